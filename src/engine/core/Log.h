@@ -39,14 +39,6 @@ public:
     static void SetEchoToStderr(bool echo);
 };
 
-/// Builds a log text from pieces: Log::Info("Main", Concat("NEW_ORIENTATION ", name)).
-template <typename... Parts>
-std::string Concat(const Parts&... parts) {
-    std::string out;
-    (AppendLogPart(out, parts), ...);
-    return out;
-}
-
 void AppendLogPart(std::string& out, std::string_view part);
 void AppendLogPart(std::string& out, const char* part);
 void AppendLogPart(std::string& out, const std::string& part);
@@ -60,5 +52,13 @@ void AppendLogPart(std::string& out, unsigned long part);
 void AppendLogPart(std::string& out, unsigned long long part);
 void AppendLogPart(std::string& out, float part);
 void AppendLogPart(std::string& out, double part);
+
+/// Builds a log text from pieces: Log::Info("Main", Concat("NEW_ORIENTATION ", name)).
+template <typename... Parts>
+std::string Concat(const Parts&... parts) {
+    std::string out;
+    (AppendLogPart(out, parts), ...);
+    return out;
+}
 
 } // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+
+namespace engine {
+
+class Scene;
+
+/// Drives a scene frame by frame, in this order: input; as many fixed physics steps (0.02 s) as the
+/// frame's time asks for, each running every FixedUpdate and then the physics world; Update of every
+/// active component in creation order; due delayed calls; due routines; tweens and other animations;
+/// LateUpdate; removal of the objects destroyed during the frame; drawing.
+///
+/// With virtual time every frame advances real time by exactly 1/30 s and nothing waits on the wall
+/// clock, so runs are deterministic (with a seeded Random) and hours pass in seconds. Constructing a
+/// FrameLoop starts the time bases of Time from zero.
+class FrameLoop {
+public:
+    FrameLoop(Scene& scene, bool virtualTime);
+
+    /// Runs one frame. While paused, only real time advances.
+    void RunFrame();
+    void RunFrames(int count);
+    /// Runs frames until `seconds` more of real time have passed.
+    void RunSeconds(double seconds);
+    /// Puts the app away (true) or brings it back (false); components hear OnApplicationPause.
+    void SetPaused(bool paused);
+    [[nodiscard]] bool paused() const { return _paused; }
+    [[nodiscard]] bool virtualTime() const { return _virtualTime; }
+    /// Sleeps until the next 1/30 s boundary of the wall clock; returns at once in virtual time.
+    void WaitForNextFrame();
+
+    /// A frame's time never counts more than this, so a long stall does not run hundreds of steps.
+    static constexpr float MAX_DELTA_TIME = 1.0f / 3.0f;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    Scene& _scene;
+    bool _virtualTime;
+    bool _paused = false;
+    double _accumulator = 0.0;
+    Clock::time_point _start;
+    Clock::time_point _lastFrame;
+    Clock::time_point _nextFrameDue;
+};
+
+} // namespace engine
