@@ -6,5 +6,6 @@
 
 /// Programmer errors: asserts in debug builds; in release builds logs an error line and lets the caller
 /// fall back (`NERILO_CHECK(x != nullptr) return;`-style code uses NERILO_VERIFY's result).
-#define NERILO_VERIFY(condition)                                                                         \
-    ((condition) ? true : (::engine::Log::Error("assert", #condition " (" __FILE__ ")"), assert(condition), false))
+#define NERILO_VERIFY(condition)                                                                             \
+    ((condition) ? true                                                                                      \
+                 : (::engine::Log::Error("assert", #condition " (" __FILE__ ")"), assert(condition), false))

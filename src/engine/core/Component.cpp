@@ -10,9 +10,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
 
-Scene& Component::scene() const { return _gameObject->scene(); }
+Scene& Component::scene() const {
+    return _gameObject->scene();
+}
 
 void Component::set_enabled(bool enabled) {
     if (_enabled == enabled) {
@@ -22,7 +26,9 @@ void Component::set_enabled(bool enabled) {
     scene().Refresh(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return _enabled && !_removed && _gameObject->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return _enabled && !_removed && _gameObject->activeInHierarchy();
+}
 
 void Component::Invoke(std::string name, float delaySeconds, std::function<void()> call) {
     InvokeRepeating(std::move(name), delaySeconds, 0.0f, std::move(call));
@@ -37,11 +43,17 @@ void Component::InvokeRepeating(std::string name, float delaySeconds, float repe
                                     repeatSeconds, std::move(call));
 }
 
-void Component::CancelInvoke(std::string_view name) { scene().delayedCalls().Cancel(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    scene().delayedCalls().Cancel(*this, name);
+}
 
-void Component::CancelInvoke() { scene().delayedCalls().CancelAll(*this); }
+void Component::CancelInvoke() {
+    scene().delayedCalls().CancelAll(*this);
+}
 
-bool Component::IsInvoking(std::string_view name) const { return scene().delayedCalls().IsPending(*this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    return scene().delayedCalls().IsPending(*this, name);
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (_removed || !_gameObject->activeInHierarchy()) {
@@ -51,8 +63,12 @@ RoutineId Component::StartRoutine(Routine routine) {
     return scene().routines().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { scene().routines().Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+    scene().routines().Stop(id);
+}
 
-void Component::StopAllRoutines() { scene().routines().StopAll(*this); }
+void Component::StopAllRoutines() {
+    scene().routines().StopAll(*this);
+}
 
 } // namespace engine

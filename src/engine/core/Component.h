@@ -45,7 +45,8 @@ public:
     /// Schedules `call` by `name` after `delaySeconds` of game time; with repeatSeconds > 0 it repeats.
     /// Pending calls of a destroyed component never run.
     void Invoke(std::string name, float delaySeconds, std::function<void()> call);
-    void InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds, std::function<void()> call);
+    void InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds,
+                         std::function<void()> call);
     /// Cancels the pending calls of one name; the other form cancels all of this component's calls.
     void CancelInvoke(std::string_view name);
     void CancelInvoke();

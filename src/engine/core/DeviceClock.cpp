@@ -21,21 +21,28 @@ std::chrono::seconds SystemOffset(DeviceClock::Instant instant) {
 
 } // namespace
 
-DeviceClock& DeviceClock::Current() { return *Slot(); }
+DeviceClock& DeviceClock::Current() {
+    return *Slot();
+}
 
 void DeviceClock::Set(std::unique_ptr<DeviceClock> clock) {
     Slot() = clock ? std::move(clock) : std::make_unique<SystemDeviceClock>();
 }
 
-DeviceClock::Instant SystemDeviceClock::Now() const { return std::chrono::system_clock::now(); }
+DeviceClock::Instant SystemDeviceClock::Now() const {
+    return std::chrono::system_clock::now();
+}
 
-std::chrono::seconds SystemDeviceClock::UtcOffset(Instant instant) const { return SystemOffset(instant); }
+std::chrono::seconds SystemDeviceClock::UtcOffset(Instant instant) const {
+    return SystemOffset(instant);
+}
 
 ManualDeviceClock::ManualDeviceClock(Instant start)
     : _start(start), _realtimeAtStart(Time::realtimeSinceStartup()), _fixedOffset(false), _utcOffset(0) {}
 
 ManualDeviceClock::ManualDeviceClock(Instant start, std::chrono::seconds utcOffset)
-    : _start(start), _realtimeAtStart(Time::realtimeSinceStartup()), _fixedOffset(true), _utcOffset(utcOffset) {}
+    : _start(start), _realtimeAtStart(Time::realtimeSinceStartup()), _fixedOffset(true),
+      _utcOffset(utcOffset) {}
 
 DeviceClock::Instant ManualDeviceClock::Now() const {
     auto elapsed = std::chrono::duration<double>(Time::realtimeSinceStartup() - _realtimeAtStart);

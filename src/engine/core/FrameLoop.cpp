@@ -18,7 +18,8 @@ constexpr double STEP_TOLERANCE = 1e-9;
 } // namespace
 
 FrameLoop::FrameLoop(Scene& scene, bool virtualTime)
-    : _scene(scene), _virtualTime(virtualTime), _start(Clock::now()), _lastFrame(_start), _nextFrameDue(_start) {
+    : _scene(scene), _virtualTime(virtualTime), _start(Clock::now()), _lastFrame(_start),
+      _nextFrameDue(_start) {
     Time::_realtime = 0.0;
     Time::_time = 0.0;
     Time::_deltaTime = 0.0f;

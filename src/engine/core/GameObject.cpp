@@ -4,7 +4,8 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : _scene(&scene), _name(std::move(name)), _transform(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -32,6 +33,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     _scene->OnComponentAttached(attached);
 }
 
-GameObject* GameObject::Find(std::string_view path) { return Scene::Current().Find(path); }
+GameObject* GameObject::Find(std::string_view path) {
+    return Scene::Current().Find(path);
+}
 
 } // namespace engine

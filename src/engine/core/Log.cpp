@@ -66,9 +66,15 @@ void Log::Write(const LogMessage& message) {
     }
 }
 
-void Log::Info(std::string_view tag, std::string_view text) { Write({LogType::Info, tag, text, {}}); }
-void Log::Warning(std::string_view tag, std::string_view text) { Write({LogType::Warning, tag, text, {}}); }
-void Log::Error(std::string_view tag, std::string_view text) { Write({LogType::Error, tag, text, {}}); }
+void Log::Info(std::string_view tag, std::string_view text) {
+    Write({LogType::Info, tag, text, {}});
+}
+void Log::Warning(std::string_view tag, std::string_view text) {
+    Write({LogType::Warning, tag, text, {}});
+}
+void Log::Error(std::string_view tag, std::string_view text) {
+    Write({LogType::Error, tag, text, {}});
+}
 void Log::Exception(std::string_view tag, std::string_view text, std::string_view stack) {
     Write({LogType::Exception, tag, text, stack});
 }
@@ -85,20 +91,48 @@ void Log::RemoveHook(HookId id) {
     std::erase_if(hooks, [id](const HookEntry& entry) { return entry.id == id; });
 }
 
-void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+void Log::SetEchoToStderr(bool echo) {
+    State().echo = echo;
+}
 
-void AppendLogPart(std::string& out, std::string_view part) { out.append(part); }
-void AppendLogPart(std::string& out, const char* part) { out.append(part ? part : "NULL"); }
-void AppendLogPart(std::string& out, const std::string& part) { out.append(part); }
-void AppendLogPart(std::string& out, char part) { out.push_back(part); }
-void AppendLogPart(std::string& out, bool part) { out.append(part ? "True" : "False"); }
-void AppendLogPart(std::string& out, int part) { AppendNumber(out, part); }
-void AppendLogPart(std::string& out, long part) { AppendNumber(out, part); }
-void AppendLogPart(std::string& out, long long part) { AppendNumber(out, part); }
-void AppendLogPart(std::string& out, unsigned part) { AppendNumber(out, part); }
-void AppendLogPart(std::string& out, unsigned long part) { AppendNumber(out, part); }
-void AppendLogPart(std::string& out, unsigned long long part) { AppendNumber(out, part); }
-void AppendLogPart(std::string& out, float part) { AppendNumber(out, part); }
-void AppendLogPart(std::string& out, double part) { AppendNumber(out, part); }
+void AppendLogPart(std::string& out, std::string_view part) {
+    out.append(part);
+}
+void AppendLogPart(std::string& out, const char* part) {
+    out.append(part ? part : "NULL");
+}
+void AppendLogPart(std::string& out, const std::string& part) {
+    out.append(part);
+}
+void AppendLogPart(std::string& out, char part) {
+    out.push_back(part);
+}
+void AppendLogPart(std::string& out, bool part) {
+    out.append(part ? "True" : "False");
+}
+void AppendLogPart(std::string& out, int part) {
+    AppendNumber(out, part);
+}
+void AppendLogPart(std::string& out, long part) {
+    AppendNumber(out, part);
+}
+void AppendLogPart(std::string& out, long long part) {
+    AppendNumber(out, part);
+}
+void AppendLogPart(std::string& out, unsigned part) {
+    AppendNumber(out, part);
+}
+void AppendLogPart(std::string& out, unsigned long part) {
+    AppendNumber(out, part);
+}
+void AppendLogPart(std::string& out, unsigned long long part) {
+    AppendNumber(out, part);
+}
+void AppendLogPart(std::string& out, float part) {
+    AppendNumber(out, part);
+}
+void AppendLogPart(std::string& out, double part) {
+    AppendNumber(out, part);
+}
 
 } // namespace engine

@@ -35,8 +35,7 @@ public:
     }
     Handle(T& object) : Handle(&object) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.get()) {}
 
     /// The object, or nullptr when it is gone.
     [[nodiscard]] T* get() const { return _life.expired() ? nullptr : _object; }

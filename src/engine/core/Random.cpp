@@ -37,14 +37,18 @@ Pcg32& Generator() {
 
 } // namespace
 
-void Random::Seed(std::uint64_t seed) { Generator().Seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Generator().Seed(seed);
+}
 
 void Random::SeedFromSystem() {
     std::random_device device;
     Generator().Seed((static_cast<std::uint64_t>(device()) << 32U) | device());
 }
 
-std::uint32_t Random::NextBits() { return Generator().Next(); }
+std::uint32_t Random::NextBits() {
+    return Generator().Next();
+}
 
 float R(float a, float b) {
     // 24 bits map exactly onto float's mantissa, so both 0 and 1 are reachable.

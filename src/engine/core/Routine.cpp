@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RoutineAwaiter NextFrame() { return Frames(1); }
+RoutineAwaiter NextFrame() {
+    return Frames(1);
+}
 
 RoutineAwaiter Frames(int frames) {
     RoutineWait wait;

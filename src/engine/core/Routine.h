@@ -11,8 +11,8 @@ namespace engine {
 struct RoutineWait {
     enum class Kind { None, Frame, GameTime, RealTime, Condition };
     Kind kind = Kind::None;
-    long long frame = 0;  ///< resume in the first frame whose Time::frameCount() reaches this
-    double until = 0.0;   ///< resume once game or real time reaches this (seconds)
+    long long frame = 0; ///< resume in the first frame whose Time::frameCount() reaches this
+    double until = 0.0;  ///< resume once game or real time reaches this (seconds)
     std::function<bool()> condition;
 };
 
@@ -33,7 +33,9 @@ public:
     struct promise_type {
         RoutineWait wait;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

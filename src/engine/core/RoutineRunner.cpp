@@ -52,8 +52,8 @@ void RoutineRunner::StopAll(const Component& owner) {
 }
 
 size_t RoutineRunner::runningCount() const {
-    return static_cast<size_t>(
-        std::count_if(_entries.begin(), _entries.end(), [](const Entry& entry) { return bool(entry.handle); }));
+    return static_cast<size_t>(std::count_if(_entries.begin(), _entries.end(),
+                                             [](const Entry& entry) { return bool(entry.handle); }));
 }
 
 bool RoutineRunner::IsDue(const RoutineWait& wait) {

@@ -43,7 +43,9 @@ Scene& Scene::Current() {
     return *g_current;
 }
 
-Scene* Scene::CurrentOrNull() { return g_current; }
+Scene* Scene::CurrentOrNull() {
+    return g_current;
+}
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -54,9 +56,13 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     return object;
 }
 
-void Scene::RegisterTemplate(std::string name, Template build) { _templates[std::move(name)] = std::move(build); }
+void Scene::RegisterTemplate(std::string name, Template build) {
+    _templates[std::move(name)] = std::move(build);
+}
 
-bool Scene::HasTemplate(std::string_view name) const { return _templates.find(name) != _templates.end(); }
+bool Scene::HasTemplate(std::string_view name) const {
+    return _templates.find(name) != _templates.end();
+}
 
 GameObject* Scene::Instantiate(std::string_view templateName, Transform* parent) {
     return Build(templateName, parent, nullptr);
@@ -198,7 +204,9 @@ void Scene::AddSystem(FrameSystem& system) {
     }
 }
 
-void Scene::RemoveSystem(FrameSystem& system) { std::erase(_systems, &system); }
+void Scene::RemoveSystem(FrameSystem& system) {
+    std::erase(_systems, &system);
+}
 
 void Scene::RunPendingStarts() {
     size_t count = _components.size();
@@ -256,7 +264,9 @@ void Scene::RunDelayedCalls() {
     _delayedCalls->RunDue(now);
 }
 
-void Scene::RunRoutines() { _routines->ResumeDue(); }
+void Scene::RunRoutines() {
+    _routines->ResumeDue();
+}
 
 void Scene::SendApplicationPause(bool paused) {
     size_t count = _components.size();
@@ -329,17 +339,24 @@ void Scene::RemoveDestroyed() {
             object->transform().SetParent(nullptr, false);
         }
     }
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& object) { return object->_destroyRequested; });
+    std::erase_if(_objects,
+                  [](const std::unique_ptr<GameObject>& object) { return object->_destroyRequested; });
 }
 
 GameObject* Instantiate(std::string_view templateName, Transform* parent) {
     return Scene::Current().Instantiate(templateName, parent);
 }
 
-void Destroy(GameObject& object) { Scene::Current().Destroy(object); }
+void Destroy(GameObject& object) {
+    Scene::Current().Destroy(object);
+}
 
-void Destroy(GameObject& object, float delaySeconds) { Scene::Current().Destroy(object, delaySeconds); }
+void Destroy(GameObject& object, float delaySeconds) {
+    Scene::Current().Destroy(object, delaySeconds);
+}
 
-void Destroy(Component& component) { component.scene().Destroy(component); }
+void Destroy(Component& component) {
+    component.scene().Destroy(component);
+}
 
 } // namespace engine

@@ -71,9 +71,13 @@ void Transform::set_localScale(glm::vec3 scale) {
     MarkDirty();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return ToEuler(_localRotation); }
+glm::vec3 Transform::localEulerAngles() const {
+    return ToEuler(_localRotation);
+}
 
-void Transform::set_localEulerAngles(glm::vec3 degrees) { set_localRotation(FromEuler(degrees)); }
+void Transform::set_localEulerAngles(glm::vec3 degrees) {
+    set_localRotation(FromEuler(degrees));
+}
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (_dirty) {
@@ -85,23 +89,33 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return _localToWorld;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::set_position(glm::vec3 position) {
     set_localPosition(_parent ? _parent->InverseTransformPoint(position) : position);
 }
 
-glm::quat Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+glm::quat Transform::rotation() const {
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
 
 void Transform::set_rotation(glm::quat rotation) {
     set_localRotation(_parent ? glm::inverse(_parent->rotation()) * rotation : rotation);
 }
 
-glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+    return ToEuler(rotation());
+}
 
-void Transform::set_eulerAngles(glm::vec3 degrees) { set_rotation(FromEuler(degrees)); }
+void Transform::set_eulerAngles(glm::vec3 degrees) {
+    set_rotation(FromEuler(degrees));
+}
 
-glm::vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
+glm::vec3 Transform::lossyScale() const {
+    return _parent ? _parent->lossyScale() * _localScale : _localScale;
+}
 
 void Transform::set_forward(glm::vec3 direction) {
     if (glm::dot(direction, direction) < 1e-12f) {

@@ -24,8 +24,8 @@ struct TweenEntry {
     bool finished = false;
     bool linked = false;
     Handle<Object> link;
-    std::function<void()> capture;     // reads the start value
-    std::function<void(float)> apply;  // eased progress 0..1; 1 writes the end value exactly
+    std::function<void()> capture;    // reads the start value
+    std::function<void(float)> apply; // eased progress 0..1; 1 writes the end value exactly
     std::function<void()> onStart;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
@@ -142,7 +142,9 @@ unsigned long long Make(std::function<T()> get, std::function<void(T)> set, T en
     TweenEntry entry;
     entry.duration = duration;
     entry.capture = [get = std::move(get), from] { *from = get(); };
-    entry.apply = [set = std::move(set), from, end](float k) { set(k >= 1.0f ? end : glm::mix(*from, end, k)); };
+    entry.apply = [set = std::move(set), from, end](float k) {
+        set(k >= 1.0f ? end : glm::mix(*from, end, k));
+    };
     return Runner().Add(std::move(entry)).id;
 }
 
@@ -191,7 +193,9 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
-bool TweenHandle::IsActive() const { return _id != 0 && Runner().Find(_id) != nullptr; }
+bool TweenHandle::IsActive() const {
+    return _id != 0 && Runner().Find(_id) != nullptr;
+}
 
 void TweenHandle::Kill(bool complete) {
     if (complete) {
@@ -201,7 +205,8 @@ void TweenHandle::Kill(bool complete) {
     }
 }
 
-TweenHandle Tweens::Float(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+TweenHandle Tweens::Float(std::function<float()> get, std::function<void(float)> set, float end,
+                          float duration) {
     return TweenHandle(Make<float>(std::move(get), std::move(set), end, duration));
 }
 
@@ -222,19 +227,24 @@ TweenHandle Tweens::Color(std::function<glm::vec4()> get, std::function<void(glm
 
 TweenHandle Tweens::Scale(Transform& transform, glm::vec3 end, float duration) {
     Handle<GameObject> owner(&transform.gameObject());
-    TweenHandle handle = Vector3([owner] { return owner ? owner->transform().localScale() : glm::vec3(1.0f); },
-                                 [owner](glm::vec3 scale) {
-                                     if (owner) {
-                                         owner->transform().set_localScale(scale);
-                                     }
-                                 },
-                                 end, duration);
+    TweenHandle handle =
+        Vector3([owner] { return owner ? owner->transform().localScale() : glm::vec3(1.0f); },
+                [owner](glm::vec3 scale) {
+                    if (owner) {
+                        owner->transform().set_localScale(scale);
+                    }
+                },
+                end, duration);
     handle.SetLink(transform.gameObject());
     return handle;
 }
 
-void Tweens::KillAll() { Runner().KillAll(); }
+void Tweens::KillAll() {
+    Runner().KillAll();
+}
 
-int Tweens::activeCount() { return Runner().activeCount(); }
+int Tweens::activeCount() {
+    return Runner().activeCount();
+}
 
 } // namespace engine

@@ -46,14 +46,15 @@ private:
 /// `duration` seconds.
 class Tweens {
 public:
-    static TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-    static TweenHandle Vector2(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 end,
-                               float duration);
-    static TweenHandle Vector3(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 end,
-                               float duration);
-    /// Colours are RGBA in 0..1, blended per channel.
-    static TweenHandle Color(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 end,
+    static TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end,
                              float duration);
+    static TweenHandle Vector2(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set,
+                               glm::vec2 end, float duration);
+    static TweenHandle Vector3(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set,
+                               glm::vec3 end, float duration);
+    /// Colours are RGBA in 0..1, blended per channel.
+    static TweenHandle Color(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set,
+                             glm::vec4 end, float duration);
     /// Local scale of a transform; linked to its game object.
     static TweenHandle Scale(Transform& transform, glm::vec3 end, float duration);
     /// Kills every tween (tests, scene changes).
