@@ -1,0 +1,205 @@
+#include "app/App.h"
+
+#include "app/InputScript.h"
+#include "engine/core/DeviceClock.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/ClearPass.h"
+#include "engine/render/Image.h"
+#include "platform/device/Window.h"
+#include "platform/settings/BuildSettings.h"
+#include "platform/settings/DataFolder.h"
+
+#include <cstdio>
+
+namespace app {
+namespace {
+
+constexpr const char* TAG = "App";
+// Deep, calm water: what shows wherever nothing else is drawn.
+constexpr glm::vec4 WATER_COLOUR{0.03f, 0.16f, 0.24f, 1.0f};
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "nerilo: %s\n", message.c_str());
+    return code;
+}
+
+bool TakeScreenshot(const platform::Window& window, const std::string& path) {
+    std::string error;
+    if (!engine::WritePng(engine::ReadFramebuffer(window.width(), window.height()), path, error)) {
+        engine::Log::Error(TAG, engine::Concat("screenshot failed: ", error));
+        return false;
+    }
+    engine::Log::Info(
+        TAG, engine::Concat("screenshot ", path, " at ", engine::Time::realtimeSinceStartup(), " s"));
+    return true;
+}
+
+// Script steps give y from the top, as a person reads a screenshot; the game's pointer counts from the
+// bottom.
+glm::vec2 ScriptPoint(const ScriptEvent& event, const platform::Window& window) {
+    return {event.x, static_cast<float>(window.height()) - event.y};
+}
+
+class Runner {
+public:
+    Runner(const Options& options, platform::Window& window, std::optional<InputScript> script)
+        : _options(options), _window(window), _script(std::move(script)) {}
+
+    int Run(engine::Scene& scene) {
+        engine::FrameLoop loop(scene, _options.virtualTime);
+        bool ok = true;
+        size_t nextTimed = 0;
+        for (long long frame = 1;; ++frame) {
+            engine::Input::BeginFrame();
+            platform::WindowEvents events = _window.PumpEvents();
+            if (events.quitRequested) {
+                break;
+            }
+            if (events.paused) {
+                loop.SetPaused(*events.paused);
+            }
+            ok = PlayScript(loop) && ok;
+            loop.RunFrame();
+            double now = engine::Time::realtimeSinceStartup();
+            for (; nextTimed < _timed.size() && _timed[nextTimed].time <= now + 1e-9; ++nextTimed) {
+                ok = TakeScreenshot(_window, _timed[nextTimed].path) && ok;
+            }
+            bool last = (_options.frames && frame >= *_options.frames) ||
+                        (_options.seconds && now + 1e-9 >= *_options.seconds);
+            if (last) {
+                if (!_options.screenshot.empty()) {
+                    ok = TakeScreenshot(_window, _options.screenshot) && ok;
+                }
+                break;
+            }
+            _window.SwapBuffers();
+            loop.WaitForNextFrame();
+        }
+        return ok ? 0 : 1;
+    }
+
+    void SortTimedScreenshots() {
+        _timed = _options.screenshotsAt;
+        std::stable_sort(_timed.begin(), _timed.end(),
+                         [](const TimedScreenshot& a, const TimedScreenshot& b) { return a.time < b.time; });
+    }
+
+private:
+    bool PlayScript(engine::FrameLoop& loop) {
+        if (!_script) {
+            return true;
+        }
+        bool ok = true;
+        _script->NextFrame();
+        while (auto event = _script->NextDue(engine::Time::realtimeSinceStartup())) {
+            using Kind = ScriptEvent::Kind;
+            switch (event->kind) {
+            case Kind::Press:
+                engine::Input::PressPointer(ScriptPoint(*event, _window));
+                break;
+            case Kind::Move:
+                engine::Input::MovePointer(ScriptPoint(*event, _window));
+                break;
+            case Kind::Release:
+                engine::Input::ReleasePointer(ScriptPoint(*event, _window));
+                break;
+            case Kind::Back:
+                engine::Input::PressBack();
+                break;
+            case Kind::Resize:
+                _window.SetSize(event->width, event->height);
+                break;
+            case Kind::Pause:
+                loop.SetPaused(true);
+                break;
+            case Kind::Resume:
+                loop.SetPaused(false);
+                break;
+            case Kind::Screenshot:
+                // The picture of the frame drawn last, before this frame changes anything.
+                ok = TakeScreenshot(_window, event->path) && ok;
+                break;
+            }
+        }
+        return ok;
+    }
+
+    const Options& _options;
+    platform::Window& _window;
+    std::optional<InputScript> _script;
+    std::vector<TimedScreenshot> _timed;
+};
+
+} // namespace
+
+int Run(const Options& options, const SceneBuilder& buildScene) {
+    engine::Log::SetEchoToStderr(true);
+    if (options.seed) {
+        engine::Random::Seed(*options.seed);
+    } else {
+        engine::Random::SeedFromSystem();
+    }
+    if (options.now) {
+        engine::DeviceClock::Set(std::make_unique<engine::ManualDeviceClock>(*options.now));
+    } else if (options.virtualTime) {
+        // The device clock runs with virtual time too, so a scripted day passes for the game as a day.
+        engine::DeviceClock::Set(
+            std::make_unique<engine::ManualDeviceClock>(engine::SystemDeviceClock().Now()));
+    }
+
+    platform::BuildSettings settings;
+    if (!options.settingsFile.empty()) {
+        if (auto error = platform::BuildSettings::LoadFile(options.settingsFile, settings)) {
+            return Fail(2, *error);
+        }
+    }
+    platform::BuildSettings::SetCurrent(std::move(settings));
+
+    std::filesystem::path dataDir =
+        options.dataDir.empty() ? platform::DataFolder::Default() : std::filesystem::path(options.dataDir);
+    if (auto error = platform::DataFolder::Prepare(dataDir)) {
+        return Fail(2, *error);
+    }
+    platform::DataFolder::Set(dataDir);
+
+    std::optional<InputScript> script;
+    if (!options.script.empty()) {
+        auto loaded = InputScript::Load(options.script);
+        if (auto* error = std::get_if<std::string>(&loaded)) {
+            return Fail(2, *error);
+        }
+        script = std::move(std::get<InputScript>(loaded));
+    }
+
+    std::string error;
+    auto window = platform::Window::Open(
+        {.width = options.width, .height = options.height, .headless = options.headless}, error);
+    if (window == nullptr) {
+        return Fail(1, error);
+    }
+
+    int code = 0;
+    {
+        engine::Scene scene;
+        engine::ClearPass clear(WATER_COLOUR);
+        scene.AddSystem(clear);
+        if (buildScene) {
+            buildScene(scene);
+        }
+        Runner runner(options, *window, std::move(script));
+        runner.SortTimedScreenshots();
+        code = runner.Run(scene);
+        for (engine::FrameSystem* system : scene.systems()) {
+            system->SceneClosing();
+        }
+    }
+    engine::DeviceClock::Set(nullptr);
+    return code;
+}
+
+} // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/Options.h"
+
+#include <functional>
+
+namespace engine {
+class Scene;
+}
+
+namespace app {
+
+/// Fills the scene with what the app shows; called once, after the window and GL are up.
+using SceneBuilder = std::function<void(engine::Scene&)>;
+
+/// Runs the app as the options say: opens the window, builds the scene, runs the frame loop until the
+/// window closes or the frame/second limit is reached, plays the script and takes the screenshots.
+/// Returns the process exit code: 0 on success, 1 when the window cannot open, 2 on bad input files.
+int Run(const Options& options, const SceneBuilder& buildScene);
+
+} // namespace app

@@ -1,0 +1,156 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <ctime>
+
+namespace app {
+namespace {
+
+bool ParseInt(std::string_view text, int& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+    auto x = text.find('x');
+    int width = 0;
+    int height = 0;
+    if (x == std::string::npos || !ParseInt(std::string_view(text).substr(0, x), width) ||
+        !ParseInt(std::string_view(text).substr(x + 1), height) || width < 16 || height < 16 ||
+        width > 8192 || height > 8192) {
+        return std::nullopt;
+    }
+    return std::pair(width, height);
+}
+
+std::optional<TimedScreenshot> ParseTimedScreenshot(const std::string& text) {
+    auto colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 >= text.size()) {
+        return std::nullopt;
+    }
+    double time = 0.0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + colon, time);
+    if (error != std::errc() || end != text.data() + colon || time < 0.0) {
+        return std::nullopt;
+    }
+    return TimedScreenshot{time, text.substr(colon + 1)};
+}
+
+} // namespace
+
+std::optional<std::chrono::system_clock::time_point> ParseDateTime(const std::string& text) {
+    // YYYY-MM-DDTHH:MM:SS with an optional trailing Z.
+    bool utc = !text.empty() && text.back() == 'Z';
+    std::string_view body(text.data(), utc ? text.size() - 1 : text.size());
+    if (body.size() != 19 || body[4] != '-' || body[7] != '-' || (body[10] != 'T' && body[10] != ' ') ||
+        body[13] != ':' || body[16] != ':') {
+        return std::nullopt;
+    }
+    int fields[6] = {};
+    const size_t starts[6] = {0, 5, 8, 11, 14, 17};
+    const size_t lengths[6] = {4, 2, 2, 2, 2, 2};
+    for (int i = 0; i < 6; ++i) {
+        if (!ParseInt(body.substr(starts[i], lengths[i]), fields[i])) {
+            return std::nullopt;
+        }
+    }
+    using namespace std::chrono;
+    year_month_day date{year(fields[0]), month(static_cast<unsigned>(fields[1])),
+                        day(static_cast<unsigned>(fields[2]))};
+    if (!date.ok() || fields[3] > 23 || fields[4] > 59 || fields[5] > 59) {
+        return std::nullopt;
+    }
+    auto timeOfDay = hours(fields[3]) + minutes(fields[4]) + seconds(fields[5]);
+    if (utc) {
+        return sys_days(date) + timeOfDay;
+    }
+    std::tm local{};
+    local.tm_year = fields[0] - 1900;
+    local.tm_mon = fields[1] - 1;
+    local.tm_mday = fields[2];
+    local.tm_hour = fields[3];
+    local.tm_min = fields[4];
+    local.tm_sec = fields[5];
+    local.tm_isdst = -1;
+    std::time_t instant = std::mktime(&local);
+    if (instant == static_cast<std::time_t>(-1)) {
+        return std::nullopt;
+    }
+    return system_clock::from_time_t(instant);
+}
+
+std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
+    Options options;
+    CLI::App cli{"Nerilo: a relaxing virtual aquarium.", "nerilo"};
+    cli.set_version_flag("--version", std::string(NERILO_VERSION));
+    std::string now;
+    std::string size;
+    std::vector<std::string> screenshotsAt;
+    long long frames = 0;
+    double seconds = 0.0;
+    std::uint64_t seed = 0;
+
+    cli.add_flag("--headless", options.headless, "Draw offscreen: no display needed");
+    cli.add_flag("--virtual-time", options.virtualTime,
+                 "Every frame lasts exactly 1/30 s and nothing waits on the wall clock");
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of the random numbers (deterministic runs)");
+    auto* nowOption =
+        cli.add_option("--now", now, "Device clock at start, e.g. 2027-01-05T08:00:00 (local; Z: UTC)");
+    auto* framesOption =
+        cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    auto* secondsOption = cli.add_option("--seconds", seconds, "Stop after this many seconds of real time")
+                              ->check(CLI::PositiveNumber);
+    cli.add_option("--data-dir", options.dataDir, "Folder of the save file (default $XDG_DATA_HOME/nerilo)");
+    cli.add_option("--settings", options.settingsFile, "Build settings file (JSON) replacing the defaults")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
+    cli.add_option("--screenshot-at", screenshotsAt,
+                   "T:PATH: write the frame at T seconds as a PNG (repeatable)");
+    cli.add_option("--script", options.script,
+                   "File of timed input (press/move/release X Y, back, resize W H, ...)")
+        ->check(CLI::ExistingFile);
+    auto* sizeOption = cli.add_option("--size", size, "Window size WxH in pixels (default 540x960)");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return ExitNow{cli.exit(error)};
+    }
+    auto fail = [&cli](const std::string& message) {
+        return ExitNow{cli.exit(CLI::ValidationError(message))};
+    };
+    if (seedOption->count() > 0) {
+        options.seed = seed;
+    }
+    if (framesOption->count() > 0) {
+        options.frames = frames;
+    }
+    if (secondsOption->count() > 0) {
+        options.seconds = seconds;
+    }
+    if (nowOption->count() > 0) {
+        options.now = ParseDateTime(now);
+        if (!options.now) {
+            return fail("--now: expected a date-time like 2027-01-05T08:00:00, got \"" + now + "\"");
+        }
+    }
+    if (sizeOption->count() > 0) {
+        auto parsed = ParseSize(size);
+        if (!parsed) {
+            return fail("--size: expected WIDTHxHEIGHT like 540x960, got \"" + size + "\"");
+        }
+        options.width = parsed->first;
+        options.height = parsed->second;
+    }
+    for (const std::string& text : screenshotsAt) {
+        auto parsed = ParseTimedScreenshot(text);
+        if (!parsed) {
+            return fail("--screenshot-at: expected SECONDS:PATH like 2.5:tank.png, got \"" + text + "\"");
+        }
+        options.screenshotsAt.push_back(*parsed);
+    }
+    return options;
+}
+
+} // namespace app

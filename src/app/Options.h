@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+/// A screenshot to take after the first frame that ends at or after `time` seconds of real time.
+struct TimedScreenshot {
+    double time = 0.0;
+    std::string path;
+};
+
+/// What the command line asked for.
+struct Options {
+    bool headless = false;
+    bool virtualTime = false;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::chrono::system_clock::time_point> now;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string dataDir;
+    std::string settingsFile;
+    std::string screenshot;
+    std::vector<TimedScreenshot> screenshotsAt;
+    std::string script;
+    int width = 540;
+    int height = 960;
+};
+
+/// The command line was handled without a run (--help, --version, or an error already printed);
+/// the process exits with this code.
+struct ExitNow {
+    int code = 0;
+};
+
+/// Reads the command line. Prints help, the version or the error itself when it returns ExitNow.
+std::variant<Options, ExitNow> ParseOptions(int argc, char** argv);
+
+/// Reads "2027-01-05T08:00:00" as the device's local time, or UTC with a trailing "Z".
+std::optional<std::chrono::system_clock::time_point> ParseDateTime(const std::string& text);
+
+} // namespace app

@@ -1,0 +1,194 @@
+#include "platform/device/Window.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <epoxy/gl.h>
+
+namespace platform {
+namespace {
+
+constexpr const char* TAG = "Window";
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+} // namespace
+
+struct Window::SdlHandles {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    if (!settings.headless && !HasDisplay()) {
+        error = "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+                "To run without a display, add --headless (for example: nerilo --headless --virtual-time "
+                "--seconds 10 --screenshot tank.png).";
+        return nullptr;
+    }
+    if (settings.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = engine::Concat("Could not start SDL video: ", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    std::unique_ptr<Window> window(new Window());
+    window->_sdl = std::make_unique<SdlHandles>();
+    window->_headless = settings.headless;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window->_sdl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                            SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    if (window->_sdl->window == nullptr) {
+        error = engine::Concat("Could not open the window: ", SDL_GetError());
+        return nullptr;
+    }
+    window->_sdl->context = SDL_GL_CreateContext(window->_sdl->window);
+    if (window->_sdl->context == nullptr) {
+        error = engine::Concat("Could not create an OpenGL ES 3 context: ", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window->_sdl->window, window->_sdl->context);
+    // Vsync would tie the frame rate to the display; the frame loop keeps its own 30 frames per second.
+    SDL_GL_SetSwapInterval(0);
+    window->UpdateSize();
+    engine::Log::Info(TAG, engine::Concat("opened ", window->_width, "x", window->_height, " with ",
+                                          window->glVersion(), settings.headless ? " (headless)" : ""));
+    return window;
+}
+
+Window::~Window() {
+    if (_sdl == nullptr) {
+        return;
+    }
+    if (_sdl->context != nullptr) {
+        SDL_GL_DeleteContext(_sdl->context);
+    }
+    if (_sdl->window != nullptr) {
+        SDL_DestroyWindow(_sdl->window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Window::glVersion() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr ? version : "unknown";
+}
+
+void Window::UpdateSize() {
+    SDL_GL_GetDrawableSize(_sdl->window, &_width, &_height);
+    engine::Screen::SetSize(_width, _height);
+}
+
+void Window::SetSize(int width, int height) {
+    SDL_SetWindowSize(_sdl->window, width, height);
+    UpdateSize();
+}
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(_sdl->window);
+}
+
+WindowEvents Window::PumpEvents() {
+    WindowEvents events;
+    // Mouse positions come in window points with the origin at the top left; the game wants drawable
+    // pixels from the bottom left.
+    int pointsWide = 0;
+    int pointsHigh = 0;
+    SDL_GetWindowSize(_sdl->window, &pointsWide, &pointsHigh);
+    float scaleX = pointsWide > 0 ? static_cast<float>(_width) / static_cast<float>(pointsWide) : 1.0f;
+    float scaleY = pointsHigh > 0 ? static_cast<float>(_height) / static_cast<float>(pointsHigh) : 1.0f;
+    auto toPixels = [&](float x, float y) {
+        return glm::vec2(x * scaleX, static_cast<float>(_height) - y * scaleY);
+    };
+    auto fingerToPixels = [&](float x, float y) {
+        return glm::vec2(x * static_cast<float>(_width), (1.0f - y) * static_cast<float>(_height));
+    };
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+            events.quitRequested = true;
+            break;
+        case SDL_KEYDOWN:
+            if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
+                event.key.repeat == 0) {
+                engine::Input::PressBack();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                engine::Input::PressPointer(
+                    toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                engine::Input::MovePointer(
+                    toPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                engine::Input::ReleasePointer(
+                    toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_FINGERDOWN:
+            engine::Input::PressPointer(fingerToPixels(event.tfinger.x, event.tfinger.y),
+                                        static_cast<int>(event.tfinger.fingerId) + 1);
+            break;
+        case SDL_FINGERMOTION:
+            engine::Input::MovePointer(fingerToPixels(event.tfinger.x, event.tfinger.y),
+                                       static_cast<int>(event.tfinger.fingerId) + 1);
+            break;
+        case SDL_FINGERUP:
+            engine::Input::ReleasePointer(fingerToPixels(event.tfinger.x, event.tfinger.y),
+                                          static_cast<int>(event.tfinger.fingerId) + 1);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                UpdateSize();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                events.paused = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                events.paused = false;
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            events.paused = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            events.paused = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return events;
+}
+
+} // namespace platform

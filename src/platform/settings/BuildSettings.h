@@ -1,0 +1,76 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// A value that must never reach a log, a screen or a file in the clear. It has no text conversion on
+/// purpose: logging one does not compile.
+class Secret {
+public:
+    Secret() = default;
+    explicit Secret(std::string value) : _value(std::move(value)) {}
+    /// The value itself, for the one call that sends it where it belongs.
+    [[nodiscard]] const std::string& Reveal() const { return _value; }
+    [[nodiscard]] bool empty() const { return _value.empty(); }
+
+private:
+    std::string _value;
+};
+
+/// The settings a build ships with: where the servers are, the ids of the ad services, the support
+/// address and the links the options screen opens. Every field has a compiled-in default; a JSON settings
+/// file (--settings FILE) replaces any of them key by key, with the same names as the fields.
+struct BuildSettings {
+    std::string appVersion = NERILO_VERSION;
+
+    /// Backup server: base address, the transfer-code script under it, and the API key of its file store.
+    std::string backupServerUrl = "https://127.0.0.1:8443/";
+    std::string transferCodeScript = "uniqueId.php";
+    Secret backupApiKey;
+    /// Remote settings (daily limit of rewarded videos) are fetched from here; empty turns them off.
+    std::string remoteSettingsUrl;
+
+    /// Network time: two NTP hosts asked in turn (UDP 123) and one daytime host (TCP 13).
+    std::vector<std::string> ntpServers = {"0.pool.ntp.org", "1.pool.ntp.org"};
+    std::string daytimeServer = "time.nist.gov";
+
+    /// Rewarded videos: the primary service's ad unit id, the second service's game and placement ids.
+    std::string rewardUnitId = "nerilo-rewarded-primary";
+    std::string secondAdGameId = "nerilo-rewarded-game";
+    std::string secondAdPlacementId = "rewardedVideo";
+
+    std::string supportMail = "support@nerilo.example";
+    /// The store page that lists the maker's apps, and the translation project's invitation page.
+    std::string makerAppsUrl = "https://nerilo.example/apps";
+    std::string translationUrl = "https://nerilo.example/translate";
+    /// FAQ page by language code ("en", "ja", "ko", "fr", "zh-Hant"); "en" serves every other language.
+    std::map<std::string, std::string> faqPages = {
+        {"en", "https://nerilo.example/faq"},
+        {"ja", "https://nerilo.example/faq?hl=ja"},
+        {"ko", "https://nerilo.example/faq?hl=ko"},
+        {"fr", "https://nerilo.example/faq?hl=fr"},
+        {"zh-Hant", "https://nerilo.example/faq?hl=zh-TW"},
+    };
+    /// Store link of an app's details page is storeLinkBase + "details?id=" + package id.
+    std::string storeLinkBase = "https://play.google.com/store/apps/";
+    std::string zorvikPackageId = "example.zorvik";
+    std::string kelmarPackageId = "example.kelmar";
+
+    /// Replaces the fields named in a JSON object. Unknown keys are reported as warnings and ignored.
+    /// On a malformed file or a value of the wrong type returns an error text naming the file and key,
+    /// and leaves the settings as they were.
+    [[nodiscard]] static std::optional<std::string> LoadFile(const std::string& path, BuildSettings& into);
+    /// The same from JSON text; `origin` names the text in messages.
+    [[nodiscard]] static std::optional<std::string> LoadText(const std::string& text,
+                                                             const std::string& origin, BuildSettings& into);
+
+    /// The settings in force; the defaults until the app installs the loaded ones.
+    static const BuildSettings& Current();
+    static void SetCurrent(BuildSettings settings);
+};
+
+} // namespace platform
