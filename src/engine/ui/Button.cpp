@@ -13,7 +13,9 @@ void Button::Awake() {
     ShowState();
 }
 
-bool Button::IsInteractable() const { return interactable && IsInteractableInGroups(gameObject()); }
+bool Button::IsInteractable() const {
+    return interactable && IsInteractableInGroups(gameObject());
+}
 
 void Button::ShowState() {
     if (Graphic* graphic = targetGraphic.get()) {
@@ -22,7 +24,9 @@ void Button::ShowState() {
 }
 
 // Interactability can change from outside (a fade group above), so the look is checked each frame.
-void Button::LateUpdate() { ShowState(); }
+void Button::LateUpdate() {
+    ShowState();
+}
 
 void Button::OnDisable() {
     _pressed = false;

@@ -15,7 +15,10 @@ class Graphic;
 /// A pressable element: clicked when the pointer goes down and comes up on it (and no drag took the
 /// press away). While pressed, or when it cannot be pressed, its target graphic is tinted (the tint
 /// multiplies the graphic's own colour, so a label keeps the colour code gives it).
-class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
+class Button : public Component,
+               public PointerDownHandler,
+               public PointerUpHandler,
+               public PointerClickHandler {
 public:
     /// Listeners, called in order on each click while the button is interactable.
     std::vector<std::function<void()>> onClick;

@@ -50,7 +50,9 @@ float Canvas::scaleFactor() const {
     return ScaleFactorFor({Screen::width(), Screen::height()}, referenceResolution, matchWidthOrHeight);
 }
 
-glm::vec2 Canvas::size() const { return glm::vec2(Screen::width(), Screen::height()) / scaleFactor(); }
+glm::vec2 Canvas::size() const {
+    return glm::vec2(Screen::width(), Screen::height()) / scaleFactor();
+}
 
 void Canvas::Awake() {
     _root = GetComponent<RectTransform>();
@@ -67,9 +69,13 @@ void Canvas::OnEnable() {
     }
 }
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+}
 
-void Canvas::OnDestroy() { std::erase(Registry(), this); }
+void Canvas::OnDestroy() {
+    std::erase(Registry(), this);
+}
 
 const std::vector<Canvas*>& Canvas::All() {
     auto& all = Registry();

@@ -30,9 +30,9 @@ struct UIVertex {
 /// A run of triangles that share one texture and one clip rectangle: one draw call.
 struct DrawCommand {
     const CanvasTexture* texture = nullptr;
-    Rect clip;                 ///< screen pixels; nothing outside it shows
-    std::uint32_t first = 0;   ///< index of the first vertex in DrawList::vertices
-    std::uint32_t count = 0;   ///< vertices, three per triangle
+    Rect clip;               ///< screen pixels; nothing outside it shows
+    std::uint32_t first = 0; ///< index of the first vertex in DrawList::vertices
+    std::uint32_t count = 0; ///< vertices, three per triangle
 };
 
 /// What a canvas draws in one frame, in drawing order (later on top). Built on the CPU in one pass over

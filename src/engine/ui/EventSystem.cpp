@@ -51,7 +51,9 @@ void Execute(GameObject* object, Call call) {
 
 } // namespace
 
-EventSystem::EventSystem() { g_current = this; }
+EventSystem::EventSystem() {
+    g_current = this;
+}
 
 EventSystem::~EventSystem() {
     if (g_current == this) {
@@ -59,7 +61,9 @@ EventSystem::~EventSystem() {
     }
 }
 
-EventSystem* EventSystem::current() { return g_current; }
+EventSystem* EventSystem::current() {
+    return g_current;
+}
 
 GameObject* EventSystem::RaycastAll(glm::vec2 screenPoint) {
     const std::vector<Canvas*>& canvases = Canvas::All();
@@ -71,7 +75,9 @@ GameObject* EventSystem::RaycastAll(glm::vec2 screenPoint) {
     return nullptr;
 }
 
-bool EventSystem::IsPointerOverUI() const { return RaycastAll(Input::mousePosition()) != nullptr; }
+bool EventSystem::IsPointerOverUI() const {
+    return RaycastAll(Input::mousePosition()) != nullptr;
+}
 
 void EventSystem::SetSelected(GameObject* object) {
     GameObject* old = _selected.get();

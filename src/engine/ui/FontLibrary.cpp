@@ -18,8 +18,18 @@ namespace {
 
 constexpr const char* TAG = "UI";
 
-// Characters a face must have to serve as the CJK fallback: kana, a kanji, a traditional hanzi, hangul.
-constexpr char32_t CJK_PROBES[] = {0x3042, 0x30A2, 0x6F22, 0x7E41, 0xAC00};
+// The scripts after Latin, each with a character its fallback face must have, in the order the chain
+// tries them: Japanese kana and kanji, Traditional Chinese, Korean hangul.
+struct ScriptProbe {
+    const char* pattern;
+    char32_t character;
+};
+constexpr ScriptProbe SCRIPT_PROBES[] = {
+    {"sans-serif:lang=ja", 0x3042},
+    {"sans-serif:lang=ja", 0x6F22},
+    {"sans-serif:lang=zh-tw", 0x7E41},
+    {"sans-serif:lang=ko", 0xD55C},
+};
 
 struct FontFile {
     std::string path;
@@ -50,9 +60,9 @@ std::optional<FontFile> MatchName(FcConfig* config, const char* name) {
     return file;
 }
 
-// The first sans face, in fontconfig's order of preference, that has every CJK probe character.
-std::optional<FontFile> MatchCjk(FcConfig* config) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
+// The first face, in fontconfig's order of preference for `pattern`, that has `character`.
+std::optional<FontFile> MatchCovering(FcConfig* config, const char* name, char32_t character) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -60,12 +70,8 @@ std::optional<FontFile> MatchCjk(FcConfig* config) {
     std::optional<FontFile> found;
     for (int i = 0; fonts != nullptr && i < fonts->nfont && !found; ++i) {
         FcCharSet* charset = nullptr;
-        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch) {
-            continue;
-        }
-        bool all = std::all_of(std::begin(CJK_PROBES), std::end(CJK_PROBES),
-                               [&](char32_t c) { return FcCharSetHasChar(charset, c) != FcFalse; });
-        if (all) {
+        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch &&
+            FcCharSetHasChar(charset, character) != FcFalse) {
             found = FileOf(fonts->fonts[i]);
         }
     }
@@ -76,14 +82,24 @@ std::optional<FontFile> MatchCjk(FcConfig* config) {
     return found;
 }
 
-bool IsSpaceOrControl(char32_t c) { return c <= 0x20 || c == 0x3000 || c == 0x00A0; }
+bool IsSpaceOrControl(char32_t c) {
+    return c <= 0x20 || c == 0x3000 || c == 0x00A0;
+}
+
+bool IsHangul(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7AF);
+}
 
 } // namespace
 
 char32_t DecodeUtf8(std::string_view text, size_t& offset) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(offset);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
     if (length == 0 || offset + static_cast<size_t>(length) > text.size()) {
         ++offset;
         return 0xFFFD;
@@ -113,6 +129,9 @@ struct FontLibrary::Impl {
     std::vector<Face> faces;
     std::vector<int> regular; // face indices, first choice first
     std::vector<int> bold;
+    // Hangul always comes from the Korean face, so a word never mixes two designs where an earlier
+    // face has a few of its syllables.
+    int hangulFace = -1;
     std::unordered_map<std::uint64_t, std::optional<GlyphImage>> glyphs;
     std::uint64_t glyphsGeneration = 0;
     hb_buffer_t* buffer = nullptr;
@@ -148,6 +167,9 @@ struct FontLibrary::Impl {
         if (IsSpaceOrControl(c) && previous >= 0) {
             return previous;
         }
+        if (hangulFace >= 0 && IsHangul(c)) {
+            return hangulFace;
+        }
         for (int index : chain) {
             if (FT_Get_Char_Index(faces[static_cast<size_t>(index)].ft, c) != 0) {
                 return index;
@@ -172,28 +194,35 @@ FontLibrary::FontLibrary() : _impl(std::make_unique<Impl>()), _atlas(GlyphAtlas:
     FcConfig* config = FcInitLoadConfigAndFonts();
     std::optional<FontFile> sans = MatchName(config, "sans-serif");
     std::optional<FontFile> sansBold = MatchName(config, "sans-serif:weight=bold");
-    std::optional<FontFile> cjk = MatchCjk(config);
-    FcConfigDestroy(config);
-
     int regularFace = sans ? impl.Open(*sans, false).value_or(-1) : -1;
     // A bold match that is the regular file again means there is no real bold: thicken instead.
     bool realBold = sansBold && sans && sansBold->path != sans->path;
     int boldFace = realBold ? impl.Open(*sansBold, true).value_or(regularFace) : regularFace;
-    int cjkFace = cjk ? impl.Open(*cjk, false).value_or(-1) : -1;
     if (regularFace >= 0) {
         impl.regular.push_back(regularFace);
         impl.bold.push_back(boldFace);
     }
-    if (cjkFace >= 0 && cjkFace != regularFace) {
-        impl.regular.push_back(cjkFace);
-        impl.bold.push_back(cjkFace);
+    for (const ScriptProbe& probe : SCRIPT_PROBES) {
+        if (Covers(probe.character)) {
+            continue;
+        }
+        std::optional<FontFile> file = MatchCovering(config, probe.pattern, probe.character);
+        int face = file ? impl.Open(*file, false).value_or(-1) : -1;
+        if (face < 0) {
+            Log::Warning(TAG, Concat("no font has the character ", static_cast<unsigned>(probe.character),
+                                     ": it shows as a box"));
+            continue;
+        }
+        impl.regular.push_back(face);
+        impl.bold.push_back(face);
+        if (IsHangul(probe.character)) {
+            impl.hangulFace = face;
+        }
     }
+    FcConfigDestroy(config);
     if (impl.regular.empty()) {
         Log::Error(TAG, "no font found through fontconfig: texts draw nothing");
         return;
-    }
-    if (cjkFace < 0) {
-        Log::Warning(TAG, "no font with Japanese, Korean and Chinese glyphs found");
     }
     const FT_Face first = impl.faces[static_cast<size_t>(impl.regular.front())].ft;
     if (first->units_per_EM > 0) {
@@ -216,7 +245,9 @@ FontLibrary::~FontLibrary() {
     }
 }
 
-bool FontLibrary::available() const { return !_impl->regular.empty(); }
+bool FontLibrary::available() const {
+    return !_impl->regular.empty();
+}
 
 std::vector<std::string> FontLibrary::faceFiles() const {
     std::vector<std::string> files;
@@ -265,7 +296,8 @@ void FontLibrary::Shape(std::string_view text, size_t begin, size_t end, int pix
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(impl.buffer, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(impl.buffer, &count);
         for (unsigned i = 0; i < count; ++i) {
-            out.push_back({face, info[i].codepoint, info[i].cluster, static_cast<float>(pos[i].x_advance) / 64.0f,
+            out.push_back({face, info[i].codepoint, info[i].cluster,
+                           static_cast<float>(pos[i].x_advance) / 64.0f,
                            glm::vec2(pos[i].x_offset, pos[i].y_offset) / 64.0f});
         }
     }
@@ -282,7 +314,8 @@ const FontLibrary::GlyphImage* FontLibrary::Glyph(int face, std::uint32_t glyph,
     }
     Impl::Face& f = impl.faces[static_cast<size_t>(face)];
     bool thicken = bold && !f.boldFace;
-    std::uint64_t key = (static_cast<std::uint64_t>(face) << 56) | (static_cast<std::uint64_t>(thicken) << 55) |
+    std::uint64_t key = (static_cast<std::uint64_t>(face) << 56) |
+                        (static_cast<std::uint64_t>(thicken) << 55) |
                         (static_cast<std::uint64_t>(pixelSize & 0x7FFF) << 40) | glyph;
     if (auto found = impl.glyphs.find(key); found != impl.glyphs.end()) {
         return found->second ? &*found->second : nullptr;
@@ -298,7 +331,8 @@ const FontLibrary::GlyphImage* FontLibrary::Glyph(int face, std::uint32_t glyph,
         // About what a bold cut adds to the strokes: a 24th of the size.
         FT_Outline_Embolden(&slot->outline, static_cast<FT_Pos>(pixelSize * 64 / 24));
     }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.width == 0 || slot->bitmap.rows == 0) {
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.width == 0 ||
+        slot->bitmap.rows == 0) {
         return nullptr;
     }
     const FT_Bitmap& bitmap = slot->bitmap;

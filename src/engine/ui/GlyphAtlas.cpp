@@ -50,7 +50,8 @@ void GlyphAtlas::Reset() {
     _texture.Apply();
 }
 
-std::optional<GlyphAtlas::Slot> GlyphAtlas::Add(int width, int height, const std::uint8_t* coverage, int pitch) {
+std::optional<GlyphAtlas::Slot> GlyphAtlas::Add(int width, int height, const std::uint8_t* coverage,
+                                                int pitch) {
     int w = width + PADDING;
     int h = height + PADDING;
     if (w > SIZE || h > SIZE) {

@@ -9,7 +9,9 @@
 namespace engine::ui {
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 void RemoveLastCharacter(std::string& text) {
     while (!text.empty() && IsContinuation(text.back())) {
@@ -35,7 +37,9 @@ void InputField::set_text(std::string text) {
     Show();
 }
 
-void InputField::Start() { Show(); }
+void InputField::Start() {
+    Show();
+}
 
 void InputField::Show() {
     if (Text* label = textComponent.get()) {
@@ -66,11 +70,17 @@ void InputField::DeactivateInputField() {
     }
 }
 
-void InputField::OnSelect() { ActivateInputField(); }
+void InputField::OnSelect() {
+    ActivateInputField();
+}
 
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnDeselect() {
+    DeactivateInputField();
+}
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    DeactivateInputField();
+}
 
 void InputField::Update() {
     if (!_focused || TextInput::typed().empty()) {
@@ -104,7 +114,8 @@ void InputField::Update() {
         }
     }
     if (submitted) {
-        if (EventSystem* events = EventSystem::current(); events != nullptr && events->selected() == &gameObject()) {
+        if (EventSystem* events = EventSystem::current();
+            events != nullptr && events->selected() == &gameObject()) {
             events->SetSelected(nullptr);
         } else {
             DeactivateInputField();

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <glm/common.hpp>
 #include <glm/vec2.hpp>
 

@@ -96,7 +96,9 @@ bool ScreenToLocal(const glm::mat4& toScreen, glm::vec2 screenPoint, glm::vec2& 
     return true;
 }
 
-glm::vec2 RectTransform::screenPosition() const { return glm::vec2(localToScreen()[3]); }
+glm::vec2 RectTransform::screenPosition() const {
+    return glm::vec2(localToScreen()[3]);
+}
 
 void RectTransform::set_screenPosition(glm::vec2 pixels) {
     RectTransform* parent = parentRectTransform();
@@ -123,7 +125,9 @@ Rect TransformRect(const glm::mat4& toScreen, const Rect& local) {
     return box;
 }
 
-Rect RectTransform::screenRect() const { return TransformRect(localToScreen(), rect()); }
+Rect RectTransform::screenRect() const {
+    return TransformRect(localToScreen(), rect());
+}
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screenPoint) const {
     glm::vec2 local;

@@ -33,7 +33,9 @@ public:
     [[nodiscard]] Rect parentRect() const;
     /// The lower-left and upper-right corners relative to the anchor corners (margins when stretched).
     [[nodiscard]] glm::vec2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
-    [[nodiscard]] glm::vec2 offsetMax() const { return anchoredPosition + sizeDelta * (glm::vec2(1.0f) - pivot); }
+    [[nodiscard]] glm::vec2 offsetMax() const {
+        return anchoredPosition + sizeDelta * (glm::vec2(1.0f) - pivot);
+    }
     void set_offsetMin(glm::vec2 offset);
     void set_offsetMax(glm::vec2 offset);
     /// Sets anchors, pivot and position in one call (the common "pin to a corner" case).

@@ -25,8 +25,8 @@ struct TextLength {
 struct TextStyle {
     float size = 36.0f; ///< canvas units
     bool bold = false;
-    std::optional<Color32> color; ///< replaces the text's colour when set
-    TextLength indent;            ///< left indentation of the lines that start in it
+    std::optional<Color32> color;           ///< replaces the text's colour when set
+    TextLength indent;                      ///< left indentation of the lines that start in it
     std::optional<float> lineHeightPercent; ///< spacing of the line breaks in it, percent of normal
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };

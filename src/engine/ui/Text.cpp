@@ -74,7 +74,9 @@ TextLayoutSettings Text::Settings(float scaleFactor) const {
     return {_alignment, _wrap, _lineSpacing, scaleFactor};
 }
 
-float Text::LayoutScale() const { return _builtScale > 0.0f ? _builtScale : 1.0f; }
+float Text::LayoutScale() const {
+    return _builtScale > 0.0f ? _builtScale : 1.0f;
+}
 
 float Text::preferredWidth() const {
     return PreferredWidth(Parsed(), Settings(LayoutScale()), FontLibrary::Shared());
@@ -86,10 +88,13 @@ float Text::preferredHeight() const {
     return result.height;
 }
 
-const CanvasTexture* Text::mainTexture() const { return &FontLibrary::Shared().atlas().texture(); }
+const CanvasTexture* Text::mainTexture() const {
+    return &FontLibrary::Shared().atlas().texture();
+}
 
 bool Text::MeshOutdated(const MeshContext& context) const {
-    return context.scaleFactor != _builtScale || FontLibrary::Shared().atlas().generation() != _builtGeneration;
+    return context.scaleFactor != _builtScale ||
+           FontLibrary::Shared().atlas().generation() != _builtGeneration;
 }
 
 void Text::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& context) {
@@ -105,7 +110,8 @@ void Text::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& c
         triangles.clear();
         std::uint64_t generation = fonts.atlas().generation();
         for (const PlacedGlyph& glyph : _layout.glyphs) {
-            const FontLibrary::GlyphImage* image = fonts.Glyph(glyph.face, glyph.glyph, glyph.pixelSize, glyph.bold);
+            const FontLibrary::GlyphImage* image =
+                fonts.Glyph(glyph.face, glyph.glyph, glyph.pixelSize, glyph.bold);
             if (image == nullptr) {
                 continue;
             }
@@ -118,7 +124,8 @@ void Text::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& c
             glm::vec2 size = image->size * inverse;
             // Atlas rows run top down: the glyph's top edge samples the slot's first row.
             AddQuad(triangles, {topLeft.x, topLeft.y - size.y}, {topLeft.x + size.x, topLeft.y},
-                    {image->slot.uvMin.x, image->slot.uvMax.y}, {image->slot.uvMax.x, image->slot.uvMin.y}, color);
+                    {image->slot.uvMin.x, image->slot.uvMax.y}, {image->slot.uvMax.x, image->slot.uvMin.y},
+                    color);
         }
         if (generation == fonts.atlas().generation()) {
             break;

@@ -36,7 +36,9 @@ struct Shaped {
     std::vector<Unit> units;
 };
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == U'\r'; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000 || c == U'\r';
+}
 
 void Shape(const RichText& text, float scale, FontLibrary& fonts, Shaped& out) {
     for (size_t r = 0; r < text.runs.size(); ++r) {
@@ -94,15 +96,15 @@ bool BreakAfter(const std::vector<Unit>& units, size_t i) {
 }
 
 struct LineSpan {
-    size_t first = 0; // units
-    size_t last = 0;  // one past
+    size_t first = 0;            // units
+    size_t last = 0;             // one past
     size_t breakUnit = SIZE_MAX; // the newline that ended it, if any
 };
 
 // Greedy filling: each line takes units until the next one would pass `maxWidth`, then goes back to the
 // last break opportunity (or breaks right there when the line has none).
-void BreakLines(const RichText& text, const std::vector<Unit>& units, float maxWidth, bool wrap, float rectWidth,
-                std::vector<LineSpan>& lines) {
+void BreakLines(const RichText& text, const std::vector<Unit>& units, float maxWidth, bool wrap,
+                float rectWidth, std::vector<LineSpan>& lines) {
     size_t i = 0;
     bool continuation = false;
     while (i < units.size()) {
@@ -171,8 +173,8 @@ bool IsCjk(char32_t c) {
            (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings& settings, FontLibrary& fonts,
-                TextLayoutResult& out) {
+void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings& settings,
+                FontLibrary& fonts, TextLayoutResult& out) {
     out.glyphs.clear();
     out.lines.clear();
     out.height = 0.0f;
@@ -212,7 +214,8 @@ void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings
         // The line break before this line decides the spacing when a line-height tag is in force there.
         const LineSpan& previous = spans[k - 1];
         size_t breakAt = previous.breakUnit != SIZE_MAX ? previous.breakUnit : previous.last - 1;
-        const TextStyle& breakStyle = text.runs[shaped.units[std::min(breakAt, shaped.units.size() - 1)].run].style;
+        const TextStyle& breakStyle =
+            text.runs[shaped.units[std::min(breakAt, shaped.units.size() - 1)].run].style;
         float advance = breakStyle.lineHeightPercent
                             ? *breakStyle.lineHeightPercent / 100.0f * breakStyle.size * metrics.lineHeight
                             : size * metrics.lineHeight;
@@ -222,7 +225,9 @@ void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings
 
     int column = static_cast<int>(settings.alignment) % 3;
     int row = static_cast<int>(settings.alignment) / 3;
-    float top = row == 0 ? rect.max.y : row == 1 ? rect.center().y + out.height * 0.5f : rect.min.y + out.height;
+    float top = row == 0   ? rect.max.y
+                : row == 1 ? rect.center().y + out.height * 0.5f
+                           : rect.min.y + out.height;
 
     for (size_t k = 0; k < spans.size(); ++k) {
         const LineSpan& line = spans[k];
@@ -245,7 +250,10 @@ void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings
             float penX = x;
             for (size_t g = unit.glyphBegin; g < unit.glyphEnd && !unit.space && !unit.newline; ++g) {
                 const FontLibrary::ShapedGlyph& glyph = shaped.glyphs[g];
-                out.glyphs.push_back({glyph.face, glyph.glyph, shaped.runPixelSize[unit.run], run.style.bold,
+                out.glyphs.push_back({glyph.face,
+                                      glyph.glyph,
+                                      shaped.runPixelSize[unit.run],
+                                      run.style.bold,
                                       {penX + glyph.offset.x / scale, baseline + glyph.offset.y / scale},
                                       &run.style});
                 penX += glyph.advance / scale;

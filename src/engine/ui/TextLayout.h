@@ -27,9 +27,9 @@ enum class TextAnchor {
 /// How a block of text is laid out.
 struct TextLayoutSettings {
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;          ///< break lines that are wider than the rectangle
-    float lineSpacing = 1.0f;  ///< multiplies the distance between baselines
-    float scaleFactor = 1.0f;  ///< screen pixels per canvas unit: glyphs are shaped at their pixel size
+    bool wrap = true;         ///< break lines that are wider than the rectangle
+    float lineSpacing = 1.0f; ///< multiplies the distance between baselines
+    float scaleFactor = 1.0f; ///< screen pixels per canvas unit: glyphs are shaped at their pixel size
 };
 
 /// One glyph placed in the text's rectangle.
@@ -44,9 +44,9 @@ struct PlacedGlyph {
 
 /// One line of the result.
 struct TextLine {
-    size_t begin = 0;     ///< bytes of the plain text
+    size_t begin = 0; ///< bytes of the plain text
     size_t end = 0;
-    float width = 0.0f;   ///< canvas units, without trailing spaces
+    float width = 0.0f; ///< canvas units, without trailing spaces
     float baseline = 0.0f;
 };
 
@@ -54,15 +54,15 @@ struct TextLine {
 struct TextLayoutResult {
     std::vector<PlacedGlyph> glyphs;
     std::vector<TextLine> lines;
-    float height = 0.0f;         ///< from the first line's top to the last line's bottom
-    float widestLine = 0.0f;     ///< the widest line as laid out
+    float height = 0.0f;     ///< from the first line's top to the last line's bottom
+    float widestLine = 0.0f; ///< the widest line as laid out
 };
 
 /// Lays `text` out in `rect` (local canvas units): shapes each run, breaks lines (between words, and
 /// between any two characters of Chinese, Japanese and Korean, keeping closing punctuation on its
 /// line; at explicit line breaks; inside a word only when the word alone is too wide) and aligns them.
-void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings& settings, FontLibrary& fonts,
-                TextLayoutResult& out);
+void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings& settings,
+                FontLibrary& fonts, TextLayoutResult& out);
 
 /// The width the text needs without wrapping (its longest line), in canvas units.
 float PreferredWidth(const RichText& text, const TextLayoutSettings& settings, FontLibrary& fonts);

@@ -1,0 +1,174 @@
+#include "UiFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasTexture.h"
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/MeshEffect.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine::ui;
+
+namespace {
+
+// Draws every triangle a second time, shifted right by `distance` canvas units.
+class ShiftedCopy : public MeshEffect {
+public:
+    void ModifyMesh(std::vector<UIVertex>& triangles) override {
+        seen = triangles.size();
+        size_t count = triangles.size();
+        for (size_t i = 0; i < count; ++i) {
+            UIVertex copy = triangles[i];
+            copy.position.x += distance;
+            triangles.push_back(copy);
+        }
+    }
+    size_t seen = 0;
+    float distance = 5.0f;
+};
+
+class CanvasDrawTest : public UiFixture {
+protected:
+    CanvasDrawTest() : UiFixture({540, 960}) {}
+
+    Image& Panel(const std::string& name, RectTransform* parent, glm::vec2 position, glm::vec2 size) {
+        return Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size)
+            .gameObject()
+            .AddComponent<Image>();
+    }
+    const DrawList& Build() {
+        canvas->Build(list);
+        return list;
+    }
+    DrawList list;
+};
+
+TEST_F(CanvasDrawTest, PlainImagesAndTextsShareOneDrawCall) {
+    // 1080 units wide on 540 pixels: half a pixel per unit.
+    Image& back = Panel("back", nullptr, {0, 0}, {200, 100});
+    back.set_color({1, 0, 0, 1});
+    auto& label = Element("label", &back.rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100})
+                      .gameObject()
+                      .AddComponent<Text>();
+    label.set_text("OK");
+    Build();
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].texture, &GlyphAtlas::Shared().texture());
+    EXPECT_GT(list.commands[0].count, 6u);
+    EXPECT_EQ(list.commands[0].count % 3, 0u);
+    // The background quad comes first, in pixels: 100 x 50 around the screen's centre.
+    EXPECT_EQ(list.vertices[0].position, glm::vec2(220, 455));
+    EXPECT_EQ(list.vertices[2].position, glm::vec2(320, 505));
+    EXPECT_EQ(list.vertices[0].color, (Color32{255, 0, 0, 255}));
+}
+
+TEST_F(CanvasDrawTest, AnotherTextureOrAClipStartsANewDrawCall) {
+    engine::Image pixels;
+    pixels.width = pixels.height = 2;
+    pixels.rgba.assign(16, 255);
+    CanvasTexture picture(pixels);
+    Panel("a", nullptr, {0, 0}, {100, 100});
+    auto& raw = Element("raw", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100})
+                    .gameObject()
+                    .AddComponent<RawImage>();
+    raw.set_texture(&picture);
+    Image& viewport = Panel("viewport", nullptr, {0, 0}, {400, 200});
+    viewport.gameObject().AddComponent<Mask>().showMaskGraphic = false;
+    Panel("row", &viewport.rectTransform(), {0, 150}, {300, 300}); // sticks out above the viewport
+    Build();
+    ASSERT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(list.commands[1].texture, &picture);
+    // The row is clipped to the viewport's 200 x 100 pixels; the hidden mask graphic draws nothing.
+    EXPECT_EQ(list.commands[2].clip, (Rect{{170, 430}, {370, 530}}));
+    EXPECT_EQ(list.commands[2].count, 6u);
+    EXPECT_EQ(list.commands[0].clip, (Rect{{0, 0}, {540, 960}}));
+}
+
+TEST_F(CanvasDrawTest, FadeGroupsMultiplyDownAndAFadedOutPanelDrawsNothing) {
+    Image& panel = Panel("panel", nullptr, {0, 0}, {100, 100});
+    auto& outer = panel.gameObject().AddComponent<CanvasGroup>();
+    Image& child = Panel("child", &panel.rectTransform(), {0, 0}, {50, 50});
+    auto& inner = child.gameObject().AddComponent<CanvasGroup>();
+    outer.alpha = 0.5f;
+    inner.alpha = 0.5f;
+    Build();
+    ASSERT_EQ(list.vertices.size(), 12u);
+    EXPECT_EQ(list.vertices[0].color.a, 128);
+    EXPECT_EQ(list.vertices[6].color.a, 64);
+
+    outer.alpha = 0.0f;
+    EXPECT_TRUE(Build().vertices.empty());
+    outer.alpha = 1.0f;
+    panel.gameObject().SetActive(false);
+    EXPECT_TRUE(Build().vertices.empty());
+}
+
+TEST_F(CanvasDrawTest, LaterSiblingsDrawOnTop) {
+    Panel("first", nullptr, {0, 0}, {100, 100}).set_color({1, 0, 0, 1});
+    Panel("second", nullptr, {0, 0}, {100, 100}).set_color({0, 0, 1, 1});
+    Build();
+    ASSERT_EQ(list.vertices.size(), 12u);
+    EXPECT_EQ(list.vertices[0].color, (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(list.vertices[6].color, (Color32{0, 0, 255, 255}));
+}
+
+TEST_F(CanvasDrawTest, SlicedImageKeepsItsCorners) {
+    engine::Image pixels;
+    pixels.width = pixels.height = 30;
+    pixels.rgba.assign(30 * 30 * 4, 255);
+    CanvasTexture skin(pixels);
+    Image& button = Panel("button", nullptr, {0, 0}, {296, 157});
+    button.set_sprite(Sprite::Whole(skin, glm::vec4(10)));
+    button.set_type(Image::Type::Sliced);
+    button.set_borderScale(2.0f); // 20 canvas units per side
+    const std::vector<UIVertex>& mesh = button.Mesh({});
+    ASSERT_EQ(mesh.size(), 9u * 6u);
+    // The bottom-left corner: 20 x 20 units showing the first 10 x 10 sprite pixels (the bottom rows).
+    EXPECT_EQ(mesh[0].position, glm::vec2(-148, -78.5f));
+    EXPECT_EQ(mesh[2].position, glm::vec2(-128, -58.5f));
+    EXPECT_EQ(mesh[0].uv, glm::vec2(0, 1));
+    EXPECT_NEAR(mesh[2].uv.x, 1.0f / 3.0f, 1e-6f);
+    EXPECT_NEAR(mesh[2].uv.y, 2.0f / 3.0f, 1e-6f);
+    // Too small for its borders: they shrink to fit, and no middle is left.
+    button.rectTransform().sizeDelta = {20, 20};
+    EXPECT_EQ(button.Mesh({}).size(), 4u * 6u);
+}
+
+TEST_F(CanvasDrawTest, MeshEffectsChangeTheVertexStream) {
+    Image& image = Panel("image", nullptr, {0, 0}, {100, 100});
+    auto& effect = image.gameObject().AddComponent<ShiftedCopy>();
+    Build();
+    EXPECT_EQ(effect.seen, 6u);
+    ASSERT_EQ(list.vertices.size(), 12u);
+    EXPECT_FLOAT_EQ(list.vertices[6].position.x - list.vertices[0].position.x, 2.5f); // 5 units, in pixels
+    effect.set_enabled(false);
+    EXPECT_EQ(Build().vertices.size(), 6u);
+}
+
+TEST_F(CanvasDrawTest, TextRebuildsOnlyWhenSomethingChanges) {
+    auto& text = Element("t", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100})
+                     .gameObject()
+                     .AddComponent<Text>();
+    text.set_text("Shop");
+    const std::vector<UIVertex>* mesh = &text.Mesh({0.5f});
+    size_t glyphQuads = mesh->size() / 6;
+    EXPECT_EQ(glyphQuads, 4u);
+    std::vector<UIVertex> before = *mesh;
+    text.Mesh({0.5f});
+    EXPECT_EQ(text.Mesh({0.5f}).front().position, before.front().position);
+    text.set_text("Shop!");
+    EXPECT_EQ(text.Mesh({0.5f}).size() / 6, 5u);
+    // Colour from a tag wins over the text's own colour, keeping its opacity.
+    text.set_color({1, 1, 1, 0.5f});
+    text.set_text("<color=#707070>a</color>b");
+    const std::vector<UIVertex>& coloured = text.Mesh({0.5f});
+    ASSERT_EQ(coloured.size(), 12u);
+    EXPECT_EQ(coloured[0].color, (Color32{0x70, 0x70, 0x70, 128}));
+    EXPECT_EQ(coloured[6].color, (Color32{255, 255, 255, 128}));
+}
+
+} // namespace
