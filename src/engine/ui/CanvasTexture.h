@@ -11,8 +11,8 @@ namespace engine::ui {
 /// glyph atlas, a painted picture); it must outlive the graphics that show it.
 class CanvasTexture {
 public:
-    CanvasTexture() = default;
-    explicit CanvasTexture(engine::Image pixels) : _pixels(std::move(pixels)) {}
+    CanvasTexture() : _id(NextId()) {}
+    explicit CanvasTexture(engine::Image pixels) : _pixels(std::move(pixels)), _id(NextId()) {}
     CanvasTexture(const CanvasTexture&) = delete;
     CanvasTexture& operator=(const CanvasTexture&) = delete;
 
@@ -28,12 +28,20 @@ public:
     /// Marks the pixels as changed: the backend uploads them before the next draw that uses them.
     void Apply() { ++_revision; }
     [[nodiscard]] std::uint64_t revision() const { return _revision; }
+    /// Unique for the life of the process (addresses may be reused; ids never are).
+    [[nodiscard]] std::uint64_t id() const { return _id; }
     /// Smooth (linear) or blocky (nearest) sampling when scaled.
     bool smooth = true;
 
 private:
+    static std::uint64_t NextId() {
+        static std::uint64_t next = 0;
+        return ++next;
+    }
+
     engine::Image _pixels;
     std::uint64_t _revision = 1;
+    std::uint64_t _id;
 };
 
 } // namespace engine::ui

@@ -3,6 +3,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/TextInput.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -119,6 +120,16 @@ WindowEvents Window::PumpEvents() {
         return glm::vec2(x * static_cast<float>(_width), (1.0f - y) * static_cast<float>(_height));
     };
 
+    // Typed text flows only while an input field has the focus (a phone then shows its keyboard).
+    engine::TextInput::BeginFrame();
+    if (engine::TextInput::active() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (engine::TextInput::active()) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
+
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -129,6 +140,18 @@ WindowEvents Window::PumpEvents() {
             if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
                 event.key.repeat == 0) {
                 engine::Input::PressBack();
+            }
+            if (engine::TextInput::active() && event.key.keysym.sym == SDLK_BACKSPACE) {
+                engine::TextInput::PressBackspace();
+            }
+            if (engine::TextInput::active() &&
+                (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)) {
+                engine::TextInput::PressEnter();
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (engine::TextInput::active()) {
+                engine::TextInput::Type(event.text.text);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
