@@ -105,6 +105,22 @@ void Canvas::Layout() {
                                       glm::vec3(scale, scale, 1.0f));
 }
 
+// Calls `visit` for each active child element of `element`, with the node it inherits.
+template <typename Visit>
+void Canvas::ForEachChild(const RectTransform& element, const Node& node, Visit visit) {
+    for (Transform* childTransform : element.transform().children()) {
+        GameObject& child = childTransform->gameObject();
+        auto* childElement = child.activeSelf() ? child.GetComponent<RectTransform>() : nullptr;
+        if (childElement == nullptr) {
+            continue;
+        }
+        Node childNode = node;
+        childNode.toScreen = node.toScreen * childElement->LocalToParentIn(node.rect);
+        childNode.rect = childElement->RectIn(node.rect);
+        visit(*childElement, childNode);
+    }
+}
+
 Canvas::Node Canvas::RootNode() {
     Node node;
     node.toScreen = _root->_rootToScreen;
@@ -133,6 +149,7 @@ void Canvas::BuildNode(RectTransform& element, const Node& parentNode, DrawList&
     auto* mask = EnabledComponent<Mask>(object);
     auto* graphic = EnabledComponent<Graphic>(object);
     if (graphic != nullptr && (mask == nullptr || mask->showMaskGraphic)) {
+        _context.rect = node.rect;
         const std::vector<UIVertex>& mesh = graphic->Mesh(_context);
         glm::vec4 tint = graphic->tint * glm::vec4(1.0f, 1.0f, 1.0f, node.alpha);
         if (!mesh.empty() && tint.a > 0.0f) {
@@ -149,17 +166,8 @@ void Canvas::BuildNode(RectTransform& element, const Node& parentNode, DrawList&
     if (mask != nullptr) {
         node.clip = node.clip.Intersect(TransformRect(node.toScreen, node.rect));
     }
-    for (Transform* childTransform : element.transform().children()) {
-        GameObject& child = childTransform->gameObject();
-        auto* childElement = child.activeSelf() ? child.GetComponent<RectTransform>() : nullptr;
-        if (childElement == nullptr) {
-            continue;
-        }
-        Node childNode = node;
-        childNode.toScreen = node.toScreen * childElement->LocalToParentIn(node.rect);
-        childNode.rect = childElement->RectIn(node.rect);
-        BuildNode(*childElement, childNode, out);
-    }
+    ForEachChild(element, node,
+                 [&](RectTransform& child, const Node& childNode) { BuildNode(child, childNode, out); });
 }
 
 GameObject* Canvas::Raycast(glm::vec2 screenPoint) {
@@ -191,17 +199,9 @@ void Canvas::RaycastNode(RectTransform& element, const Node& parentNode, glm::ve
     if (EnabledComponent<Mask>(object) != nullptr) {
         node.clip = node.clip.Intersect(TransformRect(node.toScreen, node.rect));
     }
-    for (Transform* childTransform : element.transform().children()) {
-        GameObject& child = childTransform->gameObject();
-        auto* childElement = child.activeSelf() ? child.GetComponent<RectTransform>() : nullptr;
-        if (childElement == nullptr) {
-            continue;
-        }
-        Node childNode = node;
-        childNode.toScreen = node.toScreen * childElement->LocalToParentIn(node.rect);
-        childNode.rect = childElement->RectIn(node.rect);
-        RaycastNode(*childElement, childNode, point, hit);
-    }
+    ForEachChild(element, node, [&](RectTransform& child, const Node& childNode) {
+        RaycastNode(child, childNode, point, hit);
+    });
 }
 
 } // namespace engine::ui

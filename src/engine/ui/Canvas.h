@@ -57,6 +57,8 @@ private:
     void BuildNode(RectTransform& element, const Node& node, DrawList& out);
     void RaycastNode(RectTransform& element, const Node& node, glm::vec2 point, GameObject*& hit);
     Node RootNode();
+    template <typename Visit>
+    static void ForEachChild(const RectTransform& element, const Node& node, Visit visit);
 
     RectTransform* _root = nullptr;
     MeshContext _context;

@@ -24,8 +24,15 @@ RectTransform& Graphic::rectTransform() const {
     return *rt;
 }
 
+const std::vector<UIVertex>& Graphic::Mesh(float scaleFactor) {
+    MeshContext context;
+    context.scaleFactor = scaleFactor;
+    context.rect = rectTransform().rect();
+    return Mesh(context);
+}
+
 const std::vector<UIVertex>& Graphic::Mesh(const MeshContext& context) {
-    Rect rect = rectTransform().rect();
+    const Rect& rect = context.rect;
     if (!_dirty && rect == _meshRect && !MeshOutdated(context)) {
         return _mesh;
     }

@@ -13,6 +13,7 @@ class RectTransform;
 /// What a graphic needs to know about where it is drawn when it builds its mesh.
 struct MeshContext {
     float scaleFactor = 1.0f; ///< screen pixels per canvas unit
+    Rect rect;                ///< the element's rectangle in its local canvas units
 };
 
 /// Something the canvas draws: an image, a raw image, a text. A graphic keeps its mesh (triangles in
@@ -34,14 +35,17 @@ public:
     [[nodiscard]] virtual const CanvasTexture* mainTexture() const = 0;
     /// Asks for a rebuild before the next draw.
     void SetVerticesDirty() { _dirty = true; }
-    /// The current mesh in local canvas units, rebuilt first when needed.
+    /// The current mesh in local canvas units for the element's rectangle `context.rect`, rebuilt first
+    /// when needed.
     const std::vector<UIVertex>& Mesh(const MeshContext& context);
+    /// The same for the rectangle the element has now, at `scaleFactor` pixels per canvas unit.
+    const std::vector<UIVertex>& Mesh(float scaleFactor = 1.0f);
     [[nodiscard]] RectTransform& rectTransform() const;
 
     void OnEnable() override { _dirty = true; }
 
 protected:
-    /// Fills `triangles` (already empty) for `rect`, the element's local rectangle.
+    /// Fills `triangles` (already empty) for `context.rect`, the element's local rectangle.
     virtual void OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& context) = 0;
     /// True when the mesh built for `context` no longer fits (a new canvas scale for a text).
     [[nodiscard]] virtual bool MeshOutdated(const MeshContext& context) const {

@@ -32,8 +32,7 @@ const CanvasTexture* Image::mainTexture() const {
 }
 
 void Image::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& context) {
-    (void)context;
-    Rect rect = rectTransform().rect();
+    const Rect& rect = context.rect;
     Color32 color = color32();
     if (!_sprite || _sprite->texture == nullptr) {
         glm::vec2 white = GlyphAtlas::Shared().whiteUv();

@@ -20,8 +20,7 @@ const CanvasTexture* RawImage::mainTexture() const {
 }
 
 void RawImage::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& context) {
-    (void)context;
-    Rect rect = rectTransform().rect();
+    const Rect& rect = context.rect;
     if (_texture == nullptr) {
         glm::vec2 white = GlyphAtlas::Shared().whiteUv();
         AddQuad(triangles, rect.min, rect.max, white, white, color32());

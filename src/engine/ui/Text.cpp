@@ -101,7 +101,7 @@ void Text::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& c
     FontLibrary& fonts = FontLibrary::Shared();
     _builtScale = context.scaleFactor;
     const RichText& parsed = Parsed();
-    LayoutText(parsed, rectTransform().rect(), Settings(_builtScale), fonts, _layout);
+    LayoutText(parsed, context.rect, Settings(_builtScale), fonts, _layout);
     Color32 own = color32();
     float inverse = 1.0f / _builtScale;
     // Placing a glyph may fill the atlas and start it over, which moves the glyphs placed before it:
@@ -116,8 +116,8 @@ void Text::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& c
                 continue;
             }
             Color32 color = own;
-            if (glyph.style->color) {
-                Color32 tag = *glyph.style->color;
+            if (glyph.color) {
+                Color32 tag = *glyph.color;
                 color = {tag.r, tag.g, tag.b, static_cast<std::uint8_t>(tag.a * own.a / 255)};
             }
             glm::vec2 topLeft = glyph.pen + image->bearing * inverse;

@@ -255,7 +255,7 @@ void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings
                                       shaped.runPixelSize[unit.run],
                                       run.style.bold,
                                       {penX + glyph.offset.x / scale, baseline + glyph.offset.y / scale},
-                                      &run.style});
+                                      run.style.color});
                 penX += glyph.advance / scale;
             }
             x += unit.width;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <optional>
 #include <vector>
 
 namespace engine::ui {
@@ -39,7 +40,7 @@ struct PlacedGlyph {
     int pixelSize = 0;
     bool bold = false;
     glm::vec2 pen{0.0f}; ///< the glyph's origin on the baseline, canvas units, in the rectangle's frame
-    const TextStyle* style = nullptr; ///< into the RichText laid out; valid while it lives
+    std::optional<Color32> color; ///< the colour markup gave it, if any
 };
 
 /// One line of the result.

@@ -125,7 +125,7 @@ TEST_F(CanvasDrawTest, SlicedImageKeepsItsCorners) {
     button.set_sprite(Sprite::Whole(skin, glm::vec4(10)));
     button.set_type(Image::Type::Sliced);
     button.set_borderScale(2.0f); // 20 canvas units per side
-    const std::vector<UIVertex>& mesh = button.Mesh({});
+    const std::vector<UIVertex>& mesh = button.Mesh();
     ASSERT_EQ(mesh.size(), 9u * 6u);
     // The bottom-left corner: 20 x 20 units showing the first 10 x 10 sprite pixels (the bottom rows).
     EXPECT_EQ(mesh[0].position, glm::vec2(-148, -78.5f));
@@ -135,7 +135,7 @@ TEST_F(CanvasDrawTest, SlicedImageKeepsItsCorners) {
     EXPECT_NEAR(mesh[2].uv.y, 2.0f / 3.0f, 1e-6f);
     // Too small for its borders: they shrink to fit, and no middle is left.
     button.rectTransform().sizeDelta = {20, 20};
-    EXPECT_EQ(button.Mesh({}).size(), 4u * 6u);
+    EXPECT_EQ(button.Mesh().size(), 4u * 6u);
 }
 
 TEST_F(CanvasDrawTest, MeshEffectsChangeTheVertexStream) {
@@ -154,18 +154,18 @@ TEST_F(CanvasDrawTest, TextRebuildsOnlyWhenSomethingChanges) {
                      .gameObject()
                      .AddComponent<Text>();
     text.set_text("Shop");
-    const std::vector<UIVertex>* mesh = &text.Mesh({0.5f});
+    const std::vector<UIVertex>* mesh = &text.Mesh(0.5f);
     size_t glyphQuads = mesh->size() / 6;
     EXPECT_EQ(glyphQuads, 4u);
     std::vector<UIVertex> before = *mesh;
-    text.Mesh({0.5f});
-    EXPECT_EQ(text.Mesh({0.5f}).front().position, before.front().position);
+    text.Mesh(0.5f);
+    EXPECT_EQ(text.Mesh(0.5f).front().position, before.front().position);
     text.set_text("Shop!");
-    EXPECT_EQ(text.Mesh({0.5f}).size() / 6, 5u);
+    EXPECT_EQ(text.Mesh(0.5f).size() / 6, 5u);
     // Colour from a tag wins over the text's own colour, keeping its opacity.
     text.set_color({1, 1, 1, 0.5f});
     text.set_text("<color=#707070>a</color>b");
-    const std::vector<UIVertex>& coloured = text.Mesh({0.5f});
+    const std::vector<UIVertex>& coloured = text.Mesh(0.5f);
     ASSERT_EQ(coloured.size(), 12u);
     EXPECT_EQ(coloured[0].color, (Color32{0x70, 0x70, 0x70, 128}));
     EXPECT_EQ(coloured[6].color, (Color32{255, 255, 255, 128}));
