@@ -153,7 +153,8 @@ void Canvas::BuildNode(RectTransform& element, const Node& parentNode, DrawList&
         const std::vector<UIVertex>& mesh = graphic->Mesh(_context);
         glm::vec4 tint = graphic->tint * glm::vec4(1.0f, 1.0f, 1.0f, node.alpha);
         if (!mesh.empty() && tint.a > 0.0f) {
-            std::span<UIVertex> target = out.Append(graphic->mainTexture(), node.clip, mesh.size());
+            std::span<UIVertex> target =
+                out.Append(graphic->mainTexture(), graphic->externalTexture(), node.clip, mesh.size());
             const glm::mat4& m = node.toScreen;
             for (size_t i = 0; i < mesh.size(); ++i) {
                 const UIVertex& v = mesh[i];

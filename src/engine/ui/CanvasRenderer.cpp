@@ -194,10 +194,16 @@ void CanvasRenderer::Draw() {
                      _list.vertices.data(), GL_STREAM_DRAW);
         for (const DrawCommand& command : _list.commands) {
             Rect clip = command.clip;
-            if (clip.width() <= 0.0f || clip.height() <= 0.0f || command.texture == nullptr) {
+            if (clip.width() <= 0.0f || clip.height() <= 0.0f) {
                 continue;
             }
-            gl.Bind(*command.texture);
+            if (command.externalTexture != 0) {
+                glBindTexture(GL_TEXTURE_2D, command.externalTexture);
+            } else if (command.texture != nullptr) {
+                gl.Bind(*command.texture);
+            } else {
+                continue;
+            }
             glScissor(static_cast<GLint>(clip.min.x), static_cast<GLint>(clip.min.y),
                       static_cast<GLsizei>(clip.width() + 0.5f), static_cast<GLsizei>(clip.height() + 0.5f));
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(command.first),

@@ -10,10 +10,12 @@ Color32 ToColor32(glm::vec4 color) {
             static_cast<std::uint8_t>(std::lround(c.b)), static_cast<std::uint8_t>(std::lround(c.a))};
 }
 
-std::span<UIVertex> DrawList::Append(const CanvasTexture* texture, const Rect& clip, std::size_t count) {
+std::span<UIVertex> DrawList::Append(const CanvasTexture* texture, unsigned int externalTexture,
+                                     const Rect& clip, std::size_t count) {
     auto first = static_cast<std::uint32_t>(vertices.size());
-    if (commands.empty() || commands.back().texture != texture || commands.back().clip != clip) {
-        commands.push_back({texture, clip, first, 0});
+    if (commands.empty() || commands.back().texture != texture ||
+        commands.back().externalTexture != externalTexture || commands.back().clip != clip) {
+        commands.push_back({texture, externalTexture, clip, first, 0});
     }
     commands.back().count += static_cast<std::uint32_t>(count);
     vertices.resize(vertices.size() + count);

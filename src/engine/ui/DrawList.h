@@ -30,6 +30,8 @@ struct UIVertex {
 /// A run of triangles that share one texture and one clip rectangle: one draw call.
 struct DrawCommand {
     const CanvasTexture* texture = nullptr;
+    /// A texture the renderer owns (its GL name), drawn from instead of `texture` when not 0.
+    unsigned int externalTexture = 0;
     Rect clip;               ///< screen pixels; nothing outside it shows
     std::uint32_t first = 0; ///< index of the first vertex in DrawList::vertices
     std::uint32_t count = 0; ///< vertices, three per triangle
@@ -47,7 +49,8 @@ struct DrawList {
     }
     /// Makes room for `count` more vertices (whole triangles) drawn with `texture` inside `clip`, merged
     /// into the last command when texture and clip match; the caller fills the returned vertices.
-    std::span<UIVertex> Append(const CanvasTexture* texture, const Rect& clip, std::size_t count);
+    std::span<UIVertex> Append(const CanvasTexture* texture, unsigned int externalTexture, const Rect& clip,
+                               std::size_t count);
 };
 
 } // namespace engine::ui

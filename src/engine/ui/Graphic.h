@@ -33,6 +33,8 @@ public:
 
     /// The texture the mesh samples; every graphic has one (plain colour samples a white spot).
     [[nodiscard]] virtual const CanvasTexture* mainTexture() const = 0;
+    /// A texture the renderer owns (its GL name) to sample instead of mainTexture; 0 for none.
+    [[nodiscard]] virtual unsigned int externalTexture() const { return 0; }
     /// Asks for a rebuild before the next draw.
     void SetVerticesDirty() { _dirty = true; }
     /// The current mesh in local canvas units for the element's rectangle `context.rect`, rebuilt first
