@@ -7,6 +7,11 @@ namespace engine::ui {
 
 void Text::Changed() {
     _parsedValid = false;
+    Relayout();
+}
+
+void Text::Relayout() {
+    _layoutValid = false;
     SetVerticesDirty();
 }
 
@@ -34,21 +39,21 @@ void Text::set_bold(bool bold) {
 void Text::set_alignment(TextAnchor alignment) {
     if (alignment != _alignment) {
         _alignment = alignment;
-        SetVerticesDirty();
+        Relayout();
     }
 }
 
 void Text::set_wrap(bool wrap) {
     if (wrap != _wrap) {
         _wrap = wrap;
-        SetVerticesDirty();
+        Relayout();
     }
 }
 
 void Text::set_lineSpacing(float spacing) {
     if (spacing != _lineSpacing) {
         _lineSpacing = spacing;
-        SetVerticesDirty();
+        Relayout();
     }
 }
 
@@ -99,9 +104,14 @@ bool Text::MeshOutdated(const MeshContext& context) const {
 
 void Text::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& context) {
     FontLibrary& fonts = FontLibrary::Shared();
-    _builtScale = context.scaleFactor;
-    const RichText& parsed = Parsed();
-    LayoutText(parsed, context.rect, Settings(_builtScale), fonts, _layout);
+    // A new colour (a fade) only recolours the glyphs; shaping and line breaking run when the text,
+    // its settings, its rectangle or the canvas scale changed.
+    if (!_layoutValid || context.rect != _layoutRect || context.scaleFactor != _builtScale) {
+        _builtScale = context.scaleFactor;
+        _layoutRect = context.rect;
+        LayoutText(Parsed(), context.rect, Settings(_builtScale), fonts, _layout);
+        _layoutValid = true;
+    }
     Color32 own = color32();
     float inverse = 1.0f / _builtScale;
     // Placing a glyph may fill the atlas and start it over, which moves the glyphs placed before it:

@@ -46,6 +46,7 @@ protected:
 
 private:
     void Changed();
+    void Relayout();
     [[nodiscard]] const RichText& Parsed() const;
     [[nodiscard]] float LayoutScale() const;
     [[nodiscard]] TextLayoutSettings Settings(float scaleFactor) const;
@@ -61,6 +62,8 @@ private:
     mutable RichText _parsed;
     mutable bool _parsedValid = false;
     TextLayoutResult _layout;
+    bool _layoutValid = false;
+    Rect _layoutRect;
     float _builtScale = 0.0f;
     std::uint64_t _builtGeneration = 0;
 };
