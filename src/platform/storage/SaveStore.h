@@ -58,6 +58,7 @@ public:
     /// exception line.
     static SaveStore& Default();
 
+    /// The database file this store reads and writes (empty for the default store before OpenDefault).
     [[nodiscard]] const std::filesystem::path& FilePath() const { return _file; }
 
     /// The value under `key`, or `defaultValue` when the key is absent or cannot be read.
