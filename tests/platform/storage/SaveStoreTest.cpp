@@ -55,33 +55,33 @@ protected:
     engine::Log::HookId _hook = 0;
 };
 
+// Writes through one connection, closes it, and reads back through a new one.
 template <typename T>
-void ExpectRoundTrip(SaveStore& store, const std::filesystem::path& file, const std::string& key,
-                     const T& value) {
-    ASSERT_TRUE(store.Save(key, value)) << key;
-    EXPECT_EQ(store.Load<T>(key), value) << key;
-    SaveStore reopened(file);
-    EXPECT_EQ(reopened.Load<T>(key), value) << key << " after reopening";
+void ExpectRoundTrip(const std::filesystem::path& file, const std::string& key, const T& value) {
+    {
+        SaveStore writer(file);
+        ASSERT_TRUE(writer.Save(key, value)) << key;
+        EXPECT_EQ(writer.Load<T>(key), value) << key;
+    }
+    SaveStore reader(file);
+    EXPECT_EQ(reader.Load<T>(key), value) << key << " after reopening";
 }
 
 TEST_F(SaveStoreTest, EveryTypeRoundTripsThroughTheFile) {
-    SaveStore store(_file);
-    ExpectRoundTrip(store, _file, "int", 42);
-    ExpectRoundTrip(store, _file, "int min", std::numeric_limits<int>::min());
-    ExpectRoundTrip(store, _file, "int max", std::numeric_limits<int>::max());
-    ExpectRoundTrip(store, _file, "bool true", true);
-    ExpectRoundTrip(store, _file, "bool false", false);
-    ExpectRoundTrip(store, _file, "text",
-                    std::string("zh-Hant \xE7\xB9\x81 it's \"quoted\"; DROP TABLE entries"));
-    ExpectRoundTrip(store, _file, "empty text", std::string());
-    ExpectRoundTrip(store, _file, "text with nul", std::string("a\0b", 3));
-    ExpectRoundTrip(store, _file, "local date",
-                    SavedDateTime{static_cast<std::int64_t>(0x88D9'1234'5678'9ABCull)});
-    ExpectRoundTrip(store, _file, "utc date", SavedDateTime{0x48D9'1234'5678'9ABC});
-    ExpectRoundTrip(store, _file, "ints", std::vector<int>{4, 0, -1, std::numeric_limits<int>::min(), 65536});
-    ExpectRoundTrip(store, _file, "empty ints", std::vector<int>{});
-    ExpectRoundTrip(store, _file, "bools", std::vector<bool>{false, true, true, false});
-    ExpectRoundTrip(store, _file, "'; --", 7);
+    ExpectRoundTrip(_file, "int", 42);
+    ExpectRoundTrip(_file, "int min", std::numeric_limits<int>::min());
+    ExpectRoundTrip(_file, "int max", std::numeric_limits<int>::max());
+    ExpectRoundTrip(_file, "bool true", true);
+    ExpectRoundTrip(_file, "bool false", false);
+    ExpectRoundTrip(_file, "text", std::string("zh-Hant \xE7\xB9\x81 it's \"quoted\"; DROP TABLE entries"));
+    ExpectRoundTrip(_file, "empty text", std::string());
+    ExpectRoundTrip(_file, "text with nul", std::string("a\0b", 3));
+    ExpectRoundTrip(_file, "local date", SavedDateTime{static_cast<std::int64_t>(0x88D9'1234'5678'9ABCull)});
+    ExpectRoundTrip(_file, "utc date", SavedDateTime{0x48D9'1234'5678'9ABC});
+    ExpectRoundTrip(_file, "ints", std::vector<int>{4, 0, -1, std::numeric_limits<int>::min(), 65536});
+    ExpectRoundTrip(_file, "empty ints", std::vector<int>{});
+    ExpectRoundTrip(_file, "bools", std::vector<bool>{false, true, true, false});
+    ExpectRoundTrip(_file, "'; --", 7);
     EXPECT_EQ(ExceptionsNaming(_file), 0);
 }
 
