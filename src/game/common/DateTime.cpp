@@ -70,7 +70,7 @@ void AppendNumber(std::string& out, long long value, std::size_t minDigits) {
     out.append(digits);
 }
 
-// A cursor over text being parsed; every read returns false when the text does not fit.
+// A cursor over text being parsed; every read fails (false or nothing) when the text does not fit.
 struct Reader {
     std::string_view text;
     std::size_t pos = 0;
@@ -83,18 +83,31 @@ struct Reader {
         }
         return false;
     }
-    bool Digits(std::size_t minCount, std::size_t maxCount, int& value, std::size_t* count = nullptr) {
-        std::size_t n = 0;
-        value = 0;
-        while (n < maxCount && pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+    // A number of minCount to maxCount digits.
+    std::optional<int> Digits(std::size_t minCount, std::size_t maxCount) {
+        const std::size_t start = pos;
+        int value = 0;
+        while (pos - start < maxCount && pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
             value = value * 10 + (text[pos] - '0');
             ++pos;
-            ++n;
         }
-        if (count != nullptr) {
-            *count = n;
+        if (pos - start < minCount) {
+            return std::nullopt;
         }
-        return n >= minCount;
+        return value;
+    }
+    // One to seven digits of a second's fraction, as ticks.
+    std::optional<std::int64_t> FractionTicks() {
+        const std::size_t start = pos;
+        const std::optional<int> digits = Digits(1, 7);
+        if (!digits) {
+            return std::nullopt;
+        }
+        std::int64_t ticks = *digits;
+        for (std::size_t k = pos - start; k < 7; ++k) {
+            ticks *= 10;
+        }
+        return ticks;
     }
 };
 
@@ -333,45 +346,56 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, DateTimeKind kind
         text.remove_suffix(1);
     }
     Reader reader{text};
-    int year = 0;
-    int month = 0;
-    int day = 0;
+    const std::optional<int> year = reader.Digits(4, 4);
+    const char separator = reader.Take('-') ? '-' : (reader.Take('/') ? '/' : '\0');
+    if (!year || separator == '\0') {
+        return std::nullopt;
+    }
+    const std::optional<int> month = reader.Digits(1, 2);
+    if (!month || !reader.Take(separator)) {
+        return std::nullopt;
+    }
+    const std::optional<int> day = reader.Digits(1, 2);
+    if (!day) {
+        return std::nullopt;
+    }
     int hour = 0;
     int minute = 0;
     int second = 0;
-    if (!reader.Digits(4, 4, year)) {
-        return std::nullopt;
-    }
-    const char separator = reader.Take('-') ? '-' : (reader.Take('/') ? '/' : '\0');
-    if (separator == '\0' || !reader.Digits(1, 2, month) || !reader.Take(separator) ||
-        !reader.Digits(1, 2, day)) {
-        return std::nullopt;
-    }
     std::int64_t fractionTicks = 0;
     if (!reader.AtEnd()) {
-        if (!(reader.Take(' ') || reader.Take('T')) || !reader.Digits(1, 2, hour) || !reader.Take(':') ||
-            !reader.Digits(2, 2, minute)) {
+        if (!reader.Take(' ') && !reader.Take('T')) {
             return std::nullopt;
         }
-        if (reader.Take(':') && !reader.Digits(2, 2, second)) {
+        const std::optional<int> hours = reader.Digits(1, 2);
+        if (!hours || !reader.Take(':')) {
             return std::nullopt;
         }
-        if (reader.Take('.')) {
-            int fraction = 0;
-            std::size_t count = 0;
-            if (!reader.Digits(1, 7, fraction, &count)) {
+        const std::optional<int> minutes = reader.Digits(2, 2);
+        if (!minutes) {
+            return std::nullopt;
+        }
+        hour = *hours;
+        minute = *minutes;
+        if (reader.Take(':')) {
+            const std::optional<int> seconds = reader.Digits(2, 2);
+            if (!seconds) {
                 return std::nullopt;
             }
-            fractionTicks = fraction;
-            for (std::size_t k = count; k < 7; ++k) {
-                fractionTicks *= 10;
+            second = *seconds;
+        }
+        if (reader.Take('.')) {
+            const std::optional<std::int64_t> fraction = reader.FractionTicks();
+            if (!fraction) {
+                return std::nullopt;
             }
+            fractionTicks = *fraction;
         }
         if (!reader.AtEnd()) {
             return std::nullopt;
         }
     }
-    const std::optional<DateTime> date = FromCalendar(year, month, day, hour, minute, second, 0, kind);
+    const std::optional<DateTime> date = FromCalendar(*year, *month, *day, hour, minute, second, 0, kind);
     if (!date) {
         return std::nullopt;
     }
