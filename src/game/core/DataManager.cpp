@@ -3,6 +3,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Device.h"
 #include "engine/core/Log.h"
+#include "game/text/LanguageHelper.h"
 #include "game/time/TimeServer.h"
 #include "platform/storage/SaveStore.h"
 
@@ -114,14 +115,6 @@ void AddToFishList(std::string_view key, std::vector<int>& list, int type, int n
     }
     list[static_cast<std::size_t>(type)] += num;
     Store().Save(key, list);
-}
-
-std::string DeviceLanguageCode() {
-    return DataManager::languageCodeOf ? DataManager::languageCodeOf(engine::Device::systemLanguage()) : "en";
-}
-
-bool IsSupportedLanguage(const std::string& code) {
-    return code == "en" || code == "ja" || code == "ko" || code == "fr" || code == "zh-Hant";
 }
 
 } // namespace
@@ -289,11 +282,12 @@ void DataManager::set_time_format(int value) {
 const std::string& DataManager::language() {
     if (!_cache._language_loaded) {
         _cache._language_loaded = true;
-        _cache._language =
-            Store().KeyExists("language") ? Store().Load<std::string>("language", "") : DeviceLanguageCode();
+        _cache._language = Store().KeyExists("language") ? Store().Load<std::string>("language", "")
+                                                         : LanguageHelper::GetLanguageCode();
     }
     static const std::string english = "en";
-    return IsSupportedLanguage(_cache._language) ? _cache._language : english;
+    return LanguageHelper::SupportedLanguage(_cache._language) == _cache._language ? _cache._language
+                                                                                   : english;
 }
 void DataManager::set_language(const std::string& value) {
     SaveThrough("language", _cache._language, value);

@@ -89,10 +89,6 @@ public:
     // Time since feed_date at the last satiety read.
     static inline TimeSpan span;
 
-    // Maps the device's system language name (engine::Device::systemLanguage) to a language code for the
-    // first-run default of `language`. The text module installs its mapping; unset, every device reads "en".
-    static inline std::function<std::string(const std::string& systemLanguage)> languageCodeOf;
-
     static int UserGold();
     // Saves the gold and starts the counter towards it: 45 frames from the amount shown.
     static void set_UserGold(int value);

@@ -1,5 +1,6 @@
 #include "game/core/DataManager.h"
 
+#include "engine/core/Device.h"
 #include "engine/core/DeviceClock.h"
 #include "engine/core/Log.h"
 #include "game/time/TimeServer.h"
@@ -22,7 +23,6 @@ public:
         DataManager::UserGoldView = 0.0;
         DataManager::UserGoldViewStep = 0.0f;
         DataManager::span = {};
-        DataManager::languageCodeOf = nullptr;
     }
 };
 
@@ -378,10 +378,9 @@ TEST_F(DataManagerTest, LanguageReadsOnlyTheFiveCodes) {
 }
 
 TEST_F(DataManagerTest, TheFirstRunLanguageComesFromTheDeviceAndIsNotSaved) {
-    DataManager::languageCodeOf = [](const std::string& systemLanguage) {
-        return systemLanguage == "Unknown" ? std::string("ja") : std::string("?");
-    };
+    engine::Device::set_systemLanguage("Japanese");
     EXPECT_EQ(DataManager::language(), "ja");
+    engine::Device::set_systemLanguage("Unknown");
     EXPECT_FALSE(Store().KeyExists("language"));
     DataManager::set_language("fr");
     EXPECT_EQ(DataManager::language(), "fr");
