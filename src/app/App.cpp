@@ -13,6 +13,7 @@
 #include "platform/device/Window.h"
 #include "platform/settings/BuildSettings.h"
 #include "platform/settings/DataFolder.h"
+#include "platform/storage/SaveStore.h"
 
 #include <cstdio>
 
@@ -166,6 +167,7 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         return Fail(2, *error);
     }
     platform::DataFolder::Set(dataDir);
+    platform::SaveStore::OpenDefault(dataDir);
 
     std::optional<InputScript> script;
     if (!options.script.empty()) {
