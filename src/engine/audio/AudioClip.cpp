@@ -17,4 +17,10 @@ AudioClip::AudioClip(std::vector<float> samples, int sampleRate, int channels) {
     _channels = channels;
 }
 
+PendingAudioClip ReadyClip(std::shared_ptr<const AudioClip> clip) {
+    std::promise<std::shared_ptr<const AudioClip>> promise;
+    promise.set_value(std::move(clip));
+    return promise.get_future().share();
+}
+
 } // namespace engine

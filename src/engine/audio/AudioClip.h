@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <future>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -38,5 +40,11 @@ private:
     int _sampleRate = 48000;
     int _channels = 1;
 };
+
+/// A clip that may still be in the making on another thread (procedural sounds); get() waits for it.
+using PendingAudioClip = std::shared_future<std::shared_ptr<const AudioClip>>;
+
+/// A pending clip that is already there.
+[[nodiscard]] PendingAudioClip ReadyClip(std::shared_ptr<const AudioClip> clip);
 
 } // namespace engine
