@@ -28,7 +28,7 @@ public:
         }
     }
     [[nodiscard]] float At(double phase) const {
-        const double position = (phase - std::floor(phase)) * SIZE;
+        const double position = Wrap(phase) * SIZE;
         const auto index = static_cast<std::size_t>(position);
         const auto fraction = static_cast<float>(position - static_cast<double>(index));
         return _table[index] + (_table[index + 1] - _table[index]) * fraction;
@@ -86,7 +86,7 @@ void AddPad(StereoBuffer& buffer, const Note& note, float brightness) {
     const auto [first, count] = Frames(buffer, note, PAD_RELEASE);
     // Three voices a few cents apart, spread across the field, beat slowly against each other.
     constexpr std::array<double, 3> DETUNE = {-0.07, 0.0, 0.08};
-    constexpr std::array<float, 3> SPREAD = {-0.6f, 0.0f, 0.6f};
+    const std::array<Pan, 3> spread = {Pan(note.pan - 0.6f), Pan(note.pan), Pan(note.pan + 0.6f)};
     std::array<double, 3> phase = {0.0, 0.31, 0.67};
     std::array<double, 3> step{};
     for (std::size_t v = 0; v < 3; ++v) {
@@ -100,7 +100,7 @@ void AddPad(StereoBuffer& buffer, const Note& note, float brightness) {
         const float level = note.velocity * Envelope(t, note, attack, 0.0, PAD_RELEASE) * 0.22f;
         for (std::size_t v = 0; v < 3; ++v) {
             const float sample = tone[v].Process(SOFT_SAW.At(phase[v])) * level;
-            buffer.Add(first + i, sample, std::clamp(note.pan + SPREAD[v], -1.0f, 1.0f));
+            buffer.Add(first + i, sample, spread[v]);
             phase[v] += step[v];
         }
     }
@@ -110,10 +110,13 @@ void AddKeys(StereoBuffer& buffer, const Note& note, float brightness) {
     const double hz = NoteHz(note.pitch);
     constexpr double RELEASE = 0.5;
     const auto [first, count] = Frames(buffer, note, RELEASE);
+    const Pan pan(note.pan);
     const double step = hz / buffer.rate;
     const double chorusStep = NoteHz(note.pitch + 0.04) / buffer.rate;
     double phase = 0.0;
     double chorusPhase = 0.0;
+    const Pan leftVoice(note.pan - 0.25f);
+    const Pan rightVoice(note.pan + 0.25f);
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / buffer.rate;
         // The modulation index falls quickly: a soft bell-like onset melting into a round tone.
@@ -121,8 +124,8 @@ void AddKeys(StereoBuffer& buffer, const Note& note, float brightness) {
         const float level = note.velocity * Envelope(t, note, 0.006, 2.2, RELEASE) * 0.30f;
         const float a = Sine(phase + index / PI * Sine(phase));
         const float b = Sine(chorusPhase + index / PI * Sine(chorusPhase));
-        buffer.Add(first + i, a * level * 0.6f, note.pan - 0.25f);
-        buffer.Add(first + i, b * level * 0.4f, note.pan + 0.25f);
+        buffer.Add(first + i, a * level * 0.6f, leftVoice);
+        buffer.Add(first + i, b * level * 0.4f, rightVoice);
         phase += step;
         chorusPhase += chorusStep;
     }
@@ -132,6 +135,7 @@ void AddPluck(StereoBuffer& buffer, const Note& note, float brightness) {
     const double hz = NoteHz(note.pitch);
     constexpr double RELEASE = 0.25;
     const auto [first, count] = Frames(buffer, note, RELEASE);
+    const Pan pan(note.pan);
     constexpr int PARTIALS = 7;
     std::array<double, PARTIALS> amplitude{};
     std::array<double, PARTIALS> fade{};
@@ -150,7 +154,7 @@ void AddPluck(StereoBuffer& buffer, const Note& note, float brightness) {
             amplitude[k] *= fade[k];
         }
         const float level = note.velocity * Envelope(t, note, 0.003, 0.0, RELEASE) * 0.32f;
-        buffer.Add(first + i, sample * level, note.pan);
+        buffer.Add(first + i, sample * level, pan);
     }
 }
 
@@ -158,6 +162,7 @@ void AddBell(StereoBuffer& buffer, const Note& note, float brightness) {
     const double hz = NoteHz(note.pitch);
     constexpr double RELEASE = 1.2;
     const auto [first, count] = Frames(buffer, note, RELEASE);
+    const Pan pan(note.pan);
     constexpr std::array<double, 4> RATIO = {1.0, 2.01, 3.98, 5.43};
     std::array<double, 4> amplitude = {1.0, 0.28, 0.10 + 0.08 * brightness, 0.04};
     constexpr std::array<double, 4> DECAY = {2.4, 1.1, 0.5, 0.25};
@@ -176,7 +181,7 @@ void AddBell(StereoBuffer& buffer, const Note& note, float brightness) {
             amplitude[k] *= fade[k];
         }
         const float level = note.velocity * Envelope(t, note, 0.004, 0.0, RELEASE) * 0.22f;
-        buffer.Add(first + i, sample * level, note.pan);
+        buffer.Add(first + i, sample * level, pan);
     }
 }
 
@@ -184,11 +189,12 @@ void AddBass(StereoBuffer& buffer, const Note& note) {
     const double hz = NoteHz(note.pitch);
     constexpr double RELEASE = 0.6;
     const auto [first, count] = Frames(buffer, note, RELEASE);
+    const Pan pan(note.pan);
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / buffer.rate;
         const float sample = Sine(hz * t) + 0.18f * Sine(2.0 * hz * t) + 0.05f * Sine(3.0 * hz * t);
         const float level = note.velocity * Envelope(t, note, 0.05, 4.0, RELEASE) * 0.34f;
-        buffer.Add(first + i, sample * level, note.pan);
+        buffer.Add(first + i, sample * level, pan);
     }
 }
 
@@ -196,6 +202,7 @@ void AddFlute(StereoBuffer& buffer, const Note& note, float brightness) {
     const double hz = NoteHz(note.pitch);
     constexpr double RELEASE = 0.4;
     const auto [first, count] = Frames(buffer, note, RELEASE);
+    const Pan pan(note.pan);
     double phase = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / buffer.rate;
@@ -204,7 +211,7 @@ void AddFlute(StereoBuffer& buffer, const Note& note, float brightness) {
         const float sample =
             Sine(phase) + (0.08f + 0.1f * brightness) * Sine(2.0 * phase) + 0.03f * Sine(3.0 * phase);
         const float level = note.velocity * Envelope(t, note, 0.12, 0.0, RELEASE) * 0.20f;
-        buffer.Add(first + i, sample * level, note.pan);
+        buffer.Add(first + i, sample * level, pan);
         phase += hz * vibrato / buffer.rate;
     }
 }

@@ -54,9 +54,10 @@ constexpr std::array<int, 7> MINOR = {0, 2, 3, 5, 7, 8, 10};
 constexpr std::array<int, 7> DORIAN = {0, 2, 3, 5, 7, 9, 10};
 constexpr std::array<int, 7> LYDIAN = {0, 2, 4, 6, 7, 9, 11};
 
-// Seven moods: bright keys in D, a dark minor sea of pads and glass in A, a flowing lydian harp in F,
-// a dorian night piano in E, a slow pentatonic flute over a drone in E flat, a lilting waltz of plucks and
-// bells in G, and the slowest, warmest minor pads and keys in C.
+// Seven moods, in keys spread round the circle of fifths: bright keys and flute in D major, a dark sea of
+// pads and glass in A minor, a flowing lydian harp in G flat, a dorian night piano in F sharp, a slow flute
+// over wide pads in B flat, a lilting waltz of plucks and bells in B major, and the slowest, warmest
+// pads and keys in C minor.
 std::vector<Track> Tracks() {
     return {
         {.tonic = 62,
@@ -101,7 +102,7 @@ std::vector<Track> Tracks() {
          .reverbMix = 0.45f,
          .reverbSize = 0.9f,
          .seed = 23},
-        {.tonic = 65,
+        {.tonic = 66,
          .scale = LYDIAN,
          .bpm = 84,
          .beatsPerBar = 4,
@@ -120,7 +121,7 @@ std::vector<Track> Tracks() {
          .reverbMix = 0.3f,
          .reverbSize = 0.6f,
          .seed = 37},
-        {.tonic = 52,
+        {.tonic = 54,
          .scale = DORIAN,
          .bpm = 66,
          .beatsPerBar = 4,
@@ -143,7 +144,7 @@ std::vector<Track> Tracks() {
          .reverbMix = 0.35f,
          .reverbSize = 0.75f,
          .seed = 41},
-        {.tonic = 63,
+        {.tonic = 58,
          .scale = MAJOR,
          .bpm = 54,
          .beatsPerBar = 4,
@@ -153,18 +154,18 @@ std::vector<Track> Tracks() {
                      .role = Role::Chords,
                      .level = 0.8f,
                      .brightness = 0.35f,
-                     .octave = -1},
+                     .octave = 0},
                     {.instrument = Instrument::Flute,
                      .role = Role::Melody,
                      .level = 0.9f,
-                     .octave = 0,
+                     .octave = 1,
                      .pan = -0.1f,
                      .density = 0.35},
                     {.instrument = Instrument::Bass, .role = Role::Bass, .level = 0.5f, .octave = -2}},
          .reverbMix = 0.5f,
          .reverbSize = 1.0f,
          .seed = 53},
-        {.tonic = 55,
+        {.tonic = 59,
          .scale = MAJOR,
          .bpm = 92,
          .beatsPerBar = 3,

@@ -30,7 +30,9 @@ public:
         const float out = _line[_index];
         _store = out * (1.0f - _damp) + _store * _damp;
         _line[_index] = x + _store * _feedback;
-        _index = (_index + 1) % _line.size();
+        if (++_index == _line.size()) {
+            _index = 0;
+        }
         return out;
     }
 
@@ -49,7 +51,9 @@ public:
     float Process(float x) {
         const float delayed = _line[_index];
         _line[_index] = x + delayed * 0.5f;
-        _index = (_index + 1) % _line.size();
+        if (++_index == _line.size()) {
+            _index = 0;
+        }
         return delayed - x;
     }
 
@@ -126,13 +130,10 @@ float SoftCeiling(float x) {
 
 } // namespace
 
-void StereoBuffer::Add(std::size_t frame, float value, float pan) {
-    if (frame >= left.size()) {
-        return;
-    }
-    const double angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0) * PI / 4.0;
-    left[frame] += value * static_cast<float>(std::cos(angle));
-    right[frame] += value * static_cast<float>(std::sin(angle));
+Pan::Pan(float position) {
+    const double angle = (std::clamp(position, -1.0f, 1.0f) + 1.0) * PI / 4.0;
+    left = static_cast<float>(std::cos(angle));
+    right = static_cast<float>(std::sin(angle));
 }
 
 std::uint64_t Rng::NextBits() {
@@ -151,7 +152,7 @@ int Rng::Below(int a, int b) {
 }
 
 float Sine(double phase) {
-    const double wrapped = phase - std::floor(phase);
+    const double wrapped = Wrap(phase);
     const double position = wrapped * SINE_TABLE_SIZE;
     const auto index = static_cast<std::size_t>(position);
     const auto fraction = static_cast<float>(position - static_cast<double>(index));

@@ -19,12 +19,24 @@ inline constexpr int LOOP_RATE = 24000;
 inline constexpr int SHOT_RATE = 48000;
 inline constexpr double PI = 3.14159265358979323846;
 
+/// Equal-power gains of a position in the stereo field (-1 left .. 1 right).
+struct Pan {
+    explicit Pan(float position = 0.0f);
+    float left;
+    float right;
+};
+
 /// Two channels of float samples being built.
 struct StereoBuffer {
     StereoBuffer(int sampleRate, std::size_t frames) : rate(sampleRate), left(frames), right(frames) {}
     [[nodiscard]] std::size_t Frames() const { return left.size(); }
-    /// Adds `value` at `frame` with an equal-power pan (-1 left .. 1 right); frames past the end are dropped.
-    void Add(std::size_t frame, float value, float pan);
+    /// Adds `value` at `frame`, placed by `pan`; frames past the end are dropped.
+    void Add(std::size_t frame, float value, Pan pan) {
+        if (frame < left.size()) {
+            left[frame] += value * pan.left;
+            right[frame] += value * pan.right;
+        }
+    }
 
     int rate;
     std::vector<float> left;
@@ -45,6 +57,12 @@ public:
 private:
     std::uint64_t _state;
 };
+
+/// The fraction of `phase` in [0, 1); faster than std::floor where the CPU has no rounding instruction.
+inline double Wrap(double phase) {
+    const double fraction = phase - static_cast<double>(static_cast<long long>(phase));
+    return fraction < 0.0 ? fraction + 1.0 : fraction;
+}
 
 /// sin(2 pi phase) from a table; phase in cycles, any value.
 [[nodiscard]] float Sine(double phase);

@@ -18,7 +18,7 @@ void AddGlide(synth::StereoBuffer& buffer, double start, double fromHz, double t
         const double hz = toHz + (fromHz - toHz) * std::exp(-t / glide);
         const double attack = std::min(1.0, t / 0.0015);
         buffer.Add(first + i, static_cast<float>(attack * std::exp(-t / decay)) * level * synth::Sine(phase),
-                   0.0f);
+                   synth::Pan());
         phase += hz / buffer.rate;
     }
 }
@@ -34,7 +34,7 @@ void AddPuff(synth::StereoBuffer& buffer, double start, double cutoffHz, double 
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / buffer.rate;
         const float noise = second.Process(first.Process(static_cast<float>(rng.Uniform(-1.0, 1.0))));
-        buffer.Add(begin + i, noise * level * static_cast<float>(std::exp(-t / decay)), 0.0f);
+        buffer.Add(begin + i, noise * level * static_cast<float>(std::exp(-t / decay)), synth::Pan());
     }
 }
 

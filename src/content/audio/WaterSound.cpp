@@ -45,7 +45,8 @@ std::vector<float> Flow(std::size_t frames, std::uint64_t seed, double phase) {
 }
 
 // One small bubble: a short sine whose pitch rises as it shrinks, fading fast.
-void AddBubble(synth::StereoBuffer& buffer, double start, double hz, double seconds, float level, float pan) {
+void AddBubble(synth::StereoBuffer& buffer, double start, double hz, double seconds, float level,
+               synth::Pan pan) {
     const auto first = static_cast<std::size_t>(start * buffer.rate);
     const auto count = static_cast<std::size_t>(seconds * buffer.rate);
     double phase = 0.0;
@@ -75,7 +76,7 @@ std::shared_ptr<const engine::AudioClip> MakeWaterLoop() {
         for (int c = 0; c < cluster; ++c) {
             AddBubble(buffer, start + 0.06 * c + rng.Uniform(0.0, 0.03), rng.Uniform(380.0, 1000.0),
                       rng.Uniform(0.04, 0.12), static_cast<float>(rng.Uniform(0.04, 0.10)),
-                      static_cast<float>(rng.Uniform(-0.7, 0.7)));
+                      synth::Pan(static_cast<float>(rng.Uniform(-0.7, 0.7))));
         }
     }
     synth::FoldTail(buffer, loopFrames);
