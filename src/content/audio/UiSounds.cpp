@@ -47,7 +47,7 @@ std::shared_ptr<const engine::AudioClip> MakeClick() {
     AddGlide(buffer, 0.0, 2300.0, 1800.0, 0.003, 0.003, 0.25f);
     AddPuff(buffer, 0.0, 2500.0, 0.002, 0.6f, 7);
     return synth::Master(std::move(buffer),
-                         {.lowPassHz = 5000.0, .highPassHz = 80.0, .targetRmsDb = -25.0f, .loop = false});
+                         {.lowPassHz = 5000.0, .highPassHz = 80.0, .targetRmsDb = -28.0f, .loop = false});
 }
 
 std::shared_ptr<const engine::AudioClip> MakeFeedPlop() {
@@ -59,7 +59,7 @@ std::shared_ptr<const engine::AudioClip> MakeFeedPlop() {
     AddGlide(buffer, 0.075, 620.0, 1100.0, 0.02, 0.02, 0.3f);
     return synth::Master(
         std::move(buffer),
-        {.reverbMix = 0.0f, .lowPassHz = 4500.0, .highPassHz = 60.0, .targetRmsDb = -24.0f, .loop = false});
+        {.reverbMix = 0.0f, .lowPassHz = 4500.0, .highPassHz = 60.0, .targetRmsDb = -26.0f, .loop = false});
 }
 
 } // namespace content

@@ -23,6 +23,9 @@ float Clamp01(float value) {
 
 AudioMixer::AudioMixer(AudioFormat format) : _format(IsValid(format) ? format : AudioFormat{}) {
     NERILO_VERIFY(IsValid(format));
+    // Room for every player the app makes, so that adding one never reallocates while the device thread
+    // waits on the lock.
+    _players.reserve(64);
 }
 
 AudioMixer::~AudioMixer() = default;

@@ -142,6 +142,22 @@ TEST_F(AudioMixerTest, OneShotsOfOnePlayerOverlap) {
     EXPECT_FALSE(player.IsPlaying());
 }
 
+TEST_F(AudioMixerTest, OneShotBeyondTheLimitFadesOutTheOldest) {
+    const auto first = Ramp(1000);
+    player.PlayOneShot(first);
+    for (std::size_t i = 1; i < AudioMixer::MAX_ONE_SHOTS; ++i) {
+        player.PlayOneShot(Ramp(1000), 0.0f);
+    }
+    RenderLeft(100);
+    player.PlayOneShot(Ramp(1000), 0.0f);
+    EXPECT_EQ(mixer.ActiveVoiceCount(), AudioMixer::MAX_ONE_SHOTS + 1) << "the oldest still fades";
+    const std::vector<float> out = RenderLeft(RAMP_FRAMES + 1);
+    EXPECT_GT(out[0], 0.0f);
+    EXPECT_LT(out[0], RampSample(100)) << "the oldest fades instead of stopping dead";
+    EXPECT_EQ(out.back(), 0.0f) << "only the silent ones remain";
+    EXPECT_EQ(mixer.ActiveVoiceCount(), AudioMixer::MAX_ONE_SHOTS);
+}
+
 TEST_F(AudioMixerTest, OneShotsPlayOnTopOfTheClip) {
     const auto music = Ramp(400);
     player.SetClip(music);
