@@ -35,7 +35,7 @@ std::vector<float> Flow(std::size_t frames, std::uint64_t seed, double phase) {
             const double t = static_cast<double>(i) / synth::LOOP_RATE;
             body.Set(420.0 + 140.0 * Swell(t, 2, phase), 0.8, synth::LOOP_RATE);
             const float band = body.Process(noise[i]);
-            const float mix = soft.Process(0.7f * band + 0.3f * body.lowPass);
+            const float mix = soft.Process(0.85f * band + 0.15f * body.lowPass);
             const auto level =
                 static_cast<float>(0.75 + 0.15 * Swell(t, 3, phase) + 0.1 * Swell(t, 7, 2 * phase));
             out[i] = mix * level;
@@ -80,8 +80,11 @@ std::shared_ptr<const engine::AudioClip> MakeWaterLoop() {
         }
     }
     synth::FoldTail(buffer, loopFrames);
-    return synth::Master(std::move(buffer),
-                         {.reverbMix = 0.2f, .reverbSize = 0.5f, .lowPassHz = 3500.0, .targetRmsDb = -27.0f});
+    return synth::Master(std::move(buffer), {.reverbMix = 0.2f,
+                                             .reverbSize = 0.5f,
+                                             .lowPassHz = 3500.0,
+                                             .highPassHz = 90.0,
+                                             .targetRmsDb = -27.0f});
 }
 
 } // namespace content
