@@ -86,6 +86,32 @@ engine::Image ContactSheet() {
     return sheet;
 }
 
+// The ten backgrounds side by side, each shrunk by box filtering to `cell` pixels.
+engine::Image BackgroundSheet(int cell) {
+    constexpr int COLUMNS = 5;
+    int rows = (content::BACKGROUND_NUM + COLUMNS - 1) / COLUMNS;
+    engine::Image sheet{COLUMNS * cell, rows * cell, std::vector<std::uint8_t>(static_cast<size_t>(COLUMNS * cell) * rows * cell * 4)};
+    for (int i = 0; i < content::BACKGROUND_NUM; ++i) {
+        engine::Image bg = content::PaintBackground(i);
+        int step = bg.width / cell;
+        for (int y = 0; y < cell; ++y) {
+            for (int x = 0; x < cell; ++x) {
+                for (int k = 0; k < 4; ++k) {
+                    int sum = 0;
+                    for (int sy = 0; sy < step; ++sy) {
+                        for (int sx = 0; sx < step; ++sx) {
+                            sum += bg.rgba[(static_cast<size_t>(y * step + sy) * bg.width + x * step + sx) * 4 + k];
+                        }
+                    }
+                    size_t o = (static_cast<size_t>((i / COLUMNS) * cell + y) * sheet.width + (i % COLUMNS) * cell + x) * 4;
+                    sheet.rgba[o + static_cast<size_t>(k)] = static_cast<std::uint8_t>(sum / (step * step));
+                }
+            }
+        }
+    }
+    return sheet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +140,7 @@ int main(int argc, char** argv) {
         ok = Write(content::DrawFishPortrait(id), dir / Numbered("fish_", id)) && ok;
     }
     ok = Write(ContactSheet(), dir / "fish_sheet.png") && ok;
+    ok = Write(BackgroundSheet(256), dir / "background_sheet.png") && ok;
     std::printf("nerilo-content-sheet: wrote %s\n", out.c_str());
     return ok ? 0 : 1;
 }

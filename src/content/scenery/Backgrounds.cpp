@@ -53,20 +53,20 @@ float Blades(float u, float v, float height, std::uint32_t seed, float& shade) {
     float sway = 0.008f * std::sin(v * 23.0f + u * 7.0f);
     float x = (u + sway) * 70.0f;
     float blade = ValueNoise(x, 0.5f, seed);
-    float top = 1.0f - height * (0.45f + 0.55f * Fbm(u * 3.0f, 0.0f, seed + 1u, 3)) * (0.6f + 0.4f * blade);
+    float top = 0.9f - height * (0.35f + 0.65f * Fbm(u * 3.0f, 0.0f, seed + 1u, 3)) * (0.6f + 0.4f * blade);
     shade = blade;
     return Smooth(top - 0.004f, top + 0.004f, v);
 }
 
-// A branch rising from below the floor to (x1, v1), bent sideways by `bend`; 1 on the wood.
-float Branch(float u, float v, float x0, float x1, float v1, float bend, float width) {
-    float s = (1.05f - v) / (1.05f - v1);
+// A branch from (x0, v0) up to (x1, v1), bent sideways by `bend`, thinning upward; 1 on the wood.
+float Branch(float u, float v, glm::vec2 from, glm::vec2 to, float bend, float width) {
+    float s = (from.y - v) / (from.y - to.y);
     if (s < 0.0f || s > 1.0f) {
         return 0.0f;
     }
-    float x = glm::mix(x0, x1, s) + bend * std::sin(3.14159f * s);
-    float w = width * (1.0f - 0.7f * s);
-    return 1.0f - Smooth(w * 0.8f, w, std::abs(u - x));
+    float x = glm::mix(from.x, to.x, s) + bend * std::sin(3.14159f * s);
+    float w = width * (1.0f - 0.6f * s) * (0.9f + 0.2f * ValueNoise(v * 30.0f, from.x * 10.0f, 3u));
+    return 1.0f - Smooth(w * 0.75f, w, std::abs(u - x));
 }
 
 float Wood(float u, float v, std::uint32_t seed, int count) {
@@ -74,12 +74,15 @@ float Wood(float u, float v, std::uint32_t seed, int count) {
     for (int i = 0; i < count; ++i) {
         float a = Hash01(i, 1, seed);
         float b = Hash01(i, 2, seed);
-        float x0 = 0.1f + 0.8f * a;
-        float x1 = x0 + (b - 0.5f) * 0.5f;
-        wood = std::max(wood, Branch(u, v, x0, x1, 0.25f + 0.25f * Hash01(i, 3, seed), 0.06f * (a - 0.5f), 0.03f));
-        // A side branch from halfway up.
-        float mx = glm::mix(x0, x1, 0.5f);
-        wood = std::max(wood, Branch(u, v + 0.35f, mx - 0.15f, mx + (b > 0.5f ? 0.2f : -0.2f), 0.0f, 0.02f, 0.012f));
+        glm::vec2 root(0.12f + 0.76f * (static_cast<float>(i) + a) / static_cast<float>(count), 1.02f);
+        glm::vec2 tip(root.x + (b - 0.5f) * 0.6f, 0.3f + 0.2f * Hash01(i, 3, seed));
+        float bend = 0.08f * (a - 0.5f);
+        wood = std::max(wood, Branch(u, v, root, tip, bend, 0.045f));
+        // A side branch from partway up, leaning the other way.
+        float at = 0.45f + 0.2f * b;
+        glm::vec2 fork(glm::mix(root.x, tip.x, at) + bend * std::sin(3.14159f * at), glm::mix(root.y, tip.y, at));
+        glm::vec2 twig(fork.x + (b > 0.5f ? -0.18f : 0.18f), fork.y - 0.22f);
+        wood = std::max(wood, Branch(u, v, fork, twig, 0.03f, 0.018f));
     }
     return wood;
 }
@@ -149,7 +152,7 @@ vec3 Paint(const Mood& m, std::uint32_t seed, float u, float v) {
     case Scape::MossTrees: {
         float grass = Blades(u, v, m.plants, seed + 4u, shade);
         c = glm::mix(c, Hex(m.accent) * (0.6f + 0.4f * shade), grass * 0.8f);
-        float wood = Wood(u, v, seed + 7u, 4);
+        float wood = Wood(u, v, seed + 7u, 3);
         vec3 bark = Hex(m.mid) * (0.75f + 0.5f * Fbm(u * 40.0f, v * 6.0f, seed + 8u, 3));
         c = glm::mix(c, bark, wood);
         if (m.scape == Scape::MossTrees) {
@@ -173,8 +176,9 @@ vec3 Paint(const Mood& m, std::uint32_t seed, float u, float v) {
     }
     c = glm::mix(c, soil, ground);
 
-    float ripple = 1.0f - std::abs(2.0f * Fbm(u * 7.0f, v * 5.0f, seed + 13u, 2) - 1.0f);
-    c += m.caustics * std::pow(ripple, 10.0f) * (1.0f - v) * vec3(1.0f);
+    // Light netted by the rippling surface, strongest near the top.
+    float ripple = 1.0f - std::abs(2.0f * Fbm(u * 16.0f, v * 10.0f, seed + 13u, 2) - 1.0f);
+    c += 0.6f * m.caustics * std::pow(ripple, 12.0f) * (1.0f - Smooth(0.0f, 0.7f, v)) * vec3(1.0f);
 
     if (m.scape == Scape::Night) {
         float glow = Hash01(static_cast<int>(u * 300.0f), static_cast<int>(v * 300.0f), seed + 14u);
