@@ -209,14 +209,17 @@ MeshData Sheet(const std::vector<glm::vec3>& base, const std::vector<glm::vec3>&
         }
     }
     auto at = [&](int c, int r) { return static_cast<std::uint32_t>(c * (rows + 1) + r); };
+    // One winding for the whole sheet, chosen so that its triangles face `normal`.
+    glm::vec3 face = glm::cross(m.positions[at(columns - 1, 0)] - m.positions[at(0, 0)],
+                                m.positions[at(0, rows)] - m.positions[at(0, 0)]);
+    bool forward = glm::dot(face, normal) >= 0.0f;
     for (int c = 0; c + 1 < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
             std::uint32_t a = at(c, r);
             std::uint32_t b = at(c + 1, r);
             std::uint32_t d = at(c, r + 1);
             std::uint32_t e = at(c + 1, r + 1);
-            glm::vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[d] - m.positions[a]);
-            if (glm::dot(face, normal) >= 0.0f) {
+            if (forward) {
                 AddTriangle(m, a, b, d);
                 AddTriangle(m, b, e, d);
             } else {
@@ -286,7 +289,9 @@ MeshData PairedFin(const FishShape& s, const FinSpec& fin, float splay, glm::vec
     if ((glm::angleAxis(glm::radians(splay), axis) * out).x < 0.0f) {
         axis = -axis;
     }
+    // The whole fin turns about its hinge, so it stays one flat sheet.
     for (size_t c = 0; c < base.size(); ++c) {
+        base[c] = Rotate(base[c], pivot, axis, splay);
         edge[c] = Rotate(edge[c], pivot, axis, splay);
     }
     glm::vec3 normal = glm::angleAxis(glm::radians(splay), axis) * glm::vec3(1.0f, 0.0f, 0.0f);

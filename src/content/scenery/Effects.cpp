@@ -68,7 +68,8 @@ engine::Image PaintDistortionNormalMap(int size) {
         return field[static_cast<size_t>((y % size + size) % size) * size + (x % size + size) % size];
     };
     Canvas canvas(size, size);
-    const float strength = 6.0f;
+    // Slopes per pixel shrink as the map grows; scaling keeps the ripples equally gentle at any size.
+    const float strength = 6.0f * static_cast<float>(size) / 256.0f;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             // Central differences that wrap around, so the right edge's slope matches the left's.
