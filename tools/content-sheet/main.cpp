@@ -68,7 +68,9 @@ engine::Image ContactSheet() {
     for (int id = 0; id < content::FISH_TYPE_NUM; ++id) {
         // One width for every cell, so the animals keep their sizes relative to each other.
         float shade = 0.16f + 0.04f * static_cast<float>((id / COLUMNS + id % COLUMNS) % 2);
-        content::PortraitSettings settings{.width = CELL_W, .height = CELL_H, .worldWidth = 0.48f,
+        content::PortraitSettings settings{.width = CELL_W,
+                                           .height = CELL_H,
+                                           .worldWidth = 0.48f,
                                            .background = {shade * 0.5f, shade * 0.9f, shade * 1.2f, 1.0f}};
         engine::Image cell = content::DrawFishPortrait(id, settings);
         int ox = (id % COLUMNS) * CELL_W;
@@ -90,7 +92,8 @@ engine::Image ContactSheet() {
 engine::Image BackgroundSheet(int cell) {
     constexpr int COLUMNS = 5;
     int rows = (content::BACKGROUND_NUM + COLUMNS - 1) / COLUMNS;
-    engine::Image sheet{COLUMNS * cell, rows * cell, std::vector<std::uint8_t>(static_cast<size_t>(COLUMNS * cell) * rows * cell * 4)};
+    engine::Image sheet{COLUMNS * cell, rows * cell,
+                        std::vector<std::uint8_t>(static_cast<size_t>(COLUMNS * cell) * rows * cell * 4)};
     for (int i = 0; i < content::BACKGROUND_NUM; ++i) {
         engine::Image bg = content::PaintBackground(i);
         int step = bg.width / cell;
@@ -100,10 +103,14 @@ engine::Image BackgroundSheet(int cell) {
                     int sum = 0;
                     for (int sy = 0; sy < step; ++sy) {
                         for (int sx = 0; sx < step; ++sx) {
-                            sum += bg.rgba[(static_cast<size_t>(y * step + sy) * bg.width + x * step + sx) * 4 + k];
+                            sum +=
+                                bg.rgba[(static_cast<size_t>(y * step + sy) * bg.width + x * step + sx) * 4 +
+                                        k];
                         }
                     }
-                    size_t o = (static_cast<size_t>((i / COLUMNS) * cell + y) * sheet.width + (i % COLUMNS) * cell + x) * 4;
+                    size_t o = (static_cast<size_t>((i / COLUMNS) * cell + y) * sheet.width +
+                                (i % COLUMNS) * cell + x) *
+                               4;
                     sheet.rgba[o + static_cast<size_t>(k)] = static_cast<std::uint8_t>(sum / (step * step));
                 }
             }
@@ -123,7 +130,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(out, error);
     if (error) {
-        std::fprintf(stderr, "nerilo-content-sheet: cannot create %s: %s\n", out.c_str(), error.message().c_str());
+        std::fprintf(stderr, "nerilo-content-sheet: cannot create %s: %s\n", out.c_str(),
+                     error.message().c_str());
         return 1;
     }
     std::filesystem::path dir(out);

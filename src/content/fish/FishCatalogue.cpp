@@ -54,9 +54,10 @@ const FishKind& KindOf(int id) {
 
 const char* TemplateName(FishTemplate shape) {
     constexpr std::array<const char*, FISH_TEMPLATE_NUM> NAMES = {
-        "fishTemplate",     "rasboraTemplate",   "rasboraSlimTemplate", "rasboraHanabiTemplate", "ramireziTemplate",
-        "shrimpTemplate",   "corydorasTemplate", "platyTemplate",       "brigittaeTemplate",     "phantomTemplate",
-        "dwarfGouramiTemplate", "apistoTemplate", "pufferTemplate"};
+        "fishTemplate",      "rasboraTemplate", "rasboraSlimTemplate",  "rasboraHanabiTemplate",
+        "ramireziTemplate",  "shrimpTemplate",  "corydorasTemplate",    "platyTemplate",
+        "brigittaeTemplate", "phantomTemplate", "dwarfGouramiTemplate", "apistoTemplate",
+        "pufferTemplate"};
     return NAMES[static_cast<std::size_t>(shape)];
 }
 

@@ -25,9 +25,9 @@ inline constexpr int FISH_TEMPLATE_NUM = 13;
 
 /// One row of the catalogue as far as looks go.
 struct FishKind {
-    const char* name;      ///< English name
-    FishTemplate shape;    ///< the template an individual is made from
-    float scale;           ///< body scale applied on top of the template's own size
+    const char* name;   ///< English name
+    FishTemplate shape; ///< the template an individual is made from
+    float scale;        ///< body scale applied on top of the template's own size
 };
 
 /// The row of `id`; ids outside 0..34 give the row of id 0.

@@ -34,7 +34,9 @@ struct Texel {
     [[nodiscard]] bool fin() const { return region != Region::Body && region != Region::Limb; }
 };
 
-float Smooth(float a, float b, float x) { return glm::smoothstep(a, b, x); }
+float Smooth(float a, float b, float x) {
+    return glm::smoothstep(a, b, x);
+}
 
 /// 1 inside [lo, hi], fading over `soft` on both sides.
 float Band(float x, float lo, float hi, float soft = 0.03f) {
@@ -73,9 +75,13 @@ vec4 Fin(const Texel& x, vec3 colour, float opacity) {
     return {glm::mix(colour, vec3(1.0f), 0.12f * ray), opacity * (0.8f + 0.2f * ray)};
 }
 
-vec4 Body(vec3 colour, float opacity = 1.0f) { return {colour, opacity}; }
+vec4 Body(vec3 colour, float opacity = 1.0f) {
+    return {colour, opacity};
+}
 
-vec3 Over(vec3 base, vec3 colour, float amount) { return glm::mix(base, colour, std::clamp(amount, 0.0f, 1.0f)); }
+vec3 Over(vec3 base, vec3 colour, float amount) {
+    return glm::mix(base, colour, std::clamp(amount, 0.0f, 1.0f));
+}
 
 // An iridescent stripe: a bright core in a deeper edge.
 vec3 Stripe(vec3 base, float mask, vec3 edge, vec3 core, float coreMask) {
@@ -143,7 +149,8 @@ vec4 EyespotRasbora(const Texel& x) {
     if (x.region == Region::Dorsal) {
         float spot = Blot({x.across, x.out}, {0.45f, 0.55f}, {0.35f, 0.22f});
         float ring = Blot({x.across, x.out}, {0.45f, 0.55f}, {0.5f, 0.32f}) - spot;
-        return {Over(Over(Hex(0xf0b090), vec3(1.0f), ring), Hex(0x101010), spot), 0.35f + 0.6f * (spot + ring)};
+        return {Over(Over(Hex(0xf0b090), vec3(1.0f), ring), Hex(0x101010), spot),
+                0.35f + 0.6f * (spot + ring)};
     }
     if (x.fin()) {
         return Fin(x, Hex(0xf0b090), 0.28f);
@@ -171,7 +178,8 @@ vec4 GalaxyRasbora(const Texel& x) {
         float lobe = std::abs(x.across - 0.5f) * 2.0f;
         float black = Band(lobe, 0.55f, 0.75f, 0.05f);
         float red = Band(lobe, 0.75f, 1.2f, 0.05f);
-        return {Over(Over(Hex(0x6a7080), Hex(0x141414), black), Hex(0xe8502a), red), 0.35f + 0.45f * (black + red)};
+        return {Over(Over(Hex(0x6a7080), Hex(0x141414), black), Hex(0xe8502a), red),
+                0.35f + 0.45f * (black + red)};
     }
     if (x.fin()) {
         return Fin(x, Hex(0xe87040), 0.3f);
@@ -244,7 +252,8 @@ vec4 BlueVelvet(const Texel& x) {
 
 vec4 CrystalRed(const Texel& x) {
     // Bands from the head: red, white, red, white, red tail.
-    float red = Band(x.t, 0.72f, 1.5f, 0.02f) + Band(x.t, 0.38f, 0.55f, 0.02f) + Band(x.t, -1.0f, 0.22f, 0.02f);
+    float red =
+        Band(x.t, 0.72f, 1.5f, 0.02f) + Band(x.t, 0.38f, 0.55f, 0.02f) + Band(x.t, -1.0f, 0.22f, 0.02f);
     vec3 c = Over(Hex(0xfaf8f4), Hex(0xc01020), red * Smooth(0.05f, 0.3f, x.s));
     return {c, x.fin() ? 0.8f : 0.96f};
 }
@@ -269,7 +278,8 @@ vec4 Sterbai(const Texel& x) {
 vec4 Panda(const Texel& x) {
     float mask = Blot(x.p, {0.35f, 0.06f}, {0.07f, 0.15f});
     if (x.region == Region::Dorsal) {
-        return {Over(Hex(0xf0ece4), Hex(0x141414), 1.0f - Smooth(0.4f, 0.8f, x.out)), 0.5f + 0.4f * (1.0f - x.out)};
+        return {Over(Hex(0xf0ece4), Hex(0x141414), 1.0f - Smooth(0.4f, 0.8f, x.out)),
+                0.5f + 0.4f * (1.0f - x.out)};
     }
     float tail = Blot(x.p, {-0.45f, 0.0f}, {0.06f, 0.06f});
     if (x.fin()) {
@@ -434,13 +444,18 @@ vec4 ApistoBody(const Texel& x, float red) {
     vec3 c = Shade(x.s, Hex(0xf4e2b2), Hex(0xacb4bc), Hex(0x6e7880));
     c = Over(c, Hex(0xe8602a), red * Band(x.s, -1.0f, 0.45f, 0.08f));
     c = Over(c, Hex(0x2e2e2e), 0.7f * Band(x.s, 0.45f, 0.55f, 0.025f) * Band(x.t, 0.1f, 0.86f));
-    float cheek = Smooth(0.74f, 0.8f, x.t) * Band(x.s, 0.1f, 0.55f, 0.05f) * Smooth(0.4f, 0.9f, std::sin(x.p.y * 160.0f));
+    float cheek = Smooth(0.74f, 0.8f, x.t) * Band(x.s, 0.1f, 0.55f, 0.05f) *
+                  Smooth(0.4f, 0.9f, std::sin(x.p.y * 160.0f));
     return Body(Over(c, Hex(0x3ca0ff), 0.8f * cheek));
 }
 
-vec4 DoubleRed(const Texel& x) { return x.fin() ? ApistoFin(x, 0.0f) : ApistoBody(x, 0.0f); }
+vec4 DoubleRed(const Texel& x) {
+    return x.fin() ? ApistoFin(x, 0.0f) : ApistoBody(x, 0.0f);
+}
 
-vec4 FireRed(const Texel& x) { return x.fin() ? ApistoFin(x, 0.85f) : ApistoBody(x, 0.6f); }
+vec4 FireRed(const Texel& x) {
+    return x.fin() ? ApistoFin(x, 0.85f) : ApistoBody(x, 0.6f);
+}
 
 vec4 AlbinoCory(const Texel& x) {
     if (x.fin()) {
@@ -452,7 +467,8 @@ vec4 AlbinoCory(const Texel& x) {
 vec4 RummyNose(const Texel& x) {
     if (x.region == Region::Caudal) {
         float a = std::abs(x.across - 0.5f) * 2.0f;
-        float black = Band(a, -1.0f, 0.14f, 0.03f) + Band(a, 0.42f, 0.62f, 0.04f) + Band(a, 0.86f, 1.5f, 0.04f);
+        float black =
+            Band(a, -1.0f, 0.14f, 0.03f) + Band(a, 0.42f, 0.62f, 0.04f) + Band(a, 0.86f, 1.5f, 0.04f);
         return {Over(Hex(0xfafafa), Hex(0x121212), black * Smooth(0.05f, 0.2f, x.out)), 0.85f};
     }
     if (x.fin()) {
@@ -554,11 +570,11 @@ std::vector<FinRange> MedianFins(const FishShape& shape, float& caudalLength) {
 }
 
 // Which fin or body part the side view shows at (z, y), and where on it.
-Texel SideTexel(const FishShape& shape, const std::vector<FinRange>& fins, float caudalLength, glm::vec2 p) {
+Texel SideTexel(const FishShape& shape, const std::vector<FinRange>& fins, float caudalLength, glm::vec2 p,
+                const ProfileKey& k) {
     Texel x;
     x.p = p;
     x.t = p.x + 0.5f;
-    ProfileKey k = SliceAt(shape, x.t);
     x.s = std::clamp((p.y - k.bottom) / std::max(1e-4f, k.top - k.bottom), 0.0f, 1.0f);
     if (x.t < 0.0f) {
         ProfileKey root = SliceAt(shape, 0.0f);
@@ -609,7 +625,8 @@ vec3 Detail(FishTemplate shape, const FishShape& s, const Texel& x, vec3 c) {
         return c * (1.0f - 0.25f * std::max(joint, carapace));
     }
     if (shape == FishTemplate::Corydoras) {
-        float plate = 1.0f - Smooth(0.0f, 0.08f, std::abs(std::fmod(x.t * 18.0f, 1.0f) - 0.5f) * 2.0f - 0.85f);
+        float plate =
+            1.0f - Smooth(0.0f, 0.08f, std::abs(std::fmod(x.t * 18.0f, 1.0f) - 0.5f) * 2.0f - 0.85f);
         float seam = Band(x.s, 0.49f, 0.51f, 0.01f);
         bool armour = x.t < 0.78f;
         return armour ? c * (1.0f - 0.18f * std::max(1.0f - plate, seam)) : c;
@@ -642,6 +659,12 @@ FishMaterial MakeFishMaterial(int id) {
     std::vector<FinRange> fins = MedianFins(shape, caudalLength);
     glm::vec3 eye = EyeCentre(shape);
 
+    // The outline depends on the column only.
+    std::vector<ProfileKey> columns;
+    for (int px = 0; px < FISH_TEXTURE_WIDTH; ++px) {
+        float u = (static_cast<float>(px) + 0.5f) / FISH_TEXTURE_WIDTH;
+        columns.push_back(SliceAt(shape, glm::mix(box.min.x, box.max.x, u) + 0.5f));
+    }
     Canvas canvas(FISH_TEXTURE_WIDTH, FISH_TEXTURE_HEIGHT);
     const int sideRows = static_cast<int>(std::lround(FISH_SIDE_V * FISH_TEXTURE_HEIGHT));
     for (int py = 0; py < FISH_TEXTURE_HEIGHT; ++py) {
@@ -653,7 +676,7 @@ FishMaterial MakeFishMaterial(int id) {
             if (py < sideRows) {
                 float side = v / FISH_SIDE_V;
                 glm::vec2 p(glm::mix(box.min.x, box.max.x, u), glm::mix(box.max.y, box.min.y, side));
-                x = SideTexel(shape, fins, caudalLength, p);
+                x = SideTexel(shape, fins, caudalLength, p, columns[static_cast<size_t>(px)]);
                 x.noise = Fbm(p.x * 14.0f, p.y * 14.0f, static_cast<std::uint32_t>(id) + 3u, 3);
                 colour = species.paint(x);
                 if (!x.fin()) {

@@ -27,7 +27,9 @@ struct Look {
     float eye = 0.0f;
 };
 
-float SignPow(float v, float e) { return std::copysign(std::pow(std::abs(v), e), v); }
+float SignPow(float v, float e) {
+    return std::copysign(std::pow(std::abs(v), e), v);
+}
 
 void AddVertex(MeshData& m, glm::vec3 p, glm::vec2 uv, glm::vec4 extra) {
     m.positions.push_back(p);
@@ -166,7 +168,8 @@ MeshData Slab(const MeshData& sheet, float thickness) {
             continue;
         }
         // An open edge p -> q of the front skin; the back skin runs q' -> p'. The rim joins them.
-        glm::vec3 wall = glm::cross(out.positions[p + n] - out.positions[q], out.positions[p] - out.positions[q]);
+        glm::vec3 wall =
+            glm::cross(out.positions[p + n] - out.positions[q], out.positions[p] - out.positions[q]);
         float length = glm::length(wall);
         glm::vec3 normal = length > 1e-12f ? wall / length : sheet.normals[p];
         auto first = static_cast<std::uint32_t>(out.positions.size());
@@ -327,7 +330,9 @@ MeshData Tube(const std::vector<glm::vec3>& points, float radius, glm::vec4 extr
     glm::vec3 tangent = glm::normalize(centres[1] - centres[0]);
     glm::vec3 side = std::abs(tangent.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     glm::vec3 normal = glm::normalize(glm::cross(glm::cross(tangent, side), tangent));
-    auto radiusAt = [&](int i) { return radius * (1.0f - 0.67f * static_cast<float>(i) / static_cast<float>(rings - 1)); };
+    auto radiusAt = [&](int i) {
+        return radius * (1.0f - 0.67f * static_cast<float>(i) / static_cast<float>(rings - 1));
+    };
     auto uvAt = [&](int i) {
         return sideView ? SIDE_VIEW_UV
                         : glm::vec2(0.75f + 0.25f * static_cast<float>(i) / static_cast<float>(rings - 1),
@@ -335,7 +340,8 @@ MeshData Tube(const std::vector<glm::vec3>& points, float radius, glm::vec4 extr
     };
     for (int i = 0; i < rings; ++i) {
         auto k = static_cast<size_t>(i);
-        glm::vec3 next = glm::normalize(centres[std::min(k + 1, centres.size() - 1)] - centres[k > 0 ? k - 1 : 0]);
+        glm::vec3 next =
+            glm::normalize(centres[std::min(k + 1, centres.size() - 1)] - centres[k > 0 ? k - 1 : 0]);
         // Parallel transport keeps the rings from twisting along the tube.
         normal = glm::normalize(normal - next * glm::dot(normal, next));
         tangent = next;
@@ -460,8 +466,8 @@ void Finish(MeshData& m, const SideBox& box, const FishShape& s, float tailTip) 
     for (size_t v = 0; v < m.positions.size(); ++v) {
         glm::vec3 p = m.positions[v];
         if (m.uvs[v] == SIDE_VIEW_UV) {
-            glm::vec2 side = glm::clamp((glm::vec2(p.z, box.max.y - p.y + box.min.y) - box.min) / (box.max - box.min),
-                                        0.0f, 1.0f);
+            glm::vec2 side = glm::clamp(
+                (glm::vec2(p.z, box.max.y - p.y + box.min.y) - box.min) / (box.max - box.min), 0.0f, 1.0f);
             m.uvs[v] = {side.x, FISH_SIDE_V * side.y};
         }
         float bend = std::clamp((front - p.z) / (front - tailTip), 0.0f, 1.0f);
@@ -507,12 +513,9 @@ std::vector<NodeDef> Skeleton(FishTemplate shape, const Pieces& pieces) {
         break;
     }
     case FishTemplate::Puffer:
-        nodes = {{"dwarfPuffer", nullptr, {}, {}},
-                 {"dwarfPufferObj", "dwarfPuffer", {}, {}},
-                 {"root0", "dwarfPufferObj", {}, {}},
-                 {"eye.L", "root0", pivotOf("eye.L"), {}},
-                 {"eye1.L", "eye.L", pivotOf("eye.L"), {}},
-                 {"eye.R", "root0", pivotOf("eye.R"), {}},
+        nodes = {{"dwarfPuffer", nullptr, {}, {}},          {"dwarfPufferObj", "dwarfPuffer", {}, {}},
+                 {"root0", "dwarfPufferObj", {}, {}},       {"eye.L", "root0", pivotOf("eye.L"), {}},
+                 {"eye1.L", "eye.L", pivotOf("eye.L"), {}}, {"eye.R", "root0", pivotOf("eye.R"), {}},
                  {"eye1.R", "eye.R", pivotOf("eye.R"), {}}};
         break;
     default:
@@ -593,7 +596,8 @@ FishModel BuildFishModel(FishTemplate shape) {
     FishModel model;
     std::vector<NodeDef> skeleton = Skeleton(shape, pieces);
     for (const NodeDef& def : skeleton) {
-        FishNode node{.name = def.name, .parent = def.parent != nullptr ? IndexOf(model, def.parent) : -1,
+        FishNode node{.name = def.name,
+                      .parent = def.parent != nullptr ? IndexOf(model, def.parent) : -1,
                       .rotation = def.rotation};
         if (node.parent >= 0) {
             // The position is the pivot seen from the parent, whose own turn it must undo.

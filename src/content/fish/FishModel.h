@@ -25,10 +25,10 @@ inline constexpr float FISH_SIDE_V = 0.8f;
 /// One node of a fish: a named transform with an optional mesh in its own frame.
 struct FishNode {
     std::string name;
-    int parent = -1;         ///< index in `FishModel::nodes`; -1 for the root
+    int parent = -1;          ///< index in `FishModel::nodes`; -1 for the root
     glm::vec3 position{0.0f}; ///< local, world units
     glm::vec3 rotation{0.0f}; ///< local Euler angles, degrees, in the engine's order (z, then x, then y)
-    engine::MeshData mesh{}; ///< empty for a pure bone
+    engine::MeshData mesh{};  ///< empty for a pure bone
 };
 
 /// A fish at scale 1: a small node hierarchy whose root is `nodes[0]`. The fish looks along +z with y up;

@@ -62,7 +62,8 @@ engine::Image DrawFishPortrait(int id, const PortraitSettings& settings) {
     glm::vec2 hi(-1e9f);
     for (size_t n = 0; n < model.nodes.size(); ++n) {
         const engine::MeshData& mesh = model.nodes[n].mesh;
-        glm::mat4 m = glm::scale(glm::mat4(1.0f), glm::vec3(kind.scale)) * model.NodeMatrix(static_cast<int>(n));
+        glm::mat4 m =
+            glm::scale(glm::mat4(1.0f), glm::vec3(kind.scale)) * model.NodeMatrix(static_cast<int>(n));
         std::vector<glm::vec3> world;
         for (const glm::vec3& p : mesh.positions) {
             world.push_back(glm::vec3(m * glm::vec4(p, 1.0f)));
@@ -93,9 +94,10 @@ engine::Image DrawFishPortrait(int id, const PortraitSettings& settings) {
     int w = settings.width * ss;
     int h = settings.height * ss;
     glm::vec2 centre = 0.5f * (lo + hi);
-    float across = settings.worldWidth > 0.0f
-                       ? settings.worldWidth
-                       : 1.15f * std::max(hi.x - lo.x, (hi.y - lo.y) * static_cast<float>(w) / static_cast<float>(h));
+    float across =
+        settings.worldWidth > 0.0f
+            ? settings.worldWidth
+            : 1.15f * std::max(hi.x - lo.x, (hi.y - lo.y) * static_cast<float>(w) / static_cast<float>(h));
     float pixels = static_cast<float>(w) / across;
     for (Triangle& t : triangles) {
         for (Corner& c : t.c) {
@@ -114,7 +116,8 @@ engine::Image DrawFishPortrait(int id, const PortraitSettings& settings) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const Triangle& t : triangles) {
             float diffuse = 0.5f + 0.5f * std::max(0.0f, glm::dot(t.normal, light));
-            glm::vec3 highlight = material.specular * std::pow(std::max(0.0f, glm::dot(t.normal, half)), material.shininess);
+            glm::vec3 highlight =
+                material.specular * std::pow(std::max(0.0f, glm::dot(t.normal, half)), material.shininess);
             glm::vec3 rim = material.rim * material.rimStrength * std::pow(1.0f - std::abs(t.normal.x), 3.0f);
             glm::vec3 a = t.c[0].screen;
             glm::vec3 b = t.c[1].screen;
@@ -142,7 +145,8 @@ engine::Image DrawFishPortrait(int id, const PortraitSettings& settings) {
                     if (z < depth[i]) {
                         continue;
                     }
-                    glm::vec4 texel = Sample(material.albedo, w0 * t.c[0].uv + w1 * t.c[1].uv + w2 * t.c[2].uv);
+                    glm::vec4 texel =
+                        Sample(material.albedo, w0 * t.c[0].uv + w1 * t.c[1].uv + w2 * t.c[2].uv);
                     bool opaque = texel.a >= 0.9f;
                     if (opaque != (pass == 0)) {
                         continue;

@@ -25,24 +25,25 @@ enum class FinPlace { Dorsal, Adipose, Anal, Caudal, Pectoral, Pelvic };
 /// A fin: a thin sheet from a base on the body to an outer edge.
 struct FinSpec {
     FinPlace place;
-    float start = 0.0f; ///< t of the base's front end (not used by the caudal fin, whose base is the tail's end)
-    float end = 0.0f;   ///< t of the base's rear end
+    float start =
+        0.0f; ///< t of the base's front end (not used by the caudal fin, whose base is the tail's end)
+    float end = 0.0f; ///< t of the base's rear end
     /// Offsets (dz, dy) in body lengths from the base to the outer edge, evenly spaced along the base, front
     /// to back (caudal: top to bottom).
     std::vector<glm::vec2> edge{};
-    float level = 0.5f;         ///< paired fins: height of the base on the flank, 0 belly to 1 back
-    float splay = 0.0f;         ///< paired fins: degrees out from the flank
-    float flutter = 0.0f;       ///< paired fins: extra splay in degrees at full weight of blend shape 0
+    float level = 0.5f;          ///< paired fins: height of the base on the flank, 0 belly to 1 back
+    float splay = 0.0f;          ///< paired fins: degrees out from the flank
+    float flutter = 0.0f;        ///< paired fins: extra splay in degrees at full weight of blend shape 0
     const char* nodeL = nullptr; ///< paired fins on their own nodes (left, right); none: part of the body
     const char* nodeR = nullptr;
 };
 
 /// A thin round limb along a polyline: feelers, barbels, legs.
 struct TubeSpec {
-    std::vector<glm::vec3> points{};///< model space in body lengths, the right one of a pair (x >= 0)
-    float radius;                  ///< body lengths, at the root; the tip is a third of it
-    bool pair = true;              ///< also the mirrored left one
-    const char* nodeL = nullptr;   ///< tubes on their own nodes (left, right); none: part of the body
+    std::vector<glm::vec3> points{}; ///< model space in body lengths, the right one of a pair (x >= 0)
+    float radius;                    ///< body lengths, at the root; the tip is a third of it
+    bool pair = true;                ///< also the mirrored left one
+    const char* nodeL = nullptr;     ///< tubes on their own nodes (left, right); none: part of the body
     const char* nodeR = nullptr;
 };
 

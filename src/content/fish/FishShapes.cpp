@@ -16,27 +16,43 @@ using V = glm::vec2;
 using P = FinPlace;
 
 FinSpec Pectoral(float at, float level, float splay, std::vector<V> edge) {
-    return {.place = P::Pectoral, .start = at, .end = at - 0.045f, .edge = std::move(edge), .level = level,
+    return {.place = P::Pectoral,
+            .start = at,
+            .end = at - 0.045f,
+            .edge = std::move(edge),
+            .level = level,
             .splay = splay};
 }
 
 FinSpec Pelvic(float at, float splay, std::vector<V> edge) {
-    return {.place = P::Pelvic, .start = at, .end = at - 0.04f, .edge = std::move(edge), .level = 0.03f,
+    return {.place = P::Pelvic,
+            .start = at,
+            .end = at - 0.04f,
+            .edge = std::move(edge),
+            .level = 0.03f,
             .splay = splay};
 }
 
-FinSpec Adipose(float at) { return {.place = P::Adipose, .start = at, .end = at - 0.06f, .edge = {{-0.02f, 0.04f}, {-0.03f, 0.025f}}}; }
+FinSpec Adipose(float at) {
+    return {.place = P::Adipose, .start = at, .end = at - 0.06f, .edge = {{-0.02f, 0.04f}, {-0.03f, 0.025f}}};
+}
 
 FinSpec ForkedCaudal(float length, float spread, float notch) {
     return {.place = P::Caudal,
-            .edge = {{-length, spread}, {-notch - 0.02f, spread * 0.2f}, {-notch, 0.0f}, {-notch - 0.02f, -spread * 0.2f},
+            .edge = {{-length, spread},
+                     {-notch - 0.02f, spread * 0.2f},
+                     {-notch, 0.0f},
+                     {-notch - 0.02f, -spread * 0.2f},
                      {-length, -spread}}};
 }
 
 FinSpec RoundCaudal(float length, float spread) {
     return {.place = P::Caudal,
-            .edge = {{-length * 0.78f, spread}, {-length * 0.95f, spread * 0.5f}, {-length, 0.0f},
-                     {-length * 0.95f, -spread * 0.5f}, {-length * 0.78f, -spread}}};
+            .edge = {{-length * 0.78f, spread},
+                     {-length * 0.95f, spread * 0.5f},
+                     {-length, 0.0f},
+                     {-length * 0.95f, -spread * 0.5f},
+                     {-length * 0.78f, -spread}}};
 }
 
 FishShape Tetra() {
@@ -48,9 +64,15 @@ FishShape Tetra() {
                         {0.75f, 0.12f, -0.115f, 0.06f},
                         {0.9f, 0.075f, -0.07f, 0.045f},
                         {1.0f, -0.005f, -0.02f, 0.0f}},
-            .fins = {{.place = P::Dorsal, .start = 0.56f, .end = 0.44f, .edge = {{-0.03f, 0.14f}, {-0.06f, 0.12f}, {-0.06f, 0.05f}}},
+            .fins = {{.place = P::Dorsal,
+                      .start = 0.56f,
+                      .end = 0.44f,
+                      .edge = {{-0.03f, 0.14f}, {-0.06f, 0.12f}, {-0.06f, 0.05f}}},
                      Adipose(0.2f),
-                     {.place = P::Anal, .start = 0.4f, .end = 0.14f, .edge = {{-0.03f, -0.1f}, {-0.04f, -0.07f}, {-0.03f, -0.05f}, {-0.02f, -0.04f}}},
+                     {.place = P::Anal,
+                      .start = 0.4f,
+                      .end = 0.14f,
+                      .edge = {{-0.03f, -0.1f}, {-0.04f, -0.07f}, {-0.03f, -0.05f}, {-0.02f, -0.04f}}},
                      ForkedCaudal(0.28f, 0.16f, 0.1f),
                      Pectoral(0.8f, 0.32f, 50.0f, {{-0.12f, -0.03f}, {-0.1f, -0.05f}}),
                      Pelvic(0.56f, 25.0f, {{-0.08f, -0.06f}, {-0.06f, -0.05f}})},
@@ -67,8 +89,14 @@ FishShape Rasbora(float depth, float length) {
                         {0.65f, 0.15f * depth, -0.14f * depth, 0.06f},
                         {0.85f, 0.1f * depth, -0.09f * depth, 0.05f},
                         {1.0f, 0.005f, -0.02f, 0.0f}},
-            .fins = {{.place = P::Dorsal, .start = 0.55f, .end = 0.45f, .edge = {{-0.02f, 0.14f}, {-0.05f, 0.11f}, {-0.05f, 0.04f}}},
-                     {.place = P::Anal, .start = 0.36f, .end = 0.22f, .edge = {{-0.03f, -0.1f}, {-0.04f, -0.07f}, {-0.03f, -0.04f}}},
+            .fins = {{.place = P::Dorsal,
+                      .start = 0.55f,
+                      .end = 0.45f,
+                      .edge = {{-0.02f, 0.14f}, {-0.05f, 0.11f}, {-0.05f, 0.04f}}},
+                     {.place = P::Anal,
+                      .start = 0.36f,
+                      .end = 0.22f,
+                      .edge = {{-0.03f, -0.1f}, {-0.04f, -0.07f}, {-0.03f, -0.04f}}},
                      ForkedCaudal(0.3f, 0.17f, 0.1f),
                      Pectoral(0.8f, 0.32f, 50.0f, {{-0.12f, -0.03f}, {-0.1f, -0.05f}}),
                      Pelvic(0.56f, 25.0f, {{-0.08f, -0.06f}, {-0.06f, -0.05f}})},
@@ -85,8 +113,14 @@ FishShape GalaxyRasbora() {
                         {0.7f, 0.12f, -0.11f, 0.05f},
                         {0.88f, 0.08f, -0.07f, 0.04f},
                         {1.0f, 0.005f, -0.015f, 0.0f}},
-            .fins = {{.place = P::Dorsal, .start = 0.42f, .end = 0.28f, .edge = {{-0.03f, 0.1f}, {-0.05f, 0.08f}, {-0.04f, 0.03f}}},
-                     {.place = P::Anal, .start = 0.42f, .end = 0.22f, .edge = {{-0.03f, -0.1f}, {-0.04f, -0.08f}, {-0.03f, -0.04f}}},
+            .fins = {{.place = P::Dorsal,
+                      .start = 0.42f,
+                      .end = 0.28f,
+                      .edge = {{-0.03f, 0.1f}, {-0.05f, 0.08f}, {-0.04f, 0.03f}}},
+                     {.place = P::Anal,
+                      .start = 0.42f,
+                      .end = 0.22f,
+                      .edge = {{-0.03f, -0.1f}, {-0.04f, -0.08f}, {-0.03f, -0.04f}}},
                      ForkedCaudal(0.22f, 0.12f, 0.15f),
                      Pectoral(0.8f, 0.32f, 50.0f, {{-0.11f, -0.03f}, {-0.09f, -0.05f}}),
                      Pelvic(0.58f, 25.0f, {{-0.08f, -0.06f}, {-0.06f, -0.05f}})},
@@ -106,9 +140,19 @@ FishShape Ram() {
             .fins = {{.place = P::Dorsal,
                       .start = 0.72f,
                       .end = 0.14f,
-                      .edge = {{-0.01f, 0.21f}, {-0.02f, 0.12f}, {-0.02f, 0.17f}, {-0.02f, 0.11f}, {-0.03f, 0.15f},
-                               {-0.04f, 0.12f}, {-0.06f, 0.15f}, {-0.09f, 0.16f}, {-0.08f, 0.08f}}},
-                     {.place = P::Anal, .start = 0.38f, .end = 0.12f, .edge = {{-0.03f, -0.12f}, {-0.06f, -0.13f}, {-0.07f, -0.1f}, {-0.05f, -0.05f}}},
+                      .edge = {{-0.01f, 0.21f},
+                               {-0.02f, 0.12f},
+                               {-0.02f, 0.17f},
+                               {-0.02f, 0.11f},
+                               {-0.03f, 0.15f},
+                               {-0.04f, 0.12f},
+                               {-0.06f, 0.15f},
+                               {-0.09f, 0.16f},
+                               {-0.08f, 0.08f}}},
+                     {.place = P::Anal,
+                      .start = 0.38f,
+                      .end = 0.12f,
+                      .edge = {{-0.03f, -0.12f}, {-0.06f, -0.13f}, {-0.07f, -0.1f}, {-0.05f, -0.05f}}},
                      RoundCaudal(0.3f, 0.14f),
                      Pectoral(0.78f, 0.35f, 40.0f, {{-0.12f, -0.02f}, {-0.1f, -0.05f}}),
                      Pelvic(0.64f, 20.0f, {{-0.2f, -0.14f}, {-0.08f, -0.05f}})},
@@ -128,7 +172,8 @@ FishShape Shrimp() {
                             {0.95f, 0.06f, -0.01f, 0.04f},
                             {1.0f, 0.05f, 0.03f, 0.0f}},
                 .squareness = 2.2f,
-                .fins = {{.place = P::Caudal, .edge = {{-0.1f, 0.02f}, {-0.15f, -0.03f}, {-0.16f, -0.08f}, {-0.12f, -0.12f}}}},
+                .fins = {{.place = P::Caudal,
+                          .edge = {{-0.1f, 0.02f}, {-0.15f, -0.03f}, {-0.16f, -0.08f}, {-0.12f, -0.12f}}}},
                 .eyeT = 0.92f,
                 .eyeLevel = 0.72f,
                 .eyeRadius = 0.035f,
@@ -138,13 +183,16 @@ FishShape Shrimp() {
     // Five walking legs, four swimmerets, two short antennules; the long feelers sit on their own nodes.
     for (int i = 0; i < 5; ++i) {
         float z = 0.12f + 0.055f * static_cast<float>(i);
-        s.tubes.push_back({.points = {{0.04f, -0.06f, z}, {0.1f, -0.11f, z + 0.01f}, {0.11f, -0.2f, z - 0.03f}}, .radius = 0.009f});
+        s.tubes.push_back(
+            {.points = {{0.04f, -0.06f, z}, {0.1f, -0.11f, z + 0.01f}, {0.11f, -0.2f, z - 0.03f}},
+             .radius = 0.009f});
     }
     for (int i = 0; i < 4; ++i) {
         float z = -0.3f + 0.09f * static_cast<float>(i);
         s.tubes.push_back({.points = {{0.03f, -0.07f, z}, {0.04f, -0.11f, z - 0.02f}}, .radius = 0.008f});
     }
-    s.tubes.push_back({.points = {{0.015f, 0.03f, 0.47f}, {0.04f, 0.07f, 0.6f}, {0.05f, 0.06f, 0.68f}}, .radius = 0.006f});
+    s.tubes.push_back(
+        {.points = {{0.015f, 0.03f, 0.47f}, {0.04f, 0.07f, 0.6f}, {0.05f, 0.06f, 0.68f}}, .radius = 0.006f});
     s.tubes.push_back({.points = {{0.03f, 0.0f, 0.46f},
                                   {0.07f, 0.03f, 0.62f},
                                   {0.16f, 0.06f, 0.56f},
@@ -167,9 +215,15 @@ FishShape Corydoras() {
                         {0.93f, 0.07f, -0.09f, 0.06f},
                         {1.0f, -0.03f, -0.075f, 0.0f}},
             .squareness = 2.6f,
-            .fins = {{.place = P::Dorsal, .start = 0.63f, .end = 0.49f, .edge = {{-0.02f, 0.21f}, {-0.08f, 0.14f}, {-0.06f, 0.04f}}},
+            .fins = {{.place = P::Dorsal,
+                      .start = 0.63f,
+                      .end = 0.49f,
+                      .edge = {{-0.02f, 0.21f}, {-0.08f, 0.14f}, {-0.06f, 0.04f}}},
                      Adipose(0.17f),
-                     {.place = P::Anal, .start = 0.3f, .end = 0.19f, .edge = {{-0.05f, -0.08f}, {-0.04f, -0.05f}}},
+                     {.place = P::Anal,
+                      .start = 0.3f,
+                      .end = 0.19f,
+                      .edge = {{-0.05f, -0.08f}, {-0.04f, -0.05f}}},
                      ForkedCaudal(0.28f, 0.17f, 0.11f),
                      Pectoral(0.82f, 0.08f, 70.0f, {{-0.17f, -0.03f}, {-0.12f, -0.04f}}),
                      Pelvic(0.52f, 35.0f, {{-0.1f, -0.04f}, {-0.08f, -0.04f}})},
@@ -192,8 +246,14 @@ FishShape Platy() {
                         {0.65f, 0.21f, -0.16f, 0.08f},
                         {0.85f, 0.13f, -0.1f, 0.06f},
                         {1.0f, 0.03f, 0.0f, 0.0f}},
-            .fins = {{.place = P::Dorsal, .start = 0.62f, .end = 0.38f, .edge = {{-0.02f, 0.14f}, {-0.05f, 0.13f}, {-0.06f, 0.1f}, {-0.04f, 0.05f}}},
-                     {.place = P::Anal, .start = 0.4f, .end = 0.26f, .edge = {{-0.04f, -0.09f}, {-0.04f, -0.07f}, {-0.03f, -0.04f}}},
+            .fins = {{.place = P::Dorsal,
+                      .start = 0.62f,
+                      .end = 0.38f,
+                      .edge = {{-0.02f, 0.14f}, {-0.05f, 0.13f}, {-0.06f, 0.1f}, {-0.04f, 0.05f}}},
+                     {.place = P::Anal,
+                      .start = 0.4f,
+                      .end = 0.26f,
+                      .edge = {{-0.04f, -0.09f}, {-0.04f, -0.07f}, {-0.03f, -0.04f}}},
                      RoundCaudal(0.3f, 0.15f),
                      pectoral,
                      Pelvic(0.5f, 25.0f, {{-0.09f, -0.05f}, {-0.07f, -0.05f}})},
@@ -210,12 +270,19 @@ FishShape Phantom() {
                         {0.62f, 0.25f, -0.23f, 0.065f},
                         {0.82f, 0.16f, -0.13f, 0.055f},
                         {1.0f, 0.01f, -0.03f, 0.0f}},
-            .fins = {{.place = P::Dorsal, .start = 0.6f, .end = 0.44f, .edge = {{0.02f, 0.3f}, {-0.04f, 0.28f}, {-0.08f, 0.2f}, {-0.06f, 0.08f}}},
+            .fins = {{.place = P::Dorsal,
+                      .start = 0.6f,
+                      .end = 0.44f,
+                      .edge = {{0.02f, 0.3f}, {-0.04f, 0.28f}, {-0.08f, 0.2f}, {-0.06f, 0.08f}}},
                      Adipose(0.2f),
                      {.place = P::Anal,
                       .start = 0.52f,
                       .end = 0.1f,
-                      .edge = {{-0.02f, -0.16f}, {-0.04f, -0.14f}, {-0.05f, -0.1f}, {-0.05f, -0.08f}, {-0.04f, -0.05f}}},
+                      .edge = {{-0.02f, -0.16f},
+                               {-0.04f, -0.14f},
+                               {-0.05f, -0.1f},
+                               {-0.05f, -0.08f},
+                               {-0.04f, -0.05f}}},
                      ForkedCaudal(0.3f, 0.17f, 0.12f),
                      Pectoral(0.78f, 0.35f, 45.0f, {{-0.12f, -0.03f}, {-0.1f, -0.05f}}),
                      Pelvic(0.62f, 25.0f, {{-0.1f, -0.09f}, {-0.07f, -0.06f}})},
@@ -235,14 +302,27 @@ FishShape DwarfGourami() {
             .fins = {{.place = P::Dorsal,
                       .start = 0.62f,
                       .end = 0.08f,
-                      .edge = {{-0.01f, 0.06f}, {-0.02f, 0.07f}, {-0.03f, 0.08f}, {-0.05f, 0.1f}, {-0.08f, 0.12f}, {-0.1f, 0.09f}}},
+                      .edge = {{-0.01f, 0.06f},
+                               {-0.02f, 0.07f},
+                               {-0.03f, 0.08f},
+                               {-0.05f, 0.1f},
+                               {-0.08f, 0.12f},
+                               {-0.1f, 0.09f}}},
                      {.place = P::Anal,
                       .start = 0.72f,
                       .end = 0.06f,
-                      .edge = {{-0.01f, -0.06f}, {-0.02f, -0.1f}, {-0.03f, -0.12f}, {-0.05f, -0.13f}, {-0.08f, -0.13f}, {-0.1f, -0.09f}}},
+                      .edge = {{-0.01f, -0.06f},
+                               {-0.02f, -0.1f},
+                               {-0.03f, -0.12f},
+                               {-0.05f, -0.13f},
+                               {-0.08f, -0.13f},
+                               {-0.1f, -0.09f}}},
                      RoundCaudal(0.3f, 0.16f),
                      Pectoral(0.76f, 0.4f, 40.0f, {{-0.12f, -0.02f}, {-0.1f, -0.05f}})},
-            .tubes = {{.points = {{0.03f, -0.19f, 0.17f}, {0.06f, -0.32f, 0.06f}, {0.08f, -0.42f, -0.14f}, {0.08f, -0.47f, -0.42f}},
+            .tubes = {{.points = {{0.03f, -0.19f, 0.17f},
+                                  {0.06f, -0.32f, 0.06f},
+                                  {0.08f, -0.42f, -0.14f},
+                                  {0.08f, -0.47f, -0.42f}},
                        .radius = 0.009f}},
             .eyeT = 0.86f,
             .eyeLevel = 0.6f,
@@ -250,25 +330,39 @@ FishShape DwarfGourami() {
 }
 
 FishShape Apisto() {
-    return {.length = 0.19f,
-            .profile = {{0.0f, 0.06f, -0.06f, 0.03f},
-                        {0.2f, 0.11f, -0.1f, 0.045f},
-                        {0.5f, 0.17f, -0.15f, 0.065f},
-                        {0.7f, 0.16f, -0.14f, 0.065f},
-                        {0.88f, 0.1f, -0.08f, 0.05f},
-                        {1.0f, 0.0f, -0.03f, 0.0f}},
-            .fins = {{.place = P::Dorsal,
-                      .start = 0.76f,
-                      .end = 0.1f,
-                      .edge = {{-0.01f, 0.09f}, {-0.01f, 0.15f}, {-0.02f, 0.1f}, {-0.02f, 0.15f}, {-0.02f, 0.11f},
-                               {-0.03f, 0.15f}, {-0.03f, 0.12f}, {-0.05f, 0.16f}, {-0.09f, 0.18f}, {-0.1f, 0.1f}}},
-                     {.place = P::Anal, .start = 0.35f, .end = 0.08f, .edge = {{-0.03f, -0.1f}, {-0.07f, -0.13f}, {-0.09f, -0.11f}, {-0.06f, -0.05f}}},
-                     {.place = P::Caudal, .edge = {{-0.34f, 0.17f}, {-0.31f, 0.08f}, {-0.33f, 0.0f}, {-0.31f, -0.08f}, {-0.34f, -0.17f}}},
-                     Pectoral(0.8f, 0.3f, 40.0f, {{-0.11f, -0.02f}, {-0.09f, -0.04f}}),
-                     Pelvic(0.68f, 20.0f, {{-0.2f, -0.12f}, {-0.07f, -0.04f}})},
-            .eyeT = 0.86f,
-            .eyeLevel = 0.64f,
-            .eyeRadius = 0.045f};
+    return {
+        .length = 0.19f,
+        .profile = {{0.0f, 0.06f, -0.06f, 0.03f},
+                    {0.2f, 0.11f, -0.1f, 0.045f},
+                    {0.5f, 0.17f, -0.15f, 0.065f},
+                    {0.7f, 0.16f, -0.14f, 0.065f},
+                    {0.88f, 0.1f, -0.08f, 0.05f},
+                    {1.0f, 0.0f, -0.03f, 0.0f}},
+        .fins =
+            {{.place = P::Dorsal,
+              .start = 0.76f,
+              .end = 0.1f,
+              .edge = {{-0.01f, 0.09f},
+                       {-0.01f, 0.15f},
+                       {-0.02f, 0.1f},
+                       {-0.02f, 0.15f},
+                       {-0.02f, 0.11f},
+                       {-0.03f, 0.15f},
+                       {-0.03f, 0.12f},
+                       {-0.05f, 0.16f},
+                       {-0.09f, 0.18f},
+                       {-0.1f, 0.1f}}},
+             {.place = P::Anal,
+              .start = 0.35f,
+              .end = 0.08f,
+              .edge = {{-0.03f, -0.1f}, {-0.07f, -0.13f}, {-0.09f, -0.11f}, {-0.06f, -0.05f}}},
+             {.place = P::Caudal,
+              .edge = {{-0.34f, 0.17f}, {-0.31f, 0.08f}, {-0.33f, 0.0f}, {-0.31f, -0.08f}, {-0.34f, -0.17f}}},
+             Pectoral(0.8f, 0.3f, 40.0f, {{-0.11f, -0.02f}, {-0.09f, -0.04f}}),
+             Pelvic(0.68f, 20.0f, {{-0.2f, -0.12f}, {-0.07f, -0.04f}})},
+        .eyeT = 0.86f,
+        .eyeLevel = 0.64f,
+        .eyeRadius = 0.045f};
 }
 
 FishShape Puffer() {
@@ -282,8 +376,14 @@ FishShape Puffer() {
                         {0.82f, 0.24f, -0.2f, 0.16f},
                         {0.95f, 0.13f, -0.1f, 0.09f},
                         {1.0f, 0.04f, -0.03f, 0.0f}},
-            .fins = {{.place = P::Dorsal, .start = 0.3f, .end = 0.18f, .edge = {{-0.06f, 0.11f}, {-0.07f, 0.07f}, {-0.05f, 0.04f}}},
-                     {.place = P::Anal, .start = 0.28f, .end = 0.18f, .edge = {{-0.06f, -0.1f}, {-0.06f, -0.06f}}},
+            .fins = {{.place = P::Dorsal,
+                      .start = 0.3f,
+                      .end = 0.18f,
+                      .edge = {{-0.06f, 0.11f}, {-0.07f, 0.07f}, {-0.05f, 0.04f}}},
+                     {.place = P::Anal,
+                      .start = 0.28f,
+                      .end = 0.18f,
+                      .edge = {{-0.06f, -0.1f}, {-0.06f, -0.06f}}},
                      RoundCaudal(0.22f, 0.1f),
                      pectoral},
             .eyeT = 0.8f,
@@ -295,8 +395,19 @@ FishShape Puffer() {
 std::array<FishShape, FISH_TEMPLATE_NUM> MakeShapes() {
     FishShape brigittae = Rasbora(0.8f, 0.15f);
     brigittae.eyeRadius = 0.065f;
-    return {Tetra(),  Rasbora(1.0f, 0.16f), Rasbora(0.78f, 0.16f), GalaxyRasbora(), Ram(),     Shrimp(),
-            Corydoras(), Platy(), brigittae, Phantom(), DwarfGourami(), Apisto(), Puffer()};
+    return {Tetra(),
+            Rasbora(1.0f, 0.16f),
+            Rasbora(0.78f, 0.16f),
+            GalaxyRasbora(),
+            Ram(),
+            Shrimp(),
+            Corydoras(),
+            Platy(),
+            brigittae,
+            Phantom(),
+            DwarfGourami(),
+            Apisto(),
+            Puffer()};
 }
 
 float Hermite(float p0, float p1, float m0, float m1, float s) {
@@ -332,7 +443,8 @@ ProfileKey SliceAt(const FishShape& shape, float t) {
     auto value = [&](float ProfileKey::*field) {
         return Hermite(a.*field, b.*field, tangent(i - 1, field), tangent(i, field), s);
     };
-    return {t, value(&ProfileKey::top), value(&ProfileKey::bottom), std::max(0.0f, value(&ProfileKey::halfWidth))};
+    return {t, value(&ProfileKey::top), value(&ProfileKey::bottom),
+            std::max(0.0f, value(&ProfileKey::halfWidth))};
 }
 
 glm::vec3 EyeCentre(const FishShape& shape) {
@@ -357,7 +469,8 @@ SideBox SideBoxOf(const FishShape& shape) {
             continue;
         }
         for (size_t c = 0; c < fin.edge.size(); ++c) {
-            float f = fin.edge.size() > 1 ? static_cast<float>(c) / static_cast<float>(fin.edge.size() - 1) : 0.0f;
+            float f =
+                fin.edge.size() > 1 ? static_cast<float>(c) / static_cast<float>(fin.edge.size() - 1) : 0.0f;
             glm::vec2 root;
             if (fin.place == FinPlace::Caudal) {
                 ProfileKey k = SliceAt(shape, 0.0f);

@@ -20,7 +20,8 @@ void Canvas::Blend(int x, int y, glm::vec3 colour, float alpha) {
     p = glm::vec4(glm::mix(glm::vec3(p), colour, std::clamp(alpha, 0.0f, 1.0f)), p.a);
 }
 
-void Canvas::FillEllipse(float cx, float cy, float rx, float ry, glm::vec3 colour, float alpha, float softness) {
+void Canvas::FillEllipse(float cx, float cy, float rx, float ry, glm::vec3 colour, float alpha,
+                         float softness) {
     int x0 = std::max(0, static_cast<int>(std::floor(cx - rx - softness)));
     int x1 = std::min(_width - 1, static_cast<int>(std::ceil(cx + rx + softness)));
     int y0 = std::max(0, static_cast<int>(std::floor(cy - ry - softness)));

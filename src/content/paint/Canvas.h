@@ -21,7 +21,9 @@ public:
     [[nodiscard]] int width() const { return _width; }
     [[nodiscard]] int height() const { return _height; }
     [[nodiscard]] glm::vec4& at(int x, int y) { return _pixels[static_cast<size_t>(y) * _width + x]; }
-    [[nodiscard]] const glm::vec4& at(int x, int y) const { return _pixels[static_cast<size_t>(y) * _width + x]; }
+    [[nodiscard]] const glm::vec4& at(int x, int y) const {
+        return _pixels[static_cast<size_t>(y) * _width + x];
+    }
 
     /// Lays `colour` over the pixel with coverage `alpha` (0..1); the pixel's own alpha is kept.
     void Blend(int x, int y, glm::vec3 colour, float alpha);

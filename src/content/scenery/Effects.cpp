@@ -44,7 +44,8 @@ engine::Image PaintSunShaft(int width, int height) {
             float body = std::exp(-across * across * 2.5f);
             float streaks = 0.75f + 0.25f * ValueNoise(u * 14.0f, v * 1.5f, 21u);
             float fade = glm::smoothstep(0.0f, 0.08f, v) * (1.0f - glm::smoothstep(0.35f, 1.0f, v));
-            canvas.at(x, y) = glm::vec4(1.0f, 0.98f, 0.9f, std::clamp(body * streaks * fade * 0.8f, 0.0f, 1.0f));
+            canvas.at(x, y) =
+                glm::vec4(1.0f, 0.98f, 0.9f, std::clamp(body * streaks * fade * 0.8f, 0.0f, 1.0f));
         }
     }
     return canvas.ToImage();
@@ -95,7 +96,8 @@ engine::Image PaintBubble(int size) {
             float ring = glm::smoothstep(0.6f, 0.97f, d) * inside;
             float glint = std::exp(-((dx + 0.35f) * (dx + 0.35f) + (dy + 0.4f) * (dy + 0.4f)) * 30.0f);
             float alpha = std::clamp(0.08f * inside + 0.55f * ring * ring + 0.9f * glint, 0.0f, 1.0f);
-            canvas.at(x, y) = glm::vec4(glm::mix(glm::vec3(0.8f, 0.92f, 1.0f), glm::vec3(1.0f), glint), alpha);
+            canvas.at(x, y) =
+                glm::vec4(glm::mix(glm::vec3(0.8f, 0.92f, 1.0f), glm::vec3(1.0f), glint), alpha);
         }
     }
     return canvas.ToImage();

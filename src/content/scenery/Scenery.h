@@ -9,8 +9,10 @@ inline constexpr int BACKGROUND_NUM = 10;
 
 /// Side of a background picture in pixels. The picture is square because the background plane must
 /// fill both a portrait view (a tall strip of its middle) and a landscape view (a wide band of its
-/// middle, seen 90 degrees turned in the layout); the middle of each axis holds what matters.
-inline constexpr int BACKGROUND_SIZE = 1024;
+/// middle, seen 90 degrees turned in the layout); the middle of each axis holds what matters. The
+/// background stands behind the water and is meant to look soft, so 512 is enough and paints 4 times
+/// faster than 1024.
+inline constexpr int BACKGROUND_SIZE = 512;
 
 /// A short name of a background's mood ("planted", "stones", ...); types outside 0..9 give type 0's.
 const char* BackgroundName(int type);

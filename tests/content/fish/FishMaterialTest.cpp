@@ -1,5 +1,6 @@
-#include "content/fish/FishCatalogue.h"
 #include "content/fish/FishMaterial.h"
+
+#include "content/fish/FishCatalogue.h"
 #include "content/fish/FishPortrait.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-#include "content/fish/FishCatalogue.h"
 #include "content/fish/FishModel.h"
+
+#include "content/fish/FishCatalogue.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -30,7 +31,8 @@ bool IsClosed(const engine::MeshData& mesh) {
     std::vector<std::uint32_t> id(mesh.positions.size());
     for (size_t v = 0; v < mesh.positions.size(); ++v) {
         const glm::vec3& p = mesh.positions[v];
-        id[v] = weld.emplace(std::tuple(p.x, p.y, p.z), static_cast<std::uint32_t>(weld.size())).first->second;
+        id[v] =
+            weld.emplace(std::tuple(p.x, p.y, p.z), static_cast<std::uint32_t>(weld.size())).first->second;
     }
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -168,7 +170,8 @@ TEST(FishModelNodes, AnimatedPartsSitAtTheirPaths) {
 TEST(FishModelNodes, RestRotationsSuitTheBoneAnimations) {
     // The mouth swings about -148 degrees of yaw; the platy's fins swing about 0.
     FishModel ram = BuildFishModel(FishTemplate::Ramirezi);
-    EXPECT_FLOAT_EQ(ram.nodes[static_cast<size_t>(ram.Find("fish_1/Bone.000/BoneMouth_(1)"))].rotation.y, -148.0f);
+    EXPECT_FLOAT_EQ(ram.nodes[static_cast<size_t>(ram.Find("fish_1/Bone.000/BoneMouth_(1)"))].rotation.y,
+                    -148.0f);
     FishModel platy = BuildFishModel(FishTemplate::Platy);
     EXPECT_FLOAT_EQ(platy.nodes[static_cast<size_t>(platy.Find("body/fin.L"))].rotation.y, 0.0f);
 }

@@ -30,7 +30,8 @@ engine::Image Transposed(const engine::Image& image) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             for (int c = 0; c < 4; ++c) {
-                out.rgba[(static_cast<size_t>(x) * out.width + y) * 4 + static_cast<size_t>(c)] = static_cast<std::uint8_t>(Channel(image, x, y, c));
+                out.rgba[(static_cast<size_t>(x) * out.width + y) * 4 + static_cast<size_t>(c)] =
+                    static_cast<std::uint8_t>(Channel(image, x, y, c));
             }
         }
     }
@@ -76,8 +77,9 @@ TEST(Scenery, BackgroundsDifferFromEachOther) {
     }
     for (size_t i = 0; i < all.size(); ++i) {
         for (size_t j = i + 1; j < all.size(); ++j) {
-            EXPECT_GT(MeanDifference(all[i], all[j]), 8.0) << content::BackgroundName(static_cast<int>(i))
-                                                            << " and " << content::BackgroundName(static_cast<int>(j));
+            EXPECT_GT(MeanDifference(all[i], all[j]), 8.0)
+                << content::BackgroundName(static_cast<int>(i)) << " and "
+                << content::BackgroundName(static_cast<int>(j));
         }
     }
 }
