@@ -21,11 +21,11 @@ engine::Image PaintSandFloor(int size) {
             float v = static_cast<float>(y) * cell;
             // Every layer repeats on the picture's edge, so the floor tiles without seams.
             float dunes = Fbm(u, v, 11u, 3, period);
-            float grain = ValueNoise(u * 16.0f, v * 16.0f, 12u, period * 16);
+            float grain = 0.5f * (Hash01(x, y, 12u) + ValueNoise(u * 64.0f, v * 64.0f, 14u, period * 64));
             float pebbles = Fbm(u * 4.0f, v * 4.0f, 13u, 2, period * 4);
             glm::vec3 c = glm::mix(Hex(0xb89e78), Hex(0xe4d2b0), dunes);
-            c *= 0.9f + 0.2f * grain;
-            c = glm::mix(c, Hex(0x8a7860), 0.6f * glm::smoothstep(0.68f, 0.78f, pebbles));
+            c *= 0.88f + 0.24f * grain;
+            c = glm::mix(c, Hex(0x8a7860), 0.35f * glm::smoothstep(0.7f, 0.8f, pebbles));
             canvas.at(x, y) = glm::vec4(c, 1.0f);
         }
     }
