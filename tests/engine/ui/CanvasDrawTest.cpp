@@ -31,6 +31,21 @@ public:
     float distance = 5.0f;
 };
 
+// True when the atlas has any coverage between two texture coordinates.
+bool Inked(const GlyphAtlas& atlas, glm::vec2 a, glm::vec2 b) {
+    const engine::Image& pixels = atlas.texture().pixels();
+    glm::ivec2 from(glm::min(a, b) * static_cast<float>(GlyphAtlas::SIZE));
+    glm::ivec2 to(glm::max(a, b) * static_cast<float>(GlyphAtlas::SIZE));
+    for (int y = from.y; y < to.y; ++y) {
+        for (int x = from.x; x < to.x; ++x) {
+            if (pixels.rgba[(static_cast<size_t>(y) * GlyphAtlas::SIZE + x) * 4 + 3] != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 class CanvasDrawTest : public UiFixture {
 protected:
     CanvasDrawTest() : UiFixture({540, 960}) {}
@@ -169,6 +184,39 @@ TEST_F(CanvasDrawTest, TextRebuildsOnlyWhenSomethingChanges) {
     ASSERT_EQ(coloured.size(), 12u);
     EXPECT_EQ(coloured[0].color, (Color32{0x70, 0x70, 0x70, 128}));
     EXPECT_EQ(coloured[6].color, (Color32{255, 255, 255, 128}));
+}
+
+TEST(GlyphAtlasTest, AFullAtlasStartsOverAndKeepsItsWhiteSpot) {
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    std::vector<std::uint8_t> ink(1500 * 1500, 200);
+    atlas.Reset();
+    std::uint64_t generation = atlas.generation();
+    auto first = atlas.Add(1500, 1500, ink.data(), 1500);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(atlas.generation(), generation);
+    auto second = atlas.Add(1500, 1500, ink.data(), 1500); // cannot fit beside or below the first
+    ASSERT_TRUE(second.has_value());
+    EXPECT_GT(atlas.generation(), generation);
+    EXPECT_TRUE(Inked(atlas, second->uvMin, second->uvMax));
+    EXPECT_TRUE(Inked(atlas, atlas.whiteUv(), atlas.whiteUv() + glm::vec2(1.0f / GlyphAtlas::SIZE)));
+    EXPECT_FALSE(atlas.Add(GlyphAtlas::SIZE + 1, 1, ink.data(), 1).has_value());
+    atlas.Reset();
+}
+
+TEST_F(CanvasDrawTest, TextsPlaceTheirGlyphsAgainWhenTheAtlasStartsOver) {
+    auto& text = Element("t", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2000, 200})
+                     .gameObject()
+                     .AddComponent<Text>();
+    text.set_text("魚が泳ぐ Fish swim");
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    std::vector<UIVertex> before = text.Mesh(1.0f);
+    atlas.Reset(); // as when another text fills it
+    const std::vector<UIVertex>& after = text.Mesh(1.0f);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0].position, before[0].position);
+    for (size_t quad = 0; quad < after.size(); quad += 6) {
+        EXPECT_TRUE(Inked(atlas, after[quad].uv, after[quad + 2].uv)) << "glyph " << quad / 6;
+    }
 }
 
 } // namespace
