@@ -26,8 +26,9 @@ void RawImage::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContex
         AddQuad(triangles, rect.min, rect.max, white, white, color32());
         return;
     }
-    AddQuad(triangles, rect.min, rect.max, {_uvRect.min.x, _uvRect.max.y}, {_uvRect.max.x, _uvRect.min.y},
-            color32());
+    // A canvas texture's rows run from the top down.
+    AddQuad(triangles, rect.min, rect.max, {_uvRect.min.x, 1.0f - _uvRect.min.y},
+            {_uvRect.max.x, 1.0f - _uvRect.max.y}, color32());
 }
 
 } // namespace engine::ui

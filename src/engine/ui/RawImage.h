@@ -5,12 +5,14 @@
 
 namespace engine::ui {
 
-/// A whole texture (or the part `uvRect` names, v down the rows) stretched over the element, tinted with
-/// the graphic's colour: a picture that code paints at run time. The texture is the caller's.
+/// A whole texture (or the part `uvRect` names) stretched over the element, tinted with the graphic's
+/// colour: a picture that code paints at run time. The texture is the caller's and must outlive the
+/// raw image's use of it.
 class RawImage : public Graphic {
 public:
     [[nodiscard]] const CanvasTexture* texture() const { return _texture; }
     void set_texture(const CanvasTexture* texture);
+    /// The part of the picture shown, as fractions of its size from its bottom-left corner.
     [[nodiscard]] Rect uvRect() const { return _uvRect; }
     void set_uvRect(Rect uv);
 

@@ -131,6 +131,23 @@ TEST_F(CanvasDrawTest, LaterSiblingsDrawOnTop) {
     EXPECT_EQ(list.vertices[6].color, (Color32{0, 0, 255, 255}));
 }
 
+TEST_F(CanvasDrawTest, RawImageShowsThePartOfThePictureItNames) {
+    engine::Image pixels;
+    pixels.width = pixels.height = 4;
+    pixels.rgba.assign(64, 255);
+    CanvasTexture picture(pixels);
+    auto& raw = Element("raw", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {540, 960})
+                    .gameObject()
+                    .AddComponent<RawImage>();
+    raw.set_texture(&picture);
+    raw.set_uvRect({{0.0f, 0.0f}, {1.0f, 0.5f}}); // the lower half
+    const std::vector<UIVertex>& mesh = raw.Mesh();
+    ASSERT_EQ(mesh.size(), 6u);
+    // The picture's rows run from the top: its bottom edge is v = 1, its middle v = 0.5.
+    EXPECT_EQ(mesh[0].uv, glm::vec2(0.0f, 1.0f));
+    EXPECT_EQ(mesh[2].uv, glm::vec2(1.0f, 0.5f));
+}
+
 TEST_F(CanvasDrawTest, SlicedImageKeepsItsCorners) {
     engine::Image pixels;
     pixels.width = pixels.height = 30;
