@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,32 @@ TEST_F(TallPhone, OffsetsKeepTheOppositeEdge) {
     bar.set_offsetMin({-20, bar.offsetMin().y});
     EXPECT_FLOAT_EQ(bar.offsetMax().x, right);
     EXPECT_FLOAT_EQ(bar.sizeDelta.x, 96.0f);
+}
+
+TEST_F(TallPhone, ALayoutGroupStacksRowsAndClosesTheGapOfAHiddenOne) {
+    RectTransform& content = Element("Content", nullptr, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {1000, 0});
+    auto& group = content.gameObject().AddComponent<engine::ui::VerticalLayoutGroup>();
+    group.spacing = 10;
+    group.paddingTop = 20;
+    group.paddingBottom = 30;
+    group.paddingLeft = group.paddingRight = 50;
+    RectTransform* rows[3];
+    float heights[3] = {100, 60, 80};
+    for (int i = 0; i < 3; ++i) {
+        rows[i] = &Element("fish" + std::to_string(i), &content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                           {300, heights[i]});
+    }
+    group.Arrange();
+    canvas->Layout();
+    // Tops at 20, 130 and 200 units below the content's top (the screen's top, 2340).
+    ExpectRect(rows[0]->screenRect(), {90, 2220}, {990, 2320});
+    ExpectRect(rows[2]->screenRect(), {90, 2060}, {990, 2140});
+    EXPECT_FLOAT_EQ(content.sizeDelta.y, 20 + 100 + 10 + 60 + 10 + 80 + 30);
+
+    rows[1]->gameObject().SetActive(false);
+    group.Arrange();
+    ExpectRect(rows[2]->screenRect(), {90, 2130}, {990, 2210});
+    EXPECT_FLOAT_EQ(content.sizeDelta.y, 20 + 100 + 10 + 80 + 30);
 }
 
 } // namespace
