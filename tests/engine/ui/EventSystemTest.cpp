@@ -88,6 +88,24 @@ TEST_F(EventSystemTest, TheTopmostElementTakesThePointer) {
     EXPECT_EQ(above, 2);
 }
 
+TEST_F(EventSystemTest, TheHigherCanvasIsAskedFirst) {
+    int low = 0;
+    MakeButton("low", nullptr, {0, 0}, {400, 400}, low);
+    auto& overlay = scene.CreateObject("Overlay").AddComponent<Canvas>();
+    overlay.sortingOrder = 10;
+    auto& rt = scene.CreateObject("cover", &overlay.transform()).AddComponent<RectTransform>();
+    rt.sizeDelta = {200, 200};
+    rt.gameObject().AddComponent<Image>();
+    Click(Centre());
+    EXPECT_EQ(low, 0);
+    Click(Centre() + glm::vec2(150, 0));
+    EXPECT_EQ(low, 1);
+    overlay.sortingOrder = -1; // now below: the button is on top
+    Click(Centre());
+    EXPECT_EQ(low, 2);
+    EXPECT_EQ(Canvas::All().front(), &overlay);
+}
+
 TEST_F(EventSystemTest, FadedOutOrInactivePanelsTakeNoInput) {
     int behind = 0;
     MakeButton("behind", nullptr, {0, 0}, {400, 400}, behind);
