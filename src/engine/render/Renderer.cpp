@@ -138,6 +138,7 @@ void Renderer::Draw() {
 }
 
 void Renderer::Render(Camera& camera) {
+    _stats = {};
     if (!_ok) {
         return;
     }

@@ -25,7 +25,7 @@ struct RenderSettings {
     float waterDensity = 0.03f;                ///< haze per world unit of distance from the camera
 };
 
-/// Counts of the last frame's drawing, for benchmarks and diagnostics.
+/// Counts of the last Draw or Render call, for benchmarks and diagnostics.
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
