@@ -20,7 +20,7 @@
 
 namespace {
 
-// A fish-sized body: an ellipsoid of 16 x 12 segments (221 vertices, 384 triangles), 0.25 long.
+// A fish-sized body, wound counter-clockwise seen from outside: an ellipsoid of 16 x 12 segments (221 vertices, 384 triangles), 0.25 long.
 engine::MeshData FishBody() {
     constexpr int AROUND = 16;
     constexpr int ALONG = 12;
@@ -39,7 +39,7 @@ engine::MeshData FishBody() {
         for (int j = 0; j < AROUND; ++j) {
             auto a = static_cast<std::uint32_t>(i * (AROUND + 1) + j);
             auto b = a + AROUND + 1;
-            data.indices.insert(data.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            data.indices.insert(data.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
     }
     return data;

@@ -121,4 +121,28 @@ TEST_F(RunTest, ALoweredResolutionIsScaledUpToTheWindow) {
     stbi_image_free(pixels);
 }
 
+TEST(Options, CutoutMarginsAreFourPixelCounts) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"80,40,0,0", true},  {"0,0,0,0", true},  {"80,40,0", false}, {"80,40,0,0,1", false},
+        {"80,-4,0,0", false}, {"a,b,c,d", false}, {"", false},        {"80,40,0,2001", false}};
+    for (const Case& c : cases) {
+        app::Options parsed;
+        EXPECT_EQ(app::ParseCutout(c.text, parsed), c.ok) << c.text;
+        if (c.ok) {
+            continue;
+        }
+        EXPECT_EQ(parsed.cutoutTop, 0.0f) << "a bad value changes nothing: " << c.text;
+    }
+    app::Options parsed;
+    ASSERT_TRUE(app::ParseCutout("80,40,10,20", parsed));
+    EXPECT_EQ(parsed.cutoutTop, 80.0f);
+    EXPECT_EQ(parsed.cutoutBottom, 40.0f);
+    EXPECT_EQ(parsed.cutoutLeft, 10.0f);
+    EXPECT_EQ(parsed.cutoutRight, 20.0f);
+}
+
 } // namespace

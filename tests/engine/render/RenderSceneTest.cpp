@@ -264,6 +264,52 @@ TEST_F(RenderSceneTest, WaterHazeTintsFarBodies) {
     EXPECT_GT(farColour.b, nearColour.b + 0.3f);
 }
 
+// A ball of radius 1, wound counter-clockwise seen from outside in the left-handed world.
+engine::MeshData Ball() {
+    constexpr int AROUND = 32;
+    constexpr int ALONG = 24;
+    engine::MeshData data;
+    for (int i = 0; i <= ALONG; ++i) {
+        float t = static_cast<float>(i) / ALONG * 3.1415927f;
+        for (int j = 0; j <= AROUND; ++j) {
+            float a = static_cast<float>(j) / AROUND * 6.2831853f;
+            glm::vec3 unit(std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a));
+            data.positions.push_back(unit);
+            data.normals.push_back(unit);
+        }
+    }
+    for (int i = 0; i < ALONG; ++i) {
+        for (int j = 0; j < AROUND; ++j) {
+            auto a = static_cast<std::uint32_t>(i * (AROUND + 1) + j);
+            auto b = a + AROUND + 1;
+            data.indices.insert(data.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    return data;
+}
+
+TEST_F(RenderSceneTest, LitBodiesAreBrightAboveDarkBelowWithALitRim) {
+    renderer->settings() = engine::RenderSettings{};
+    renderer->settings().waterDensity = 0.0f;
+    auto orange =
+        engine::Material::Create({.shader = engine::ShaderKind::Lit, .color = {0.9f, 0.45f, 0.1f, 1.0f}});
+    auto& body = scene.CreateObject("body");
+    body.transform().set_localScale({3.0f, 3.0f, 3.0f});
+    body.AddComponent<engine::MeshRenderer>(engine::Mesh::Create(Ball()), orange);
+    engine::Image image = Draw();
+    std::string error;
+    ASSERT_TRUE(engine::WritePng(image, ::testing::TempDir() + "render_ball.png", error)) << error;
+
+    glm::vec4 top = AtWorld(image, {0.0f, 2.0f, -2.2f});
+    glm::vec4 bottom = AtWorld(image, {0.0f, -2.0f, -2.2f});
+    EXPECT_GT(top.r, bottom.r + 0.2f);
+    EXPECT_GT(bottom.r, 0.2f) << "ambient light keeps the shadow side visible";
+    // The rim light lifts the blue of the silhouette's edge above the blue of the middle.
+    glm::vec4 middle = AtWorld(image, {0.0f, 0.0f, -3.0f});
+    glm::vec4 edge = AtWorld(image, {-2.9f, 0.0f, -0.5f});
+    EXPECT_GT(edge.b, middle.b + 0.1f);
+}
+
 TEST_F(RenderSceneTest, ParticlesLiveTheirLifetimeAndStop) {
     auto glow = engine::Material::Create(
         {.shader = engine::ShaderKind::Particle, .blend = engine::BlendMode::Additive});
