@@ -20,7 +20,8 @@
 
 namespace {
 
-// A fish-sized body, wound counter-clockwise seen from outside: an ellipsoid of 16 x 12 segments (221 vertices, 384 triangles), 0.25 long.
+// A fish-sized body, wound counter-clockwise seen from outside: an ellipsoid of 16 x 12 segments (221
+// vertices, 384 triangles), 0.25 long.
 engine::MeshData FishBody() {
     constexpr int AROUND = 16;
     constexpr int ALONG = 12;
