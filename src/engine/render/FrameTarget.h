@@ -23,8 +23,6 @@ public:
     /// Scales the offscreen picture to the window (nothing when drawing went to the window directly).
     /// Leaves the window bound, ready to be shown or read back.
     void Present();
-    /// Whether this frame was drawn offscreen.
-    [[nodiscard]] bool offscreen() const { return _offscreen; }
 
 private:
     std::unique_ptr<RenderTarget> _target;

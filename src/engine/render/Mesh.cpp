@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <epoxy/gl.h>
-#include <glm/common.hpp>
 #include <vector>
 
 namespace engine {
@@ -74,8 +73,6 @@ Mesh::Mesh(const MeshData& data) {
         v.blendPosition = shape != nullptr ? shape->positionDeltas[i] : glm::vec3(0.0f);
         v.blendNormal =
             shape != nullptr && !shape->normalDeltas.empty() ? shape->normalDeltas[i] : glm::vec3(0.0f);
-        _boundsMin = i == 0 ? v.position : glm::min(_boundsMin, v.position);
-        _boundsMax = i == 0 ? v.position : glm::max(_boundsMax, v.position);
     }
     _vertexCount = static_cast<int>(count);
     _indexCount = static_cast<int>(data.indices.size());

@@ -2,7 +2,6 @@
 
 #include "engine/render/MeshData.h"
 
-#include <glm/vec3.hpp>
 #include <memory>
 
 namespace engine {
@@ -28,9 +27,6 @@ public:
     [[nodiscard]] int indexCount() const { return _indexCount; }
     [[nodiscard]] int vertexCount() const { return _vertexCount; }
     [[nodiscard]] int blendShapeCount() const { return _blendShapeCount; }
-    /// Bounds of the positions in the mesh's own space.
-    [[nodiscard]] glm::vec3 boundsMin() const { return _boundsMin; }
-    [[nodiscard]] glm::vec3 boundsMax() const { return _boundsMax; }
 
     /// GL names (backend use).
     [[nodiscard]] unsigned int vertexArray() const { return _vertexArray; }
@@ -42,8 +38,6 @@ private:
     int _indexCount = 0;
     int _vertexCount = 0;
     int _blendShapeCount = 0;
-    glm::vec3 _boundsMin{0.0f};
-    glm::vec3 _boundsMax{0.0f};
 };
 
 } // namespace engine

@@ -310,6 +310,28 @@ TEST_F(RenderSceneTest, LitBodiesAreBrightAboveDarkBelowWithALitRim) {
     EXPECT_GT(edge.b, middle.b + 0.1f);
 }
 
+TEST_F(RenderSceneTest, BadDataIsRefusedAndDrawsNothing) {
+    engine::MeshData outOfRange = Square();
+    outOfRange.indices.push_back(0);
+    outOfRange.indices.push_back(1);
+    outOfRange.indices.push_back(9);
+    engine::MeshData shortNormals = Square();
+    shortNormals.normals.pop_back();
+    for (const engine::MeshData& data : {outOfRange, shortNormals}) {
+        auto mesh = engine::Mesh::Create(data);
+        EXPECT_EQ(mesh->indexCount(), 0);
+        auto& object = scene.CreateObject("broken");
+        object.AddComponent<engine::MeshRenderer>(mesh, engine::Material::Create());
+    }
+    EXPECT_EQ(AtWorld(Draw(), {0.0f, 0.0f, 0.0f}), BACKGROUND);
+    EXPECT_EQ(renderer->stats().drawCalls, 0);
+
+    engine::Texture picture(2, 2);
+    const glm::vec4 tooFew[] = {{1, 1, 1, 1}};
+    picture.SetPixels(tooFew);
+    EXPECT_EQ(picture.GetPixel(0, 0), glm::vec4(0.0f)) << "a wrong-sized array changes nothing";
+}
+
 TEST_F(RenderSceneTest, ParticlesLiveTheirLifetimeAndStop) {
     auto glow = engine::Material::Create(
         {.shader = engine::ShaderKind::Particle, .blend = engine::BlendMode::Additive});
