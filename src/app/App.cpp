@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include "app/InputScript.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/DeviceClock.h"
 #include "engine/core/FrameLoop.h"
@@ -19,6 +21,7 @@
 #include "platform/device/Window.h"
 #include "platform/settings/BuildSettings.h"
 #include "platform/settings/DataFolder.h"
+#include "platform/storage/SaveStore.h"
 
 #include <cstdio>
 
@@ -56,8 +59,9 @@ glm::vec2 ScriptPoint(const ScriptEvent& event, const platform::Window& window) 
 class Runner {
 public:
     Runner(const Options& options, platform::Window& window, engine::FrameTarget& frameTarget,
-           std::optional<InputScript> script)
-        : _options(options), _window(window), _frameTarget(frameTarget), _script(std::move(script)) {}
+           engine::AudioDevice& audio, std::optional<InputScript> script)
+        : _options(options), _window(window), _frameTarget(frameTarget), _audio(audio),
+          _script(std::move(script)) {}
 
     int Run(engine::Scene& scene) {
         engine::FrameLoop loop(scene, _options.virtualTime);
@@ -71,12 +75,14 @@ public:
                 break;
             }
             if (events.paused) {
-                loop.SetPaused(*events.paused);
+                SetPaused(loop, *events.paused);
             }
             ok = PlayScript(loop) && ok;
+            double before = engine::Time::realtimeSinceStartup();
             loop.RunFrame();
             _frameTarget.Present();
             double now = engine::Time::realtimeSinceStartup();
+            _audio.Update(now - before);
             if (now >= nextBatteryRead) {
                 platform::DeviceFacts::RefreshBattery();
                 nextBatteryRead = now + BATTERY_REFRESH_SECONDS;
@@ -130,10 +136,10 @@ private:
                 _window.SetSize(event->width, event->height);
                 break;
             case Kind::Pause:
-                loop.SetPaused(true);
+                SetPaused(loop, true);
                 break;
             case Kind::Resume:
-                loop.SetPaused(false);
+                SetPaused(loop, false);
                 break;
             case Kind::Screenshot:
                 // The picture of the frame drawn last, before this frame changes anything.
@@ -144,9 +150,15 @@ private:
         return ok;
     }
 
+    void SetPaused(engine::FrameLoop& loop, bool paused) {
+        loop.SetPaused(paused);
+        _audio.SetPaused(paused);
+    }
+
     const Options& _options;
     platform::Window& _window;
     engine::FrameTarget& _frameTarget;
+    engine::AudioDevice& _audio;
     std::optional<InputScript> _script;
     std::vector<TimedScreenshot> _timed;
 };
@@ -183,6 +195,7 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         return Fail(2, *error);
     }
     platform::DataFolder::Set(dataDir);
+    platform::SaveStore::OpenDefault(dataDir);
 
     std::optional<InputScript> script;
     if (!options.script.empty()) {
@@ -210,6 +223,13 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
     engine::Application::SetBackend(std::make_unique<platform::SdlApplication>());
     engine::Application::ClearQuitRequest();
 
+    // Headless and virtual-time runs mix in software on the frame loop's clock: a sound device would
+    // play at wall-clock speed and could be missing.
+    engine::AudioDevice audio(engine::AudioMixer::Shared());
+    if (!options.headless && !options.virtualTime) {
+        audio.Open();
+    }
+
     int code = 0;
     {
         engine::Scene scene;
@@ -223,7 +243,7 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         if (buildScene) {
             buildScene(scene);
         }
-        Runner runner(options, *window, frameTarget, std::move(script));
+        Runner runner(options, *window, frameTarget, audio, std::move(script));
         runner.SortTimedScreenshots();
         code = runner.Run(scene);
         for (engine::FrameSystem* system : scene.systems()) {

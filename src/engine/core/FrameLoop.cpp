@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace engine {
@@ -30,7 +31,9 @@ FrameLoop::FrameLoop(Scene& scene, bool virtualTime)
 void FrameLoop::RunFrame() {
     double delta = FRAME_SECONDS;
     if (_virtualTime) {
-        Time::_realtime += FRAME_SECONDS;
+        // Counted rather than summed, so that an hour of frames is an hour to the last bit.
+        ++_virtualFrames;
+        Time::_realtime = static_cast<double>(_virtualFrames) / Time::TARGET_FRAME_RATE;
     } else {
         Clock::time_point now = Clock::now();
         delta = std::chrono::duration<double>(now - _lastFrame).count();
@@ -81,6 +84,10 @@ void FrameLoop::RunFrames(int count) {
 }
 
 void FrameLoop::RunSeconds(double seconds) {
+    if (_virtualTime) {
+        RunFrames(static_cast<int>(std::llround(seconds * Time::TARGET_FRAME_RATE)));
+        return;
+    }
     double end = Time::realtimeSinceStartup() + seconds - STEP_TOLERANCE;
     while (Time::realtimeSinceStartup() < end) {
         RunFrame();

@@ -21,7 +21,7 @@ public:
     /// Runs one frame. While paused, only real time advances.
     void RunFrame();
     void RunFrames(int count);
-    /// Runs frames until `seconds` more of real time have passed.
+    /// Runs frames until `seconds` more of real time have passed (in virtual time: seconds * 30 frames).
     void RunSeconds(double seconds);
     /// Puts the app away (true) or brings it back (false); components hear OnApplicationPause.
     void SetPaused(bool paused);
@@ -40,6 +40,7 @@ private:
     bool _virtualTime;
     bool _paused = false;
     double _accumulator = 0.0;
+    long long _virtualFrames = 0;
     Clock::time_point _start;
     Clock::time_point _lastFrame;
     Clock::time_point _nextFrameDue;

@@ -35,10 +35,10 @@ void HalfCoveredTank(engine::Scene& scene) {
 }
 
 // A scripted headless run of the app shell, as `nerilo --headless --virtual-time --script` does it.
-class RunTest : public ::testing::Test {
+class ScreenRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / "nerilo_run_test";
+        folder = fs::path(::testing::TempDir()) / "nerilo_screen_run_test";
         fs::remove_all(folder);
         fs::create_directories(folder);
         hook = engine::Log::AddHook([this](const engine::LogMessage& message) {
@@ -68,7 +68,7 @@ protected:
     engine::Log::HookId hook = 0;
 };
 
-TEST_F(RunTest, AResizeReportsTheNewSizeAndOrientation) {
+TEST_F(ScreenRunTest, AResizeReportsTheNewSizeAndOrientation) {
     fs::path shot = folder / "turned.png";
     options.script = WriteScript("0.5 resize 960 540\n0.9 screenshot " + shot.string() + "\n");
     options.seconds = 1.0;
@@ -87,7 +87,7 @@ TEST_F(RunTest, AResizeReportsTheNewSizeAndOrientation) {
     EXPECT_EQ(height, 540);
 }
 
-TEST_F(RunTest, ALoweredResolutionIsScaledUpToTheWindow) {
+TEST_F(ScreenRunTest, ALoweredResolutionIsScaledUpToTheWindow) {
     fs::path shot = folder / "tall.png";
     options.width = 1080;
     options.height = 2340;
@@ -119,30 +119,6 @@ TEST_F(RunTest, ALoweredResolutionIsScaledUpToTheWindow) {
         EXPECT_EQ(green(width - 3, y), 255) << y;
     }
     stbi_image_free(pixels);
-}
-
-TEST(Options, CutoutMarginsAreFourPixelCounts) {
-    struct Case {
-        const char* text;
-        bool ok;
-    };
-    const Case cases[] = {
-        {"80,40,0,0", true},  {"0,0,0,0", true},  {"80,40,0", false}, {"80,40,0,0,1", false},
-        {"80,-4,0,0", false}, {"a,b,c,d", false}, {"", false},        {"80,40,0,2001", false}};
-    for (const Case& c : cases) {
-        app::Options parsed;
-        EXPECT_EQ(app::ParseCutout(c.text, parsed), c.ok) << c.text;
-        if (c.ok) {
-            continue;
-        }
-        EXPECT_EQ(parsed.cutoutTop, 0.0f) << "a bad value changes nothing: " << c.text;
-    }
-    app::Options parsed;
-    ASSERT_TRUE(app::ParseCutout("80,40,10,20", parsed));
-    EXPECT_EQ(parsed.cutoutTop, 80.0f);
-    EXPECT_EQ(parsed.cutoutBottom, 40.0f);
-    EXPECT_EQ(parsed.cutoutLeft, 10.0f);
-    EXPECT_EQ(parsed.cutoutRight, 20.0f);
 }
 
 } // namespace

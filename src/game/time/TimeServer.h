@@ -1,0 +1,19 @@
+#pragma once
+
+#include "game/common/DateTime.h"
+
+namespace game {
+
+// The date every daily rule reads. Only its static face exists so far: no synchronisation is made yet,
+// so `succeeded` stays false and `currentDate` is the device clock's local time.
+class TimeServer {
+public:
+    static DateTime currentDate();
+    static bool succeeded() { return _succeeded; }
+
+private:
+    friend class TimeServerTestAccess;
+    static inline bool _succeeded = false;
+};
+
+} // namespace game

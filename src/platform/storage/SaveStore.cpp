@@ -1,0 +1,425 @@
+#include "platform/storage/SaveStore.h"
+
+#include "engine/core/Log.h"
+
+#include <limits>
+#include <sqlite3.h>
+#include <system_error>
+#include <utility>
+
+// File layout, version 1 (PRAGMA user_version = 1):
+//
+//   CREATE TABLE entries (
+//       key   TEXT PRIMARY KEY NOT NULL,
+//       type  INTEGER NOT NULL,
+//       value NOT NULL
+//   );
+//
+// One row per key. `type` says how `value` reads:
+//   1 int        INTEGER, a 32-bit signed value
+//   2 bool       INTEGER, 0 or 1
+//   3 text       TEXT, UTF-8
+//   4 date-time  INTEGER, the 64-bit binary form (ticks of 100 ns since 0001-01-01 in bits 0-61, kind in
+//                bits 62-63: 0 unspecified, 1 UTC, 2 local; a local date holds its UTC ticks)
+//   5 int list   BLOB, 4 bytes per element, little-endian two's complement
+//   6 bool list  BLOB, 1 byte per element, 0 or 1
+//
+// A file with user_version 0 and no tables is a new file and gets this layout. A later version may add
+// type codes or tables; it must raise user_version, and this code then leaves the file alone.
+
+namespace platform {
+namespace {
+
+constexpr std::string_view TAG = "SaveStore";
+constexpr int BUSY_TIMEOUT_MS = 2000;
+constexpr int MAX_ASIDE_NAMES = 1000;
+
+enum TypeCode : int { INT = 1, BOOL = 2, TEXT = 3, DATE_TIME = 4, INT_LIST = 5, BOOL_LIST = 6 };
+
+template <typename T>
+constexpr int TypeCodeOf() {
+    if constexpr (std::same_as<T, int>) {
+        return INT;
+    } else if constexpr (std::same_as<T, bool>) {
+        return BOOL;
+    } else if constexpr (std::same_as<T, std::string>) {
+        return TEXT;
+    } else if constexpr (std::same_as<T, SavedDateTime>) {
+        return DATE_TIME;
+    } else if constexpr (std::same_as<T, std::vector<int>>) {
+        return INT_LIST;
+    } else {
+        return BOOL_LIST;
+    }
+}
+
+// Finalizes its statement on every path out of a function.
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql) {
+        sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &_stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    [[nodiscard]] bool ok() const { return _stmt != nullptr; }
+    [[nodiscard]] sqlite3_stmt* get() const { return _stmt; }
+
+private:
+    sqlite3_stmt* _stmt = nullptr;
+};
+
+std::string ErrorText(sqlite3* db) {
+    return db != nullptr ? std::string(sqlite3_errmsg(db)) : std::string("out of memory");
+}
+
+bool IsNotASaveFile(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path result = file;
+    result += suffix;
+    return result;
+}
+
+} // namespace
+
+SaveStore::SaveStore(std::filesystem::path file) : _file(std::move(file)) {}
+
+SaveStore::~SaveStore() {
+    Close();
+}
+
+SaveStore& SaveStore::OpenDefault(const std::filesystem::path& dataFolder) {
+    SaveStore& store = Default();
+    store.Close();
+    store._file = dataFolder / FILE_NAME;
+    return store;
+}
+
+SaveStore& SaveStore::Default() {
+    static SaveStore store{std::filesystem::path{}};
+    return store;
+}
+
+void SaveStore::Close() {
+    if (_db != nullptr) {
+        sqlite3_close_v2(_db);
+        _db = nullptr;
+    }
+}
+
+void SaveStore::Fail(std::string_view action, std::string_view key, std::string_view reason) {
+    std::string text = engine::Concat("cannot ", action);
+    if (!key.empty()) {
+        text += engine::Concat(" \"", key, "\"");
+    }
+    text += engine::Concat(" in save file ", _file.string(), ": ", reason);
+    engine::Log::Exception(TAG, text);
+}
+
+bool SaveStore::EnsureOpen() {
+    if (_db != nullptr) {
+        return true;
+    }
+    if (_file.empty()) {
+        Fail("open", {}, "no data folder was given");
+        return false;
+    }
+    switch (OpenConnection()) {
+    case OpenResult::Open:
+        return true;
+    case OpenResult::Failed:
+        return false;
+    case OpenResult::NotASaveFile:
+        break;
+    }
+    // Keep the user's file under another name rather than write over it, then start a new store.
+    if (!SetAside()) {
+        return false;
+    }
+    return OpenConnection() == OpenResult::Open;
+}
+
+SaveStore::OpenResult SaveStore::OpenConnection() {
+    std::error_code error;
+    const std::filesystem::path folder = _file.parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            Fail("open", {}, engine::Concat("cannot create its folder: ", error.message()));
+            return OpenResult::Failed;
+        }
+    }
+    const int code =
+        sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        Fail("open", {}, ErrorText(_db));
+        Close();
+        return OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, BUSY_TIMEOUT_MS);
+    const OpenResult result = PrepareSchema();
+    if (result != OpenResult::Open) {
+        Close();
+    }
+    return result;
+}
+
+SaveStore::OpenResult SaveStore::PrepareSchema() {
+    // The first statement that reads the file tells whether it is a database at all.
+    int version = 0;
+    {
+        Statement query(_db, "PRAGMA user_version");
+        const int code = query.ok() ? sqlite3_step(query.get()) : sqlite3_errcode(_db);
+        if (code != SQLITE_ROW) {
+            if (IsNotASaveFile(code)) {
+                return OpenResult::NotASaveFile;
+            }
+            Fail("open", {}, ErrorText(_db));
+            return OpenResult::Failed;
+        }
+        version = sqlite3_column_int(query.get(), 0);
+    }
+    if (version > SCHEMA_VERSION) {
+        Fail("open", {},
+             engine::Concat("it was written by a newer version (layout ", version, ", this one reads up to ",
+                            SCHEMA_VERSION, "); it is left as it is"));
+        return OpenResult::Failed;
+    }
+    if (sqlite3_exec(_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        Fail("open", {}, ErrorText(_db));
+        return OpenResult::Failed;
+    }
+    if (version == SCHEMA_VERSION) {
+        Statement probe(_db, "SELECT key, type, value FROM entries LIMIT 0");
+        return probe.ok() ? OpenResult::Open : OpenResult::NotASaveFile;
+    }
+    Statement tables(_db, "SELECT count(*) FROM sqlite_master");
+    if (!tables.ok() || sqlite3_step(tables.get()) != SQLITE_ROW) {
+        return IsNotASaveFile(sqlite3_errcode(_db)) ? OpenResult::NotASaveFile : OpenResult::Failed;
+    }
+    if (sqlite3_column_int(tables.get(), 0) != 0) {
+        // Another program's database: its tables are not ours to change.
+        return OpenResult::NotASaveFile;
+    }
+    const char* create = "BEGIN IMMEDIATE;"
+                         "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+                         " value NOT NULL);"
+                         "PRAGMA user_version = 1;"
+                         "COMMIT;";
+    static_assert(SCHEMA_VERSION == 1, "the layout created here is version 1");
+    if (sqlite3_exec(_db, create, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Fail("create", {}, ErrorText(_db));
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return OpenResult::Failed;
+    }
+    return OpenResult::Open;
+}
+
+bool SaveStore::SetAside() {
+    std::error_code error;
+    for (int attempt = 0; attempt < MAX_ASIDE_NAMES; ++attempt) {
+        const std::string suffix = attempt == 0 ? ".broken" : engine::Concat(".broken", attempt);
+        const std::filesystem::path aside = WithSuffix(_file, suffix);
+        if (std::filesystem::exists(aside, error) || error) {
+            continue;
+        }
+        std::filesystem::rename(_file, aside, error);
+        if (error) {
+            Fail("open", {},
+                 engine::Concat("it is not a save file and could not be moved aside: ", error.message()));
+            return false;
+        }
+        // A journal left beside the old file belongs to it; it must not be played into the new store.
+        const std::filesystem::path journal = WithSuffix(_file, "-journal");
+        if (std::filesystem::exists(journal, error)) {
+            std::filesystem::rename(journal, WithSuffix(aside, "-journal"), error);
+        }
+        Fail("open", {},
+             engine::Concat("it is not a save file; it was kept as ", aside.string(),
+                            " and a new one started"));
+        return true;
+    }
+    Fail("open", {}, "it is not a save file and no free name was left to keep it aside");
+    return false;
+}
+
+std::optional<SaveStore::Stored> SaveStore::Read(std::string_view key) {
+    if (!EnsureOpen()) {
+        return std::nullopt;
+    }
+    Statement select(_db, "SELECT type, value FROM entries WHERE key = ?1");
+    if (!select.ok()) {
+        Fail("load", key, ErrorText(_db));
+        return std::nullopt;
+    }
+    sqlite3_bind_text(select.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int code = sqlite3_step(select.get());
+    if (code == SQLITE_DONE) {
+        return std::nullopt;
+    }
+    if (code != SQLITE_ROW) {
+        Fail("load", key, ErrorText(_db));
+        return std::nullopt;
+    }
+    Stored stored;
+    stored.type = sqlite3_column_int(select.get(), 0);
+    stored.number = sqlite3_column_int64(select.get(), 1);
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select.get(), 1));
+    stored.bytes.assign(bytes != nullptr ? bytes : "",
+                        static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 1)));
+    return stored;
+}
+
+bool SaveStore::Write(std::string_view key, const Stored& value) {
+    if (!EnsureOpen()) {
+        return false;
+    }
+    Statement upsert(_db, "INSERT OR REPLACE INTO entries (key, type, value) VALUES (?1, ?2, ?3)");
+    if (!upsert.ok()) {
+        Fail("save", key, ErrorText(_db));
+        return false;
+    }
+    sqlite3_bind_text(upsert.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert.get(), 2, value.type);
+    switch (value.type) {
+    case TEXT:
+        sqlite3_bind_text(upsert.get(), 3, value.bytes.data(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    case INT_LIST:
+    case BOOL_LIST:
+        sqlite3_bind_blob(upsert.get(), 3, value.bytes.data(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_bind_int64(upsert.get(), 3, value.number);
+        break;
+    }
+    // Outside an explicit transaction the statement commits by itself; with synchronous=FULL the commit
+    // has reached the disk when step returns.
+    if (sqlite3_step(upsert.get()) != SQLITE_DONE) {
+        Fail("save", key, ErrorText(_db));
+        return false;
+    }
+    return true;
+}
+
+template <SaveValue T>
+std::optional<T> SaveStore::Load(std::string_view key) {
+    const std::optional<Stored> stored = Read(key);
+    if (!stored) {
+        return std::nullopt;
+    }
+    if (stored->type != TypeCodeOf<T>()) {
+        engine::Log::Error(TAG, engine::Concat("\"", key, "\" in save file ", _file.string(), " holds type ",
+                                               stored->type, ", not ", TypeCodeOf<T>()));
+        return std::nullopt;
+    }
+    if constexpr (std::same_as<T, int>) {
+        if (stored->number < std::numeric_limits<int>::min() ||
+            stored->number > std::numeric_limits<int>::max()) {
+            Fail("load", key, "the number is out of range");
+            return std::nullopt;
+        }
+        return static_cast<int>(stored->number);
+    } else if constexpr (std::same_as<T, bool>) {
+        return stored->number != 0;
+    } else if constexpr (std::same_as<T, std::string>) {
+        return stored->bytes;
+    } else if constexpr (std::same_as<T, SavedDateTime>) {
+        return SavedDateTime{stored->number};
+    } else if constexpr (std::same_as<T, std::vector<int>>) {
+        if (stored->bytes.size() % 4 != 0) {
+            Fail("load", key, "the list of int is cut short");
+            return std::nullopt;
+        }
+        std::vector<int> list(stored->bytes.size() / 4);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            std::uint32_t bits = 0;
+            for (std::size_t b = 0; b < 4; ++b) {
+                bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(stored->bytes[i * 4 + b]))
+                        << (8 * b);
+            }
+            list[i] = static_cast<int>(bits);
+        }
+        return list;
+    } else {
+        std::vector<bool> list(stored->bytes.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i] = stored->bytes[i] != 0;
+        }
+        return list;
+    }
+}
+
+template <SaveValue T>
+bool SaveStore::Save(std::string_view key, const T& value) {
+    Stored stored;
+    stored.type = TypeCodeOf<T>();
+    if constexpr (std::same_as<T, int> || std::same_as<T, bool>) {
+        stored.number = value;
+    } else if constexpr (std::same_as<T, std::string>) {
+        stored.bytes = value;
+    } else if constexpr (std::same_as<T, SavedDateTime>) {
+        stored.number = value.binary;
+    } else if constexpr (std::same_as<T, std::vector<int>>) {
+        stored.bytes.reserve(value.size() * 4);
+        for (const int element : value) {
+            const auto bits = static_cast<std::uint32_t>(element);
+            for (std::size_t b = 0; b < 4; ++b) {
+                stored.bytes.push_back(static_cast<char>((bits >> (8 * b)) & 0xFF));
+            }
+        }
+    } else {
+        stored.bytes.reserve(value.size());
+        for (const bool element : value) {
+            stored.bytes.push_back(element ? '\1' : '\0');
+        }
+    }
+    return Write(key, stored);
+}
+
+bool SaveStore::KeyExists(std::string_view key) {
+    return Read(key).has_value();
+}
+
+bool SaveStore::DeleteFile() {
+    Close();
+    if (_file.empty()) {
+        Fail("delete", {}, "no data folder was given");
+        return false;
+    }
+    bool removedAll = true;
+    for (const std::string_view suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::error_code error;
+        const std::filesystem::path path = WithSuffix(_file, suffix);
+        std::filesystem::remove(path, error);
+        if (error) {
+            Fail("delete", {}, engine::Concat(path.string(), ": ", error.message()));
+            removedAll = false;
+        }
+    }
+    return removedAll;
+}
+
+template std::optional<int> SaveStore::Load<int>(std::string_view);
+template std::optional<bool> SaveStore::Load<bool>(std::string_view);
+template std::optional<std::string> SaveStore::Load<std::string>(std::string_view);
+template std::optional<SavedDateTime> SaveStore::Load<SavedDateTime>(std::string_view);
+template std::optional<std::vector<int>> SaveStore::Load<std::vector<int>>(std::string_view);
+template std::optional<std::vector<bool>> SaveStore::Load<std::vector<bool>>(std::string_view);
+template bool SaveStore::Save<int>(std::string_view, const int&);
+template bool SaveStore::Save<bool>(std::string_view, const bool&);
+template bool SaveStore::Save<std::string>(std::string_view, const std::string&);
+template bool SaveStore::Save<SavedDateTime>(std::string_view, const SavedDateTime&);
+template bool SaveStore::Save<std::vector<int>>(std::string_view, const std::vector<int>&);
+template bool SaveStore::Save<std::vector<bool>>(std::string_view, const std::vector<bool>&);
+
+} // namespace platform

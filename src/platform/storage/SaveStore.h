@@ -1,0 +1,103 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform {
+
+/// A date-time as the store keeps it: the 64-bit binary form (ticks of 100 ns since 0001-01-01 in bits
+/// 0-61, kind in bits 62-63), which the game's DateTime writes and reads.
+struct SavedDateTime {
+    std::int64_t binary = 0;
+    friend bool operator==(const SavedDateTime&, const SavedDateTime&) = default;
+};
+
+/// The value types a SaveStore holds.
+template <typename T>
+concept SaveValue = std::same_as<T, int> || std::same_as<T, bool> || std::same_as<T, std::string> ||
+    std::same_as<T, SavedDateTime> || std::same_as<T, std::vector<int>> || std::same_as<T, std::vector<bool>>;
+
+/// The key-value save store: one SQLite database file that holds typed values under text keys. The file
+/// layout is documented and versioned in SaveStore.cpp.
+///
+/// Every Save is one committed transaction in rollback-journal mode with synchronous=FULL: when it
+/// returns true the value is on disk, and a process killed at any moment leaves every earlier write in the
+/// file. Failures (disk full, read-only or locked file, a file that is not a save file, a file written by
+/// a newer version) never throw: they are logged as engine::Log::Exception with the tag "SaveStore" and a
+/// text that contains the file's path, the call reports them (false, nullopt or the default), and nothing
+/// stored before is changed. A file that is not a save file is never written over: it is renamed aside
+/// (the log line names the new name) and a new, empty store starts in its place. Keys and values reach
+/// SQLite only as bound parameters.
+///
+/// Main thread only; the store has no locks. The connection opens at the first call that needs it (the
+/// file and its folder are created then) and stays open; after a failed open the next call tries again.
+class SaveStore {
+public:
+    /// File name of the default store inside the data folder.
+    static constexpr std::string_view FILE_NAME = "nerilo_save.db";
+    /// Version of the file layout that this code writes (PRAGMA user_version); a file of a higher version
+    /// is left untouched and every call on it fails.
+    static constexpr int SCHEMA_VERSION = 1;
+
+    /// A store over the database file at `file`; nothing is opened yet.
+    explicit SaveStore(std::filesystem::path file);
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    /// Points the default store at `dataFolder`/FILE_NAME (closing the file before) and returns it.
+    static SaveStore& OpenDefault(const std::filesystem::path& dataFolder);
+    /// The default store of the process. Before OpenDefault it has no file: every call fails with an
+    /// exception line.
+    static SaveStore& Default();
+
+    /// The database file this store reads and writes (empty for the default store before OpenDefault).
+    [[nodiscard]] const std::filesystem::path& FilePath() const { return _file; }
+
+    /// The value under `key`, or `defaultValue` when the key is absent or cannot be read.
+    template <SaveValue T>
+    [[nodiscard]] T Load(std::string_view key, const T& defaultValue) {
+        return Load<T>(key).value_or(defaultValue);
+    }
+    /// The value under `key`; nothing when the key is absent, holds another type or cannot be read.
+    template <SaveValue T>
+    [[nodiscard]] std::optional<T> Load(std::string_view key);
+    /// Stores `value` under `key`, replacing any value of any type; true once it is committed to disk.
+    template <SaveValue T>
+    bool Save(std::string_view key, const T& value);
+    /// True when a value of any type is stored under `key`; false when not or when the file cannot be read.
+    [[nodiscard]] bool KeyExists(std::string_view key);
+    /// Closes the connection and removes the file with its journal; true when no file is left. The next
+    /// call starts a new, empty file.
+    bool DeleteFile();
+
+private:
+    /// One row of the entries table: a type code and either a number or bytes (text or a list).
+    struct Stored {
+        int type = 0;
+        std::int64_t number = 0;
+        std::string bytes;
+    };
+    enum class OpenResult { Open, NotASaveFile, Failed };
+
+    bool EnsureOpen();
+    OpenResult OpenConnection();
+    OpenResult PrepareSchema();
+    bool SetAside();
+    void Close();
+    void Fail(std::string_view action, std::string_view key, std::string_view reason);
+    [[nodiscard]] std::optional<Stored> Read(std::string_view key);
+    bool Write(std::string_view key, const Stored& value);
+
+    std::filesystem::path _file;
+    sqlite3* _db = nullptr;
+};
+
+} // namespace platform

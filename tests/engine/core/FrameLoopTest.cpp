@@ -1,0 +1,97 @@
+#include "engine/core/FrameLoop.h"
+
+#include "engine/core/FrameSystem.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using engine::FrameLoop;
+using engine::Scene;
+using engine::Time;
+using testing::ElementsAre;
+
+namespace {
+
+class StepCounter : public engine::Component {
+public:
+    int steps = 0;
+    void FixedUpdate() override {
+        EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+        ++steps;
+    }
+};
+
+// Records the phases a frame system is called in.
+class PhaseProbe : public engine::FrameSystem {
+public:
+    std::vector<std::string> phases;
+    void GatherInput() override { phases.push_back("input"); }
+    void PhysicsStep(float step) override {
+        phases.push_back("physics " + std::to_string(step).substr(0, 4));
+    }
+    void Animate(float) override { phases.push_back("animate"); }
+    void Draw() override { phases.push_back("draw"); }
+};
+
+TEST(FrameLoop, VirtualTimeAdvancesExactlyOneThirtiethPerFrame) {
+    Scene scene;
+    FrameLoop loop(scene, true);
+    auto& counter = scene.CreateObject("counter").AddComponent<StepCounter>();
+    loop.RunFrames(3);
+    EXPECT_EQ(counter.steps, 5) << "three frames of 1/30 s hold exactly five steps of 0.02 s";
+    EXPECT_EQ(Time::frameCount(), 3);
+    loop.RunSeconds(3600.0);
+    EXPECT_EQ(Time::frameCount(), 3 + 3600 * 30);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 3600.1, 1e-6);
+    EXPECT_EQ(counter.steps, 5 + 3600 * 50);
+}
+
+TEST(FrameLoop, SystemsAreCalledInTheFramePhases) {
+    Scene scene;
+    FrameLoop loop(scene, true);
+    PhaseProbe probe;
+    scene.AddSystem(probe);
+    loop.RunFrames(2);
+    EXPECT_THAT(probe.phases, ElementsAre("input", "physics 0.02", "animate", "draw", "input", "physics 0.02",
+                                          "physics 0.02", "animate", "draw"));
+}
+
+// A small deterministic world: wanderers that move by random steps every physics step.
+class Wanderer : public engine::Component {
+public:
+    void FixedUpdate() override {
+        transform().set_localPosition(transform().localPosition() +
+                                      glm::vec3(engine::R(-1, 1), engine::R(-1, 1), engine::R(-1, 1)) *
+                                          0.01f);
+        if (engine::Ri(0, 1000) == 0) {
+            Invoke("Turn", engine::R(0.1f, 2.0f), [this] { transform().Rotate(glm::vec3(0, 90, 0)); });
+        }
+    }
+};
+
+std::vector<glm::vec3> RunWorld(std::uint64_t seed) {
+    engine::Random::Seed(seed);
+    Scene scene;
+    FrameLoop loop(scene, true);
+    std::vector<engine::Transform*> transforms;
+    for (int i = 0; i < 20; ++i) {
+        transforms.push_back(&scene.CreateObject("fish").AddComponent<Wanderer>().transform());
+    }
+    loop.RunSeconds(600.0);
+    std::vector<glm::vec3> state;
+    for (engine::Transform* t : transforms) {
+        state.push_back(t->position());
+        state.push_back(t->eulerAngles());
+    }
+    return state;
+}
+
+TEST(FrameLoop, SeededVirtualTimeRunsAreDeterministic) {
+    EXPECT_EQ(RunWorld(42), RunWorld(42));
+    EXPECT_NE(RunWorld(42), RunWorld(43));
+}
+
+} // namespace
