@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "platform/device/Window.h"
 
 #include <benchmark/benchmark.h>
@@ -181,7 +182,31 @@ void BM_RendererOverhead(benchmark::State& state) {
     });
 }
 
+// A full-screen picture edited as float colours and pushed to the GPU, as the glass painter does up
+// to 30 times a second while a finger scrubs.
+void BM_TextureSetPixelsAndApply(benchmark::State& state) {
+    if (Context().window == nullptr) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    auto width = static_cast<int>(state.range(0));
+    auto height = static_cast<int>(state.range(1));
+    engine::Texture texture(width, height);
+    std::vector<glm::vec4> colours(static_cast<size_t>(width) * static_cast<size_t>(height), glm::vec4(0.5f));
+    for (auto _ : state) {
+        colours[static_cast<size_t>(state.iterations()) % colours.size()].a = 0.0f;
+        texture.SetPixels(colours);
+        texture.Apply();
+        glFinish();
+    }
+}
+
 BENCHMARK(BM_FishObjects)->Apply(Sizes);
+BENCHMARK(BM_TextureSetPixelsAndApply)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({750, 1334})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RendererOverhead)->ArgName("objects")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FishInstances)->Apply(Sizes);
 

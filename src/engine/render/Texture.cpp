@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <epoxy/gl.h>
 
@@ -11,7 +10,9 @@ namespace engine {
 namespace {
 
 std::uint8_t ToByte(float value) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    // Adding a half and truncating rounds to nearest for the non-negative values left after the clamp;
+    // it is much cheaper than lround over a full-screen picture.
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 } // namespace
