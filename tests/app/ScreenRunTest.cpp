@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,8 +39,8 @@ void HalfCoveredTank(engine::Scene& scene) {
 class ScreenRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / "nerilo_screen_run_test";
-        fs::remove_all(folder);
+        // CTest runs each case in its own process, side by side: each gets its own folder.
+        folder = fs::path(::testing::TempDir()) / ("nerilo-screen-run-" + std::to_string(::getpid()));
         fs::create_directories(folder);
         hook = engine::Log::AddHook([this](const engine::LogMessage& message) {
             lines.push_back(std::string(message.tag) + ": " + std::string(message.text));
