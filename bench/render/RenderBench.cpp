@@ -21,7 +21,7 @@
 
 namespace {
 
-// A fish-sized body, wound counter-clockwise seen from outside: an ellipsoid of 16 x 12 segments (221
+// A fish-sized body with outward-facing triangles: an ellipsoid of 16 x 12 segments (221
 // vertices, 384 triangles), 0.25 long.
 engine::MeshData FishBody() {
     constexpr int AROUND = 16;
@@ -41,7 +41,7 @@ engine::MeshData FishBody() {
         for (int j = 0; j < AROUND; ++j) {
             auto a = static_cast<std::uint32_t>(i * (AROUND + 1) + j);
             auto b = a + AROUND + 1;
-            data.indices.insert(data.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+            data.indices.insert(data.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
         }
     }
     return data;
@@ -165,7 +165,7 @@ void BM_RendererOverhead(benchmark::State& state) {
     auto& camera = AddCamera(scene, 540, 960);
     engine::MeshData triangle;
     triangle.positions = {{-0.01f, 0.0f, 0.0f}, {0.01f, 0.0f, 0.0f}, {0.0f, 0.01f, 0.0f}};
-    triangle.indices = {0, 1, 2};
+    triangle.indices = {0, 2, 1};
     auto mesh = engine::Mesh::Create(triangle);
     auto material = engine::Material::Create();
     std::vector<engine::Transform*> fish;

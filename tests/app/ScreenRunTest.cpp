@@ -30,7 +30,7 @@ void HalfCoveredTank(engine::Scene& scene) {
     engine::MeshData square;
     square.positions = {
         {low.x, low.y, 0.75f}, {high.x, low.y, 0.75f}, {high.x, high.y, 0.75f}, {low.x, high.y, 0.75f}};
-    square.indices = {0, 1, 2, 0, 2, 3};
+    square.indices = {0, 2, 1, 0, 3, 2};
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
     scene.CreateObject("square").AddComponent<engine::MeshRenderer>(engine::Mesh::Create(square), material);
 }

@@ -9,10 +9,9 @@ namespace engine {
 /// A mesh uploaded to the GPU from MeshData: one interleaved vertex buffer and an index buffer.
 /// Arrays the data leaves empty read as: normal (0, 0, -1), uv (0, 0), colour white, extra zero.
 /// The first blend shape travels with the vertices; its weight is set per drawn object
-/// (MeshRenderer::SetBlendShapeWeight). Back faces are culled unless the material is double-sided:
-/// a front face runs counter-clockwise as the viewer sees it, which in this left-handed world means
-/// the right-handed cross product (b - a) x (c - a) points into the surface, away from the viewer.
-/// Needs a current GL context for its whole life.
+/// (MeshRenderer::SetBlendShapeWeight). Back faces are culled unless the material is double-sided; a
+/// triangle (a, b, c) faces the way cross(b - a, c - a) points. Needs a current GL context for its
+/// whole life.
 class Mesh {
 public:
     /// Uploads `data`. Data whose arrays disagree in length, or whose indices point past the vertices,

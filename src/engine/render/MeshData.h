@@ -9,8 +9,9 @@
 namespace engine {
 
 /// A mesh as plain arrays on the CPU: what procedural content builds and the renderer uploads.
-/// Every per-vertex array is either empty or as long as `positions`. Triangles wind counter-clockwise
-/// seen from their front. World units; y is up.
+/// Every per-vertex array is either empty or as long as `positions`. Triangles face the way
+/// cross(b - a, c - a) points (in this left-handed world that is clockwise as the viewer sees it). World
+/// units; y is up.
 struct MeshData {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;

@@ -57,7 +57,7 @@ std::unique_ptr<Mesh> QuadMesh() {
     MeshData data;
     data.positions = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}};
     data.uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    data.indices = {0, 1, 2, 0, 2, 3};
+    data.indices = {0, 2, 1, 0, 3, 2};
     return std::make_unique<Mesh>(data);
 }
 
@@ -87,7 +87,9 @@ void ApplyDrawState(const MaterialSettings& settings) {
     } else {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
+        // cross(b - a, c - a) points out of a front face; the left-handed projection shows such a
+        // triangle clockwise on the screen.
+        glFrontFace(GL_CW);
     }
 }
 

@@ -26,7 +26,7 @@ engine::MeshData Square(float size = 1.0f) {
     data.positions = {{-h, -h, 0.0f}, {h, -h, 0.0f}, {h, h, 0.0f}, {-h, h, 0.0f}};
     data.normals.assign(4, glm::vec3(0.0f, 0.0f, -1.0f));
     data.uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    data.indices = {0, 1, 2, 0, 2, 3};
+    data.indices = {0, 2, 1, 0, 3, 2};
     return data;
 }
 
@@ -209,6 +209,17 @@ TEST_F(RenderSceneTest, DepthAndBlendingDecideWhatShows) {
     EXPECT_NEAR(glow.b, BACKGROUND.b, 0.01f);
 }
 
+TEST_F(RenderSceneTest, TrianglesFacingAwayAreCulledUnlessDoubleSided) {
+    // Turned half round about y, the square faces away from the camera.
+    auto single = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
+    AddSquare("away", {-3.0f, 0.0f, 0.0f}, 2.0f, single).transform().set_eulerAngles({0.0f, 180.0f, 0.0f});
+    auto both = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .doubleSided = true});
+    AddSquare("fin", {3.0f, 0.0f, 0.0f}, 2.0f, both).transform().set_eulerAngles({0.0f, 180.0f, 0.0f});
+    engine::Image image = Draw();
+    EXPECT_EQ(AtWorld(image, {-3.0f, 0.0f, 0.0f}), BACKGROUND);
+    EXPECT_EQ(AtWorld(image, {3.0f, 0.0f, 0.0f}), glm::vec4(1.0f));
+}
+
 TEST_F(RenderSceneTest, PartsFollowTheirParentsAndBlendShapesMoveVertices) {
     auto white = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
     auto& body = scene.CreateObject("body");
@@ -264,7 +275,7 @@ TEST_F(RenderSceneTest, WaterHazeTintsFarBodies) {
     EXPECT_GT(farColour.b, nearColour.b + 0.3f);
 }
 
-// A ball of radius 1, wound counter-clockwise seen from outside in the left-handed world.
+// A ball of radius 1 whose triangles face outwards.
 engine::MeshData Ball() {
     constexpr int AROUND = 32;
     constexpr int ALONG = 24;
@@ -282,7 +293,7 @@ engine::MeshData Ball() {
         for (int j = 0; j < AROUND; ++j) {
             auto a = static_cast<std::uint32_t>(i * (AROUND + 1) + j);
             auto b = a + AROUND + 1;
-            data.indices.insert(data.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            data.indices.insert(data.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
     }
     return data;
