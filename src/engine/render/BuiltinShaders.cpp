@@ -2,7 +2,7 @@
 
 // Sources of the built-in shaders. Attribute locations follow VertexLayout.h; per-instance data arrives
 // as a model matrix (locations 8-11), a tint colour (12) and parameters (13: x is the weight of the
-// first blend shape, 0..100).
+// first blend shape, 0..100; y and z the tail wave's phase and amplitude).
 
 namespace engine {
 namespace {
@@ -12,6 +12,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aExtra;
 layout(location = 5) in vec3 aBlendPosition;
 layout(location = 6) in vec3 aBlendNormal;
 layout(location = 8) in vec4 iModel0;
@@ -28,15 +29,20 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec2 vBumpUv;
 out vec4 vColor;
+out vec4 vExtra;
 void main() {
     float weight = iParams.x * 0.01;
+    vec3 position = aPosition + aBlendPosition * weight;
+    // The tail swings sideways, more toward its tip, in a wave that runs back along the body.
+    position.x += iParams.z * aExtra.x * sin(iParams.y - 3.0 * aExtra.x);
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition + aBlendPosition * weight, 1.0);
+    vec4 world = model * vec4(position, 1.0);
     vWorldPosition = world.xyz;
     vNormal = mat3(model) * (aNormal + aBlendNormal * weight);
     vUv = aUv * uMainTexST.xy + uMainTexST.zw;
     vBumpUv = aUv * uBumpMapST.xy + uBumpMapST.zw;
     vColor = aColor * iColor;
+    vExtra = aExtra;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -48,13 +54,15 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec2 vBumpUv;
 in vec4 vColor;
+in vec4 vExtra;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientColor;
-uniform vec2 uSpecular;
+uniform vec4 uSpecular;
+uniform vec3 uFinColor;
 uniform vec3 uRimColor;
 uniform vec2 uRim;
 uniform vec3 uWaterColor;
@@ -72,9 +80,15 @@ void main() {
     vec3 l = -uLightDirection;
     // Wrapped diffuse keeps the shadow side of a fish soft, as light scatters in water.
     float diffuse = clamp((dot(n, l) + 0.4) / 1.4, 0.0, 1.0);
-    float highlight = pow(max(dot(n, normalize(l + v)), 0.0), uSpecular.y) * uSpecular.x;
+    float facing = max(dot(n, normalize(l + v)), 0.0);
+    vec3 highlight = uSpecular.rgb * pow(facing, uSpecular.a);
+    // Eyes get a small, sharp glint on top of the soft highlight.
+    highlight += vec3(vExtra.w * pow(facing, 96.0));
     float rim = pow(1.0 - max(dot(n, v), 0.0), uRim.y) * uRim.x;
-    vec3 colour = albedo.rgb * (uAmbientColor + uLightColor * diffuse) + uLightColor * highlight + uRimColor * rim;
+    // Thin fins let the light through from behind.
+    vec3 through = uFinColor * albedo.rgb * vExtra.y * max(dot(-n, l), 0.0);
+    vec3 colour = albedo.rgb * (uAmbientColor + uLightColor * diffuse) + uLightColor * (highlight + through) +
+                  uRimColor * rim;
     // Farther bodies fade into the colour of the water.
     float haze = 1.0 - exp(-uWaterDensity * distance);
     fragColor = vec4(mix(colour, uWaterColor, haze), albedo.a);

@@ -12,7 +12,10 @@ class Texture;
 
 /// The built-in shaders.
 enum class ShaderKind {
-    Lit,     ///< fish and props: diffuse, soft specular, rim light, tinted by distance through the water
+    /// Fish and props: diffuse, soft specular, rim light, tinted by distance through the water. Reads
+    /// the mesh's extras as x: tail bend weight (0 head .. 1 tail tip), y: fin weight (light shows
+    /// through), w: eye (a sharp glint); and the instance's tail wave (InstanceData::params).
+    Lit,
     Unlit,   ///< pictures, backgrounds and the glass: texture times colour, optionally wobbled by _BumpMap
     Particle ///< camera-facing quads of a particle system
 };
@@ -27,14 +30,15 @@ struct MaterialSettings {
     BlendMode blend = BlendMode::Opaque;
     bool depthWrite = true; ///< off for see-through effects that must not hide what is behind
     bool depthTest = true;
-    bool doubleSided = false; ///< thin fins and leaves: draw back faces too
-    int renderQueue = 2000;   ///< draw order between materials: lower first; 3000+ is see-through
-    float specular = 0.35f;   ///< strength of the highlight (Lit)
-    float glossiness = 24.0f; ///< highlight sharpness: higher is smaller (Lit)
+    bool doubleSided = false;  ///< thin fins and leaves: draw back faces too
+    int renderQueue = 2000;    ///< draw order between materials: lower first; 3000+ is see-through
+    glm::vec3 specular{0.35f}; ///< colour (and so strength) of the soft highlight (Lit)
+    float glossiness = 24.0f;  ///< highlight sharpness: higher is smaller (Lit)
     glm::vec3 rimColor{0.6f, 0.85f, 1.0f}; ///< light wrapping the silhouette (Lit)
     float rimStrength = 0.35f;
     float rimPower = 3.0f;
-    float distortion = 0.0f; ///< how far _BumpMap shifts _MainTex, in texture units (Unlit)
+    glm::vec3 finColor{1.0f}; ///< light seen through fins, where a vertex's extras.y is 1 (Lit)
+    float distortion = 0.0f;  ///< how far _BumpMap shifts _MainTex, in texture units (Unlit)
 };
 
 /// A shader with its colours, textures and draw state, shared by every renderer that uses it. Named

@@ -19,7 +19,8 @@ float MeshRenderer::GetBlendShapeWeight(int index) const {
 }
 
 InstanceData MeshRenderer::instance() const {
-    return {transform().localToWorldMatrix(), _color, glm::vec4(_weights[0], 0.0f, 0.0f, 0.0f)};
+    return {transform().localToWorldMatrix(), _color,
+            glm::vec4(_weights[0], _tailPhase, _tailAmplitude, 0.0f)};
 }
 
 void MeshRenderer::OnEnable() {

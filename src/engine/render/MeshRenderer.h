@@ -32,6 +32,14 @@ public:
     void SetBlendShapeWeight(int index, float weight);
     [[nodiscard]] float GetBlendShapeWeight(int index) const;
 
+    /// Bends the tail: vertices move sideways by amplitude x their tail bend weight (the mesh's extras.x)
+    /// x sin(phase - 3 x bend weight), a wave running from head to tail. A tail animation advances the
+    /// phase by its waving speed every frame. Amplitude in the mesh's own units; 0 keeps it straight.
+    void SetTailWave(float phase, float amplitude) {
+        _tailPhase = phase;
+        _tailAmplitude = amplitude;
+    }
+
     /// What the renderer draws for this object now (backend use).
     [[nodiscard]] InstanceData instance() const;
 
@@ -45,6 +53,8 @@ private:
     std::shared_ptr<Material> _material;
     glm::vec4 _color{1.0f};
     float _weights[MAX_WEIGHTS] = {};
+    float _tailPhase = 0.0f;
+    float _tailAmplitude = 0.0f;
 };
 
 } // namespace engine

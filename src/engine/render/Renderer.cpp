@@ -306,7 +306,8 @@ void Renderer::DrawBatch(const Batch& batch) {
     glUniform4fv(u.mainTransform, 1, glm::value_ptr(TextureTransform(main)));
     glUniform4fv(u.bumpTransform, 1, glm::value_ptr(TextureTransform(bump)));
     glUniform4fv(u.color, 1, glm::value_ptr(s.color));
-    glUniform2f(u.specular, s.specular, s.glossiness);
+    glUniform4f(u.specular, s.specular.r, s.specular.g, s.specular.b, s.glossiness);
+    glUniform3fv(u.finColor, 1, glm::value_ptr(s.finColor));
     glUniform3fv(u.rimColor, 1, glm::value_ptr(s.rimColor));
     glUniform2f(u.rim, s.rimStrength, s.rimPower);
     glUniform1f(u.distortion, s.distortion);

@@ -81,6 +81,7 @@ std::unique_ptr<Shader> Shader::Compile(const std::string& name, const char* ver
     u.lightColor = glGetUniformLocation(program, "uLightColor");
     u.ambientColor = glGetUniformLocation(program, "uAmbientColor");
     u.specular = glGetUniformLocation(program, "uSpecular");
+    u.finColor = glGetUniformLocation(program, "uFinColor");
     u.rimColor = glGetUniformLocation(program, "uRimColor");
     u.rim = glGetUniformLocation(program, "uRim");
     u.waterColor = glGetUniformLocation(program, "uWaterColor");

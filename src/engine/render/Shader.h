@@ -19,7 +19,8 @@ struct ShaderUniforms {
     int lightDirection = -1;
     int lightColor = -1;
     int ambientColor = -1;
-    int specular = -1;
+    int specular = -1; ///< (colour.rgb, glossiness)
+    int finColor = -1;
     int rimColor = -1;
     int rim = -1;
     int waterColor = -1;

@@ -248,6 +248,33 @@ TEST_F(RenderSceneTest, PartsFollowTheirParentsAndBlendShapesMoveVertices) {
     EXPECT_EQ(AtWorld(after, {0.0f, -2.0f, 0.0f}), glm::vec4(1.0f));
 }
 
+TEST_F(RenderSceneTest, TheTailWaveSwingsVerticesByTheirBendWeight) {
+    engine::MeshData tail = Square();
+    tail.extras.assign(4, glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    auto white = engine::Material::Create({.shader = engine::ShaderKind::Lit});
+    auto& tailRenderer =
+        scene.CreateObject("tail").AddComponent<engine::MeshRenderer>(engine::Mesh::Create(tail), white);
+    EXPECT_NE(AtWorld(Draw(), {0.0f, 0.0f, 0.0f}), BACKGROUND);
+    // sin(phase - 3 * 1) = 1: the whole square swings 2 to the right.
+    tailRenderer.SetTailWave(3.0f + 1.5707963f, 2.0f);
+    engine::Image image = Draw();
+    EXPECT_EQ(AtWorld(image, {0.0f, 0.0f, 0.0f}), BACKGROUND);
+    EXPECT_NE(AtWorld(image, {2.0f, 0.0f, 0.0f}), BACKGROUND);
+}
+
+TEST_F(RenderSceneTest, FinsLetTheLightThroughFromBehind) {
+    renderer->settings().lightDirection = {0.0f, 0.0f, -1.0f}; // from behind the squares, toward the camera
+    renderer->settings().ambientColor = glm::vec3(0.1f);
+    engine::MeshData fin = Square();
+    fin.extras.assign(4, glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+    auto grey =
+        engine::Material::Create({.shader = engine::ShaderKind::Lit, .color = {0.5f, 0.5f, 0.5f, 1.0f}});
+    scene.CreateObject("fin").AddComponent<engine::MeshRenderer>(engine::Mesh::Create(fin), grey);
+    AddSquare("body", {-3.0f, 0.0f, 0.0f}, 1.0f, grey);
+    engine::Image image = Draw();
+    EXPECT_GT(AtWorld(image, {0.0f, 0.0f, 0.0f}).r, AtWorld(image, {-3.0f, 0.0f, 0.0f}).r + 0.3f);
+}
+
 TEST_F(RenderSceneTest, TextureOffsetsScrollThePicture) {
     auto picture =
         std::make_shared<engine::Texture>(2, 1, engine::TextureFilter::Nearest, engine::TextureWrap::Repeat);
