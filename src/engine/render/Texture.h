@@ -15,7 +15,8 @@ enum class TextureFilter { Nearest, Linear };
 enum class TextureWrap { Clamp, Repeat };
 
 /// An RGBA8 picture on the GPU with a CPU copy that SetPixels edits and Apply uploads. Rows run from
-/// the bottom (y = 0) up, as texture coordinates do. Needs a current GL context for its whole life.
+/// the bottom (y = 0, texture coordinate v = 0) up to the top (v = 1); an Image's first row is the top.
+/// Needs a current GL context for its whole life.
 class Texture {
 public:
     /// A texture of `width` x `height` texels, all transparent black until set.

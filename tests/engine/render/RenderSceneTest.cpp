@@ -275,6 +275,16 @@ TEST_F(RenderSceneTest, FinsLetTheLightThroughFromBehind) {
     EXPECT_GT(AtWorld(image, {0.0f, 0.0f, 0.0f}).r, AtWorld(image, {-3.0f, 0.0f, 0.0f}).r + 0.3f);
 }
 
+TEST_F(RenderSceneTest, AnImagesFirstRowIsTheTopOfThePicture) {
+    engine::Image image{1, 2, {255, 0, 0, 255, 0, 0, 255, 255}}; // red above blue
+    auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
+    material->set_mainTexture(engine::Texture::FromImage(image, engine::TextureFilter::Nearest));
+    AddSquare("picture", {0.0f, 0.0f, 0.0f}, 4.0f, material);
+    engine::Image drawn = Draw();
+    EXPECT_EQ(AtWorld(drawn, {0.0f, 1.0f, 0.0f}), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(AtWorld(drawn, {0.0f, -1.0f, 0.0f}), glm::vec4(0, 0, 1, 1));
+}
+
 TEST_F(RenderSceneTest, TextureOffsetsScrollThePicture) {
     auto picture =
         std::make_shared<engine::Texture>(2, 1, engine::TextureFilter::Nearest, engine::TextureWrap::Repeat);
