@@ -2,9 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace engine {
+namespace {
+
+// value * numerator / denominator rounded to the nearest integer, exactly.
+int ScaleRounded(int value, int numerator, int denominator) {
+    long long product = static_cast<long long>(value) * numerator;
+    return static_cast<int>((2 * product + denominator) / (2LL * denominator));
+}
+
+} // namespace
 
 void Screen::SetSize(int width, int height) {
     _windowWidth = width;
@@ -15,6 +23,8 @@ void Screen::SetSize(int width, int height) {
 void Screen::SetResolution(int width, int height) {
     _requestedWidth = width;
     _requestedHeight = height;
+    _requestWindowWidth = _windowWidth;
+    _requestWindowHeight = _windowHeight;
     UpdateRenderSize();
 }
 
@@ -23,19 +33,20 @@ void Screen::ResetResolution() {
 }
 
 void Screen::UpdateRenderSize() {
-    if (_requestedWidth <= 0 || _requestedHeight <= 0) {
+    if (_requestedWidth <= 0 || _requestedHeight <= 0 || _requestWindowWidth <= 0 ||
+        _requestWindowHeight <= 0) {
         _renderWidth = _windowWidth;
         _renderHeight = _windowHeight;
         return;
     }
-    int width = _requestedWidth;
-    int height = _requestedHeight;
-    // The device turned since the request: the lowered picture turns with it.
-    if ((width < height) != (_windowWidth < _windowHeight)) {
-        std::swap(width, height);
-    }
-    _renderWidth = width;
-    _renderHeight = height;
+    // Each side keeps its fraction of the window; after a turn the fractions swap sides with it.
+    bool turned = (_windowWidth < _windowHeight) != (_requestWindowWidth < _requestWindowHeight);
+    int fromWidth = turned ? _requestWindowHeight : _requestWindowWidth;
+    int toWidth = turned ? _requestedHeight : _requestedWidth;
+    int fromHeight = turned ? _requestWindowWidth : _requestWindowHeight;
+    int toHeight = turned ? _requestedWidth : _requestedHeight;
+    _renderWidth = std::max(ScaleRounded(_windowWidth, toWidth, fromWidth), 1);
+    _renderHeight = std::max(ScaleRounded(_windowHeight, toHeight, fromHeight), 1);
 }
 
 glm::ivec2 Screen::LoweredResolution(int width, int height, int maxShortSide) {
@@ -75,6 +86,8 @@ PixelRect Screen::safeArea() {
 void Screen::Reset() {
     _requestedWidth = 0;
     _requestedHeight = 0;
+    _requestWindowWidth = 0;
+    _requestWindowHeight = 0;
     SetSize(540, 960);
     _display = DisplayMode{};
     SetSafeAreaMargins(0.0f, 0.0f, 0.0f, 0.0f);

@@ -41,10 +41,10 @@ public:
     static int windowHeight() { return _windowHeight; }
 
     /// Platform: the window's drawable size changed (opened, resized, turned). A lowered resolution
-    /// keeps its size and turns with the window.
+    /// keeps its scale: it turns with the window and follows a resized one.
     static void SetSize(int width, int height);
-    /// Renders at `width` x `height` pixels from now on (scaled to the window). The two sides follow the
-    /// window's shape: a portrait-shaped request on a landscape window renders turned.
+    /// Renders at `width` x `height` pixels from now on, scaled to the window. When the window later
+    /// turns or is resized, the render size keeps the same fraction of it.
     static void SetResolution(int width, int height);
     /// Renders at the window's own size again.
     static void ResetResolution();
@@ -92,6 +92,8 @@ private:
     static inline int _renderHeight = 960;
     static inline int _requestedWidth = 0; // 0: render at the window's size
     static inline int _requestedHeight = 0;
+    static inline int _requestWindowWidth = 0; // the window's size when the resolution was set
+    static inline int _requestWindowHeight = 0;
     static inline DisplayMode _display;
     static inline float _marginLeft = 0.0f;
     static inline float _marginRight = 0.0f;

@@ -41,10 +41,14 @@ TEST_F(ScreenTest, LoweredResolutionTurnsWithTheWindowAndScalesPointers) {
     engine::Screen::SetSize(2340, 1080);
     EXPECT_EQ(engine::Screen::width(), 1625);
     EXPECT_EQ(engine::Screen::height(), 750);
+    // A desktop window dragged to another size keeps the same fraction, so nothing is stretched.
+    engine::Screen::SetSize(1080, 1920);
+    EXPECT_EQ(engine::Screen::width(), 750);
+    EXPECT_EQ(engine::Screen::height(), 1333); // 1920 * 1625 / 2340 = 1333.3
 
     engine::Screen::ResetResolution();
-    EXPECT_EQ(engine::Screen::width(), 2340);
-    EXPECT_EQ(engine::Screen::height(), 1080);
+    EXPECT_EQ(engine::Screen::width(), 1080);
+    EXPECT_EQ(engine::Screen::height(), 1920);
 }
 
 TEST_F(ScreenTest, SafeAreaLeavesOutTheMarginsInRenderPixels) {
