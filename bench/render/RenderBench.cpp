@@ -201,7 +201,45 @@ void BM_TextureSetPixelsAndApply(benchmark::State& state) {
     }
 }
 
+// A school of ten kinds whose see-through fins make every material alpha-blended: drawn far to near,
+// so only neighbours of the same kind share a draw.
+void BM_SeeThroughMixedSchool(benchmark::State& state) {
+    if (Context().window == nullptr) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    engine::Random::Seed(1);
+    engine::Scene scene;
+    engine::Renderer renderer;
+    auto& camera = AddCamera(scene, 540, 960);
+    auto mesh = engine::Mesh::Create(FishBody());
+    std::vector<std::shared_ptr<engine::Material>> kinds;
+    for (int kind = 0; kind < 10; ++kind) {
+        kinds.push_back(
+            engine::Material::Create({.color = {0.9f, 0.1f * static_cast<float>(kind), 0.2f, 0.9f},
+                                      .blend = engine::BlendMode::Alpha}));
+    }
+    std::vector<engine::Transform*> fish;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto& object = scene.CreateObject("fish");
+        object.transform().set_position(RandomTankPoint());
+        object.AddComponent<engine::MeshRenderer>(mesh, kinds[static_cast<size_t>(i) % kinds.size()]);
+        fish.push_back(&object.transform());
+    }
+    DrawFrames(state, renderer, camera, [&fish](float phase) {
+        for (engine::Transform* t : fish) {
+            t->set_eulerAngles({0.0f, phase * 50.0f, 0.0f});
+        }
+    });
+}
+
 BENCHMARK(BM_FishObjects)->Apply(Sizes);
+BENCHMARK(BM_SeeThroughMixedSchool)
+    ->ArgName("fish")
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextureSetPixelsAndApply)
     ->ArgNames({"w", "h"})
     ->Args({540, 960})
