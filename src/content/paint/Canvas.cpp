@@ -1,0 +1,55 @@
+#include "content/paint/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+
+namespace content {
+
+glm::vec3 Hex(std::uint32_t rgb) {
+    return glm::vec3(static_cast<float>((rgb >> 16) & 0xff), static_cast<float>((rgb >> 8) & 0xff),
+                     static_cast<float>(rgb & 0xff)) /
+           255.0f;
+}
+
+Canvas::Canvas(int width, int height, glm::vec4 fill)
+    : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height, fill) {}
+
+void Canvas::Blend(int x, int y, glm::vec3 colour, float alpha) {
+    glm::vec4& p = at(x, y);
+    p = glm::vec4(glm::mix(glm::vec3(p), colour, std::clamp(alpha, 0.0f, 1.0f)), p.a);
+}
+
+void Canvas::FillEllipse(float cx, float cy, float rx, float ry, glm::vec3 colour, float alpha,
+                         float softness) {
+    int x0 = std::max(0, static_cast<int>(std::floor(cx - rx - softness)));
+    int x1 = std::min(_width - 1, static_cast<int>(std::ceil(cx + rx + softness)));
+    int y0 = std::max(0, static_cast<int>(std::floor(cy - ry - softness)));
+    int y1 = std::min(_height - 1, static_cast<int>(std::ceil(cy + ry + softness)));
+    float r = std::max(1.0f, std::min(rx, ry));
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f - cx) / rx;
+            float dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+            // Distance outside the rim, in pixels, measured along the shorter radius.
+            float outside = (std::sqrt(dx * dx + dy * dy) - 1.0f) * r;
+            float cover = std::clamp(0.5f - outside / std::max(softness, 0.5f), 0.0f, 1.0f);
+            if (cover > 0.0f) {
+                Blend(x, y, colour, alpha * cover);
+            }
+        }
+    }
+}
+
+engine::Image Canvas::ToImage() const {
+    engine::Image image{_width, _height, std::vector<std::uint8_t>(_pixels.size() * 4)};
+    for (size_t i = 0; i < _pixels.size(); ++i) {
+        for (int c = 0; c < 4; ++c) {
+            float v = std::clamp(_pixels[i][c], 0.0f, 1.0f);
+            image.rgba[i * 4 + c] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
+        }
+    }
+    return image;
+}
+
+} // namespace content

@@ -1,0 +1,217 @@
+#include "content/fish/FishModel.h"
+
+#include "content/fish/FishCatalogue.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+#include <map>
+#include <tuple>
+
+namespace {
+
+using content::BuildFishModel;
+using content::FishModel;
+using content::FishTemplate;
+
+std::vector<FishTemplate> AllTemplates() {
+    std::vector<FishTemplate> all;
+    for (int i = 0; i < content::FISH_TEMPLATE_NUM; ++i) {
+        all.push_back(static_cast<FishTemplate>(i));
+    }
+    return all;
+}
+
+class FishModelTest : public testing::TestWithParam<FishTemplate> {};
+
+// Every edge of a closed surface is met once in each direction; vertices that share a position (seams,
+// the rims of fin slabs) count as one.
+bool IsClosed(const engine::MeshData& mesh) {
+    std::map<std::tuple<float, float, float>, std::uint32_t> weld;
+    std::vector<std::uint32_t> id(mesh.positions.size());
+    for (size_t v = 0; v < mesh.positions.size(); ++v) {
+        const glm::vec3& p = mesh.positions[v];
+        id[v] =
+            weld.emplace(std::tuple(p.x, p.y, p.z), static_cast<std::uint32_t>(weld.size())).first->second;
+    }
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t a = id[mesh.indices[i + static_cast<size_t>(k)]];
+            std::uint32_t b = id[mesh.indices[i + static_cast<size_t>((k + 1) % 3)]];
+            if (a != b) {
+                ++edges[{a, b}];
+            }
+        }
+    }
+    for (const auto& [edge, count] : edges) {
+        auto back = edges.find({edge.second, edge.first});
+        if (back == edges.end() || back->second != count) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double SignedVolume(const engine::MeshData& mesh) {
+    double volume = 0.0;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        glm::dvec3 a = mesh.positions[mesh.indices[i]];
+        glm::dvec3 b = mesh.positions[mesh.indices[i + 1]];
+        glm::dvec3 c = mesh.positions[mesh.indices[i + 2]];
+        volume += glm::dot(a, glm::cross(b, c)) / 6.0;
+    }
+    return volume;
+}
+
+TEST_P(FishModelTest, MeshesAreWellFormedClosedAndFaceOutward) {
+    FishModel model = BuildFishModel(GetParam());
+    ASSERT_FALSE(model.nodes.empty());
+    EXPECT_EQ(model.nodes[0].parent, -1);
+    EXPECT_FALSE(model.nodes[static_cast<size_t>(model.bodyNode)].mesh.positions.empty());
+    for (const content::FishNode& node : model.nodes) {
+        SCOPED_TRACE(node.name);
+        const engine::MeshData& m = node.mesh;
+        if (m.positions.empty()) {
+            EXPECT_TRUE(m.indices.empty());
+            continue;
+        }
+        size_t n = m.vertexCount();
+        EXPECT_EQ(m.normals.size(), n);
+        EXPECT_EQ(m.uvs.size(), n);
+        EXPECT_EQ(m.colours.size(), n);
+        EXPECT_EQ(m.extras.size(), n);
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        for (std::uint32_t i : m.indices) {
+            ASSERT_LT(i, n);
+        }
+        for (size_t v = 0; v < n; ++v) {
+            ASSERT_NEAR(glm::length(m.normals[v]), 1.0f, 1e-3f) << "vertex " << v;
+            ASSERT_GE(m.uvs[v].x, 0.0f);
+            ASSERT_LE(m.uvs[v].x, 1.0f);
+            ASSERT_GE(m.uvs[v].y, 0.0f);
+            ASSERT_LE(m.uvs[v].y, 1.0f);
+            ASSERT_GE(m.extras[v].x, 0.0f);
+            ASSERT_LE(m.extras[v].x, 1.0f);
+        }
+        EXPECT_TRUE(IsClosed(m));
+        EXPECT_GT(SignedVolume(m), 0.0);
+        for (const engine::MeshData::BlendShape& shape : m.blendShapes) {
+            EXPECT_EQ(shape.positionDeltas.size(), n);
+            EXPECT_EQ(shape.normalDeltas.size(), n);
+        }
+    }
+}
+
+TEST_P(FishModelTest, TailBendsAndFinsAreMarked) {
+    FishModel model = BuildFishModel(GetParam());
+    const engine::MeshData& body = model.nodes[static_cast<size_t>(model.bodyNode)].mesh;
+    float headBend = 1.0f;
+    float tailBend = 0.0f;
+    float frontZ = -1e9f;
+    float backZ = 1e9f;
+    bool fins = false;
+    for (size_t v = 0; v < body.vertexCount(); ++v) {
+        fins = fins || body.extras[v].y == 1.0f;
+        if (body.positions[v].z > frontZ) {
+            frontZ = body.positions[v].z;
+            headBend = body.extras[v].x;
+        }
+        if (body.positions[v].z < backZ) {
+            backZ = body.positions[v].z;
+            tailBend = body.extras[v].x;
+        }
+    }
+    EXPECT_EQ(headBend, 0.0f);
+    EXPECT_GT(tailBend, 0.9f);
+    EXPECT_TRUE(fins);
+}
+
+TEST_P(FishModelTest, SameTemplateGivesTheSameMesh) {
+    FishModel a = BuildFishModel(GetParam());
+    FishModel b = BuildFishModel(GetParam());
+    ASSERT_EQ(a.nodes.size(), b.nodes.size());
+    for (size_t i = 0; i < a.nodes.size(); ++i) {
+        EXPECT_EQ(a.nodes[i].mesh.positions, b.nodes[i].mesh.positions);
+        EXPECT_EQ(a.nodes[i].mesh.indices, b.nodes[i].mesh.indices);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTemplates, FishModelTest, testing::ValuesIn(AllTemplates()),
+                         [](const testing::TestParamInfo<FishTemplate>& param) {
+                             return std::string(content::TemplateName(param.param));
+                         });
+
+TEST(FishModelNodes, AnimatedPartsSitAtTheirPaths) {
+    struct Case {
+        FishTemplate shape;
+        const char* path;
+        bool hasMesh;
+    };
+    const Case cases[] = {
+        {FishTemplate::Puffer, "dwarfPuffer/dwarfPufferObj/root0/eye.L/eye1.L", true},
+        {FishTemplate::Puffer, "dwarfPuffer/dwarfPufferObj/root0/eye.R/eye1.R", true},
+        {FishTemplate::Ramirezi, "fish_1/Bone.000/BoneMouth_(1)", true},
+        {FishTemplate::Platy, "body/fin.L", true},
+        {FishTemplate::Platy, "body/fin.R", true},
+        {FishTemplate::Shrimp, "body/higeL", true},
+        {FishTemplate::Shrimp, "body/higeR", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FishModel model = BuildFishModel(c.shape);
+        int index = model.Find(c.path);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(!model.nodes[static_cast<size_t>(index)].mesh.positions.empty(), c.hasMesh);
+    }
+    EXPECT_EQ(BuildFishModel(FishTemplate::Fish).Find("body/eye.L"), -1);
+}
+
+TEST(FishModelNodes, RestRotationsSuitTheBoneAnimations) {
+    // The mouth swings about -148 degrees of yaw; the platy's fins swing about 0.
+    FishModel ram = BuildFishModel(FishTemplate::Ramirezi);
+    EXPECT_FLOAT_EQ(ram.nodes[static_cast<size_t>(ram.Find("fish_1/Bone.000/BoneMouth_(1)"))].rotation.y,
+                    -148.0f);
+    FishModel platy = BuildFishModel(FishTemplate::Platy);
+    EXPECT_FLOAT_EQ(platy.nodes[static_cast<size_t>(platy.Find("body/fin.L"))].rotation.y, 0.0f);
+}
+
+TEST(FishModelNodes, PufferFinFluttersInBlendShapeZero) {
+    FishModel model = BuildFishModel(FishTemplate::Puffer);
+    const engine::MeshData& body = model.nodes[static_cast<size_t>(model.bodyNode)].mesh;
+    EXPECT_EQ(model.nodes[static_cast<size_t>(model.bodyNode)].name, "dwarfPufferObj");
+    ASSERT_EQ(body.blendShapes.size(), 1u);
+    float moved = 0.0f;
+    for (size_t v = 0; v < body.vertexCount(); ++v) {
+        float d = glm::length(body.blendShapes[0].positionDeltas[v]);
+        moved = std::max(moved, d);
+        if (body.extras[v].y == 0.0f) {
+            ASSERT_EQ(d, 0.0f) << "the body itself stays still";
+        }
+    }
+    EXPECT_GT(moved, 0.003f);
+    EXPECT_TRUE(BuildFishModel(FishTemplate::Fish).nodes[0].mesh.blendShapes.empty());
+}
+
+TEST(FishModelSizes, EveryTypeFitsTheTank) {
+    // A visible tank is about 1.4 world units wide in portrait: the smallest animal should still be
+    // seen, the largest should not fill a fifth of it.
+    for (int id = 0; id < content::FISH_TYPE_NUM; ++id) {
+        const content::FishKind& kind = content::KindOf(id);
+        FishModel model = BuildFishModel(kind.shape);
+        float lo = 1e9f;
+        float hi = -1e9f;
+        for (size_t n = 0; n < model.nodes.size(); ++n) {
+            glm::mat4 m = model.NodeMatrix(static_cast<int>(n));
+            for (const glm::vec3& p : model.nodes[n].mesh.positions) {
+                float z = (m * glm::vec4(p, 1.0f)).z * kind.scale;
+                lo = std::min(lo, z);
+                hi = std::max(hi, z);
+            }
+        }
+        EXPECT_GT(hi - lo, 0.1f) << kind.name;
+        EXPECT_LT(hi - lo, 0.42f) << kind.name;
+    }
+}
+
+} // namespace
