@@ -15,8 +15,8 @@ namespace engine {
 struct MeshData {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
-    /// Texture coordinates: (0, 0) is the bottom left of a picture and (0, 1) its top left (an Image's
-    /// first row), as Texture uploads it.
+    /// Texture coordinates: (0, 0) is the top left of a picture (an Image's first row), (1, 1) its
+    /// bottom right.
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec4> colours;
     /// Free per-vertex values for a material's own use (a fin's bend weight, a body's stripe mask, ...).

@@ -23,7 +23,8 @@ public:
 
     [[nodiscard]] int width() const { return _width; }
     [[nodiscard]] int height() const { return _height; }
-    /// The colour texture that drawing fills.
+    /// The colour texture that drawing fills. Its rows come out bottom first, so a material showing it
+    /// upright samples it with texture scale (1, -1) and offset (0, 1).
     [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return _texture; }
 
     /// Directs drawing into this target and sets the viewport to all of it.

@@ -56,7 +56,7 @@ std::shared_ptr<Texture> SoftDotTexture() {
 std::unique_ptr<Mesh> QuadMesh() {
     MeshData data;
     data.positions = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}};
-    data.uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    data.uvs = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
     data.indices = {0, 2, 1, 0, 3, 2};
     return std::make_unique<Mesh>(data);
 }

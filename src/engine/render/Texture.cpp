@@ -38,12 +38,8 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureFilter fi
         Log::Error("Texture", "an image of the wrong size cannot become a texture");
         return texture;
     }
-    size_t rowBytes = static_cast<size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y) {
-        // Images run from the top down, textures from the bottom up.
-        std::memcpy(texture->_texels.data() + static_cast<size_t>(image.height - 1 - y) * rowBytes,
-                    image.rgba.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
-    }
+    // Both keep the top row first.
+    std::memcpy(texture->_texels.data(), image.rgba.data(), image.rgba.size());
     texture->Apply();
     return texture;
 }
@@ -57,13 +53,16 @@ void Texture::SetPixels(std::span<const glm::vec4> colours) {
         Log::Error("Texture", Concat("SetPixels needs ", _width * _height, " colours, got ", colours.size()));
         return;
     }
-    std::uint8_t* out = _texels.data();
-    for (const glm::vec4& colour : colours) {
-        out[0] = ToByte(colour.r);
-        out[1] = ToByte(colour.g);
-        out[2] = ToByte(colour.b);
-        out[3] = ToByte(colour.a);
-        out += 4;
+    const glm::vec4* in = colours.data();
+    for (int y = 0; y < _height; ++y) {
+        // The colours' first row is the bottom one; the texels keep the top row first.
+        std::uint8_t* out = _texels.data() + static_cast<size_t>(_height - 1 - y) * _width * 4;
+        for (int x = 0; x < _width; ++x, ++in, out += 4) {
+            out[0] = ToByte(in->r);
+            out[1] = ToByte(in->g);
+            out[2] = ToByte(in->b);
+            out[3] = ToByte(in->a);
+        }
     }
 }
 
@@ -71,7 +70,7 @@ void Texture::SetPixel(int x, int y, glm::vec4 colour) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return;
     }
-    std::uint8_t* out = _texels.data() + (static_cast<size_t>(y) * _width + x) * 4;
+    std::uint8_t* out = _texels.data() + (static_cast<size_t>(_height - 1 - y) * _width + x) * 4;
     out[0] = ToByte(colour.r);
     out[1] = ToByte(colour.g);
     out[2] = ToByte(colour.b);
@@ -81,7 +80,7 @@ void Texture::SetPixel(int x, int y, glm::vec4 colour) {
 glm::vec4 Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
-    const std::uint8_t* in = _texels.data() + (static_cast<size_t>(y) * _width + x) * 4;
+    const std::uint8_t* in = _texels.data() + (static_cast<size_t>(_height - 1 - y) * _width + x) * 4;
     return glm::vec4(in[0], in[1], in[2], in[3]) / 255.0f;
 }
 

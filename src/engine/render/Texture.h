@@ -14,15 +14,16 @@ namespace engine {
 enum class TextureFilter { Nearest, Linear };
 enum class TextureWrap { Clamp, Repeat };
 
-/// An RGBA8 picture on the GPU with a CPU copy that SetPixels edits and Apply uploads. Rows run from
-/// the bottom (y = 0, texture coordinate v = 0) up to the top (v = 1); an Image's first row is the top.
+/// An RGBA8 picture on the GPU with a CPU copy that SetPixels edits and Apply uploads. Texture
+/// coordinates run from the top left (0, 0), an Image's first row, to the bottom right (1, 1); pixel
+/// positions (SetPixels, SetPixel, GetPixel) count rows from the bottom (y = 0), as the screen does.
 /// Needs a current GL context for its whole life.
 class Texture {
 public:
     /// A texture of `width` x `height` texels, all transparent black until set.
     Texture(int width, int height, TextureFilter filter = TextureFilter::Linear,
             TextureWrap wrap = TextureWrap::Clamp);
-    /// A texture holding `image` (rows from the top down, as images are), uploaded at once.
+    /// A texture holding `image`, uploaded at once.
     static std::shared_ptr<Texture> FromImage(const Image& image,
                                               TextureFilter filter = TextureFilter::Linear,
                                               TextureWrap wrap = TextureWrap::Clamp);
@@ -49,7 +50,7 @@ private:
     int _width;
     int _height;
     unsigned int _handle = 0;
-    std::vector<std::uint8_t> _texels; // RGBA8, bottom row first
+    std::vector<std::uint8_t> _texels; // RGBA8, top row first (GL row 0, v = 0)
 };
 
 } // namespace engine

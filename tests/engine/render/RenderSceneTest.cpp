@@ -25,7 +25,7 @@ engine::MeshData Square(float size = 1.0f) {
     float h = size * 0.5f;
     data.positions = {{-h, -h, 0.0f}, {h, -h, 0.0f}, {h, h, 0.0f}, {-h, h, 0.0f}};
     data.normals.assign(4, glm::vec3(0.0f, 0.0f, -1.0f));
-    data.uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    data.uvs = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}}; // v = 0 is a picture's top
     data.indices = {0, 2, 1, 0, 3, 2};
     return data;
 }
@@ -283,6 +283,32 @@ TEST_F(RenderSceneTest, AnImagesFirstRowIsTheTopOfThePicture) {
     engine::Image drawn = Draw();
     EXPECT_EQ(AtWorld(drawn, {0.0f, 1.0f, 0.0f}), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(AtWorld(drawn, {0.0f, -1.0f, 0.0f}), glm::vec4(0, 0, 1, 1));
+}
+
+TEST_F(RenderSceneTest, ARenderTargetsPictureShowsUprightWhenSampledFlipped) {
+    // A thumbnail camera sees red above blue ...
+    auto red = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {1, 0, 0, 1}});
+    auto blue = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {0, 0, 1, 1}});
+    AddSquare("top", {0.0f, 30.0f, 0.0f}, 4.0f, red).gameObject().set_layer(5);
+    AddSquare("bottom", {0.0f, 26.0f, 0.0f}, 4.0f, blue).gameObject().set_layer(5);
+    auto& thumbObject = scene.CreateObject("thumbnail camera");
+    thumbObject.transform().set_position({0.0f, 28.0f, -4.0f});
+    auto& thumb = thumbObject.AddComponent<engine::Camera>();
+    thumb.set_targetTexture(engine::RenderTarget::Create(32, 32));
+    thumb.set_clearFlags(engine::CameraClearFlags::SolidColor);
+    thumb.set_cullingMask(1u << 5);
+    camera->set_cullingMask(~(1u << 5));
+    renderer->Render(thumb);
+
+    // ... and the main camera shows that picture on a square, the right way up.
+    auto shown = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
+    shown->set_mainTexture(thumb.targetTexture()->texture());
+    shown->SetTextureScale("_MainTex", {1.0f, -1.0f});
+    shown->SetTextureOffset("_MainTex", {0.0f, 1.0f});
+    AddSquare("shop thumbnail", {0.0f, 0.0f, 0.0f}, 6.0f, shown);
+    engine::Image image = Draw();
+    EXPECT_EQ(AtWorld(image, {0.0f, 1.5f, 0.0f}), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(AtWorld(image, {0.0f, -1.5f, 0.0f}), glm::vec4(0, 0, 1, 1));
 }
 
 TEST_F(RenderSceneTest, TextureOffsetsScrollThePicture) {
