@@ -102,25 +102,22 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Simulate(float seconds) {
     if (_playing) {
-        float previous = _cycleTime;
-        _cycleTime += seconds;
-        for (const ParticleBurst& burst : _settings.bursts) {
-            if (burst.time > previous && burst.time <= _cycleTime) {
-                for (int i = 0; i < burst.count; ++i) {
-                    EmitOne();
-                }
-            }
-        }
+        float duration = std::max(_settings.duration, 1e-3f);
+        float end = _cycleTime + seconds;
+        EmitBursts(_cycleTime, std::min(end, duration));
         _emitDebt += _settings.rateOverTime * seconds;
         for (; _emitDebt >= 1.0f; _emitDebt -= 1.0f) {
             EmitOne();
         }
-        if (_cycleTime >= _settings.duration) {
-            if (_settings.looping) {
-                _cycleTime = std::fmod(_cycleTime, std::max(_settings.duration, 1e-3f));
-            } else {
-                _playing = false;
-            }
+        if (end < duration) {
+            _cycleTime = end;
+        } else if (_settings.looping) {
+            // A new cycle begins: its bursts from time 0 on go out again.
+            _cycleTime = std::fmod(end, duration);
+            EmitBursts(-1.0f, _cycleTime);
+        } else {
+            _cycleTime = duration;
+            _playing = false;
         }
     }
     for (Particle& particle : _particles) {
@@ -130,6 +127,16 @@ void ParticleSystem::Simulate(float seconds) {
     }
     std::erase_if(_particles, [](const Particle& particle) { return particle.age >= particle.lifetime; });
     UpdateInstances();
+}
+
+void ParticleSystem::EmitBursts(float after, float upTo) {
+    for (const ParticleBurst& burst : _settings.bursts) {
+        if (burst.time > after && burst.time <= upTo) {
+            for (int i = 0; i < burst.count; ++i) {
+                EmitOne();
+            }
+        }
+    }
 }
 
 void ParticleSystem::UpdateInstances() {

@@ -91,6 +91,8 @@ private:
     };
     float Uniform(float low, float high);
     void EmitOne();
+    /// Emits the bursts timed after `after` and up to `upTo` seconds into the cycle.
+    void EmitBursts(float after, float upTo);
     void UpdateInstances();
 
     ParticleSettings _settings;

@@ -433,4 +433,24 @@ TEST_F(RenderSceneTest, ParticlesLiveTheirLifetimeAndStop) {
     EXPECT_EQ(bubbles.particleCount(), 0);
 }
 
+TEST_F(RenderSceneTest, ALoopingSystemBurstsAgainEveryCycle) {
+    auto glow = engine::Material::Create({.shader = engine::ShaderKind::Particle});
+    auto& pulse = scene.CreateObject("pulse").AddComponent<engine::ParticleSystem>(
+        engine::ParticleSettings{.duration = 1.0f,
+                                 .startLifetimeMin = 10.0f,
+                                 .startLifetimeMax = 10.0f,
+                                 .rateOverTime = 0.0f,
+                                 .bursts = {{.time = 0.0f, .count = 5}, {.time = 0.5f, .count = 1}}},
+        glow);
+    EXPECT_EQ(pulse.particleCount(), 5);
+    pulse.Simulate(0.6f);
+    EXPECT_EQ(pulse.particleCount(), 6);
+    pulse.Simulate(0.6f); // past the end: the next cycle's burst at 0 goes out
+    EXPECT_EQ(pulse.particleCount(), 11);
+    // A long step fires each burst at most once: the one at 0.5, then the next cycle's at 0.
+    pulse.Simulate(2.0f);
+    EXPECT_TRUE(pulse.isPlaying());
+    EXPECT_EQ(pulse.particleCount(), 17);
+}
+
 } // namespace
