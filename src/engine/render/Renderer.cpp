@@ -131,8 +131,13 @@ void Renderer::Draw() {
     GLint screen = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
     _cameras.assign(RenderRegistry<Camera>::all().begin(), RenderRegistry<Camera>::all().end());
-    std::stable_sort(_cameras.begin(), _cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    // Insertion sort keeps cameras of equal depth in enabling order without the buffer that
+    // std::stable_sort would allocate; there are only a few.
+    for (size_t i = 1; i < _cameras.size(); ++i) {
+        for (size_t j = i; j > 0 && _cameras[j]->depth() < _cameras[j - 1]->depth(); --j) {
+            std::swap(_cameras[j], _cameras[j - 1]);
+        }
+    }
     for (Camera* camera : _cameras) {
         RenderCamera(*camera, static_cast<unsigned int>(screen));
     }
@@ -219,7 +224,7 @@ void Renderer::Collect(const Camera& camera, const glm::mat4& view) {
         }
         const InstanceData& data = _singles[i];
         _items.push_back({renderer.material().get(), renderer.mesh().get(), &data, nullptr, 1,
-                          depthOf(glm::vec3(data.model[3])), false});
+                          depthOf(glm::vec3(data.model[3])), false, static_cast<int>(_items.size())});
     }
     for (const InstancedRenderer* renderer : RenderRegistry<InstancedRenderer>::all()) {
         if (renderer->mesh() == nullptr || renderer->material() == nullptr || renderer->instances().empty() ||
@@ -229,7 +234,7 @@ void Renderer::Collect(const Camera& camera, const glm::mat4& view) {
         const glm::mat4& parent = renderer->transform().localToWorldMatrix();
         _items.push_back({renderer->material().get(), renderer->mesh().get(), renderer->instances().data(),
                           &parent, static_cast<int>(renderer->instances().size()),
-                          depthOf(glm::vec3(parent[3])), false});
+                          depthOf(glm::vec3(parent[3])), false, static_cast<int>(_items.size())});
     }
     for (const ParticleSystem* system : RenderRegistry<ParticleSystem>::all()) {
         if (system->material() == nullptr || system->instances().empty() || !visible(*system)) {
@@ -237,7 +242,7 @@ void Renderer::Collect(const Camera& camera, const glm::mat4& view) {
         }
         _items.push_back({system->material().get(), _quad.get(), system->instances().data(), nullptr,
                           static_cast<int>(system->instances().size()),
-                          depthOf(system->transform().position()), true});
+                          depthOf(system->transform().position()), true, static_cast<int>(_items.size())});
     }
 }
 
@@ -246,11 +251,12 @@ void Renderer::BuildBatches() {
         bool transparent = item.material->transparent();
         const MaterialSettings& s = item.material->settings();
         // Opaque: group by shader, material and mesh. See-through: far to near.
+        // Ties keep the order of collection, so the frame does not flicker between equal choices.
         return std::make_tuple(transparent, s.renderQueue, transparent ? -item.distance : 0.0f,
-                               static_cast<int>(s.shader), item.material, item.mesh);
+                               static_cast<int>(s.shader), item.material, item.mesh, item.order);
     };
-    std::stable_sort(_items.begin(), _items.end(),
-                     [&key](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });
+    std::sort(_items.begin(), _items.end(),
+              [&key](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });
     _batches.clear();
     _upload.clear();
     for (const DrawItem& item : _items) {

@@ -62,6 +62,7 @@ private:
         int count;
         float distance;
         bool particles;
+        int order; // position in collection, to break ties
     };
     struct Batch {
         const Material* material;
