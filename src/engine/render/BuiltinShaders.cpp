@@ -67,9 +67,14 @@ uniform vec3 uRimColor;
 uniform vec2 uRim;
 uniform vec3 uWaterColor;
 uniform float uWaterDensity;
+uniform vec3 uDeepTint;
+uniform vec2 uDepthTint;
 out vec4 fragColor;
 void main() {
     vec4 albedo = texture(uMainTex, vUv) * uColor * vColor;
+    // Deeper water has taken more of the light's red by the time it reaches a body.
+    float depth = clamp((uDepthTint.x - vWorldPosition.y) * uDepthTint.y, 0.0, 1.0);
+    albedo.rgb *= mix(vec3(1.0), uDeepTint, depth);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) {
         n = -n;

@@ -12,9 +12,10 @@ class Texture;
 
 /// The built-in shaders.
 enum class ShaderKind {
-    /// Fish and props: diffuse, soft specular, rim light, tinted by distance through the water. Reads
-    /// the mesh's extras as x: tail bend weight (0 head .. 1 tail tip), y: fin weight (light shows
-    /// through), w: eye (a sharp glint); and the instance's tail wave (InstanceData::params).
+    /// Fish and props: diffuse, soft specular, rim light, tinted by depth below the surface and by
+    /// distance through the water. Reads the mesh's extras as x: tail bend weight (0 head .. 1 tail
+    /// tip), y: fin weight (light shows through), w: eye (a sharp glint); and the instance's tail wave
+    /// (InstanceData::params).
     Lit,
     Unlit,   ///< pictures, backgrounds and the glass: texture times colour, optionally wobbled by _BumpMap
     Particle ///< camera-facing quads of a particle system

@@ -294,6 +294,8 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
         glUniform3fv(u.ambientColor, 1, glm::value_ptr(_settings.ambientColor));
         glUniform3fv(u.waterColor, 1, glm::value_ptr(_settings.waterColor));
         glUniform1f(u.waterDensity, _settings.waterDensity);
+        glUniform3fv(u.deepTint, 1, glm::value_ptr(_settings.deepTint));
+        glUniform2f(u.depthTint, _settings.surfaceHeight, 1.0f / std::max(_settings.depthRange, 1e-3f));
     }
 }
 

@@ -23,6 +23,10 @@ struct RenderSettings {
     glm::vec3 ambientColor{0.32f, 0.42f, 0.5f};
     glm::vec3 waterColor{0.03f, 0.16f, 0.24f}; ///< what distant bodies fade into
     float waterDensity = 0.03f;                ///< haze per world unit of distance from the camera
+    float surfaceHeight = 0.89f;               ///< world y of the water's surface
+    /// Colour multiplier `depthRange` below the surface and deeper: the water takes the red first.
+    glm::vec3 deepTint{0.7f, 0.85f, 0.95f};
+    float depthRange = 2.0f; ///< world units from the surface to the full deep tint
 };
 
 /// Counts of the last Draw or Render call, for benchmarks and diagnostics.

@@ -86,6 +86,8 @@ std::unique_ptr<Shader> Shader::Compile(const std::string& name, const char* ver
     u.rim = glGetUniformLocation(program, "uRim");
     u.waterColor = glGetUniformLocation(program, "uWaterColor");
     u.waterDensity = glGetUniformLocation(program, "uWaterDensity");
+    u.deepTint = glGetUniformLocation(program, "uDeepTint");
+    u.depthTint = glGetUniformLocation(program, "uDepthTint");
     u.distortion = glGetUniformLocation(program, "uDistortion");
     glUseProgram(program);
     glUniform1i(u.mainTexture, 0);

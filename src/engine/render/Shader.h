@@ -25,6 +25,8 @@ struct ShaderUniforms {
     int rim = -1;
     int waterColor = -1;
     int waterDensity = -1;
+    int deepTint = -1;
+    int depthTint = -1; ///< (surface height, 1 / depth range)
     int distortion = -1;
 };
 

@@ -325,6 +325,20 @@ TEST_F(RenderSceneTest, TextureOffsetsScrollThePicture) {
     EXPECT_EQ(AtWorld(Draw(), {-1.0f, 0.0f, 0.0f}), glm::vec4(0, 1, 0, 1));
 }
 
+TEST_F(RenderSceneTest, DeepBodiesLoseTheirRedFirst) {
+    renderer->settings().surfaceHeight = 4.0f;
+    renderer->settings().depthRange = 8.0f;
+    renderer->settings().deepTint = {0.5f, 0.8f, 1.0f};
+    auto white = engine::Material::Create({.shader = engine::ShaderKind::Lit, .specular = glm::vec3(0.0f)});
+    AddSquare("high", {0.0f, 3.0f, 0.0f}, 1.0f, white);
+    AddSquare("low", {0.0f, -3.0f, 0.0f}, 1.0f, white);
+    engine::Image image = Draw();
+    glm::vec4 high = AtWorld(image, {0.0f, 3.0f, 0.0f});
+    glm::vec4 low = AtWorld(image, {0.0f, -3.0f, 0.0f});
+    EXPECT_GT(high.r, low.r + 0.2f);
+    EXPECT_NEAR(high.b, low.b, 0.02f);
+}
+
 TEST_F(RenderSceneTest, WaterHazeTintsFarBodies) {
     renderer->settings().waterDensity = 0.2f;
     renderer->settings().waterColor = {0.0f, 0.0f, 1.0f};
