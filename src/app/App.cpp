@@ -3,15 +3,21 @@
 #include "app/InputScript.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Application.h"
 #include "engine/core/DeviceClock.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/ClearPass.h"
+#include "engine/render/FrameTarget.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/device/SdlApplication.h"
 #include "platform/device/Window.h"
 #include "platform/settings/BuildSettings.h"
 #include "platform/settings/DataFolder.h"
@@ -25,6 +31,8 @@ namespace {
 constexpr const char* TAG = "App";
 // Deep, calm water: what shows wherever nothing else is drawn.
 constexpr glm::vec4 WATER_COLOUR{0.03f, 0.16f, 0.24f, 1.0f};
+// The battery changes slowly; reading it costs a file read on Linux.
+constexpr double BATTERY_REFRESH_SECONDS = 10.0;
 
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "nerilo: %s\n", message.c_str());
@@ -42,26 +50,28 @@ bool TakeScreenshot(const platform::Window& window, const std::string& path) {
     return true;
 }
 
-// Script steps give y from the top, as a person reads a screenshot; the game's pointer counts from the
-// bottom.
+// Script steps give window pixels with y from the top, as a person reads a screenshot; the game's
+// pointer counts render pixels from the bottom.
 glm::vec2 ScriptPoint(const ScriptEvent& event, const platform::Window& window) {
-    return {event.x, static_cast<float>(window.height()) - event.y};
+    return engine::Screen::WindowToRender({event.x, static_cast<float>(window.height()) - event.y});
 }
 
 class Runner {
 public:
-    Runner(const Options& options, platform::Window& window, engine::AudioDevice& audio,
-           std::optional<InputScript> script)
-        : _options(options), _window(window), _audio(audio), _script(std::move(script)) {}
+    Runner(const Options& options, platform::Window& window, engine::FrameTarget& frameTarget,
+           engine::AudioDevice& audio, std::optional<InputScript> script)
+        : _options(options), _window(window), _frameTarget(frameTarget), _audio(audio),
+          _script(std::move(script)) {}
 
     int Run(engine::Scene& scene) {
         engine::FrameLoop loop(scene, _options.virtualTime);
         bool ok = true;
         size_t nextTimed = 0;
+        double nextBatteryRead = BATTERY_REFRESH_SECONDS;
         for (long long frame = 1;; ++frame) {
             engine::Input::BeginFrame();
             platform::WindowEvents events = _window.PumpEvents();
-            if (events.quitRequested) {
+            if (events.quitRequested || engine::Application::quitRequested()) {
                 break;
             }
             if (events.paused) {
@@ -70,8 +80,13 @@ public:
             ok = PlayScript(loop) && ok;
             double before = engine::Time::realtimeSinceStartup();
             loop.RunFrame();
+            _frameTarget.Present();
             double now = engine::Time::realtimeSinceStartup();
             _audio.Update(now - before);
+            if (now >= nextBatteryRead) {
+                platform::DeviceFacts::RefreshBattery();
+                nextBatteryRead = now + BATTERY_REFRESH_SECONDS;
+            }
             for (; nextTimed < _timed.size() && _timed[nextTimed].time <= now + 1e-9; ++nextTimed) {
                 ok = TakeScreenshot(_window, _timed[nextTimed].path) && ok;
             }
@@ -142,6 +157,7 @@ private:
 
     const Options& _options;
     platform::Window& _window;
+    engine::FrameTarget& _frameTarget;
     engine::AudioDevice& _audio;
     std::optional<InputScript> _script;
     std::vector<TimedScreenshot> _timed;
@@ -170,6 +186,7 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
             return Fail(2, *error);
         }
     }
+    engine::Application::set_version(settings.appVersion);
     platform::BuildSettings::SetCurrent(std::move(settings));
 
     std::filesystem::path dataDir =
@@ -190,11 +207,21 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
     }
 
     std::string error;
-    auto window = platform::Window::Open(
-        {.width = options.width, .height = options.height, .headless = options.headless}, error);
+    auto window = platform::Window::Open({.width = options.width,
+                                          .height = options.height,
+                                          .headless = options.headless,
+                                          .title = "Nerilo",
+                                          .cutout = {.top = options.cutoutTop,
+                                                     .bottom = options.cutoutBottom,
+                                                     .left = options.cutoutLeft,
+                                                     .right = options.cutoutRight}},
+                                         error);
     if (window == nullptr) {
         return Fail(1, error);
     }
+    platform::DeviceFacts::Fill();
+    engine::Application::SetBackend(std::make_unique<platform::SdlApplication>());
+    engine::Application::ClearQuitRequest();
 
     // Headless and virtual-time runs mix in software on the frame loop's clock: a sound device would
     // play at wall-clock speed and could be missing.
@@ -206,18 +233,24 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
     int code = 0;
     {
         engine::Scene scene;
+        // Drawing order: pick the frame's target, clear it, draw the cameras; UI systems follow.
+        engine::FrameTarget frameTarget;
+        scene.AddSystem(frameTarget);
         engine::ClearPass clear(WATER_COLOUR);
         scene.AddSystem(clear);
+        engine::Renderer renderer;
+        scene.AddSystem(renderer);
         if (buildScene) {
             buildScene(scene);
         }
-        Runner runner(options, *window, audio, std::move(script));
+        Runner runner(options, *window, frameTarget, audio, std::move(script));
         runner.SortTimedScreenshots();
         code = runner.Run(scene);
         for (engine::FrameSystem* system : scene.systems()) {
             system->SceneClosing();
         }
     }
+    engine::Application::SetBackend(nullptr);
     engine::DeviceClock::Set(nullptr);
     return code;
 }

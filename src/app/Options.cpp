@@ -39,6 +39,27 @@ std::optional<TimedScreenshot> ParseTimedScreenshot(const std::string& text) {
 
 } // namespace
 
+bool ParseCutout(const std::string& text, Options& options) {
+    float* fields[4] = {&options.cutoutTop, &options.cutoutBottom, &options.cutoutLeft, &options.cutoutRight};
+    float values[4] = {};
+    std::string_view rest(text);
+    for (int i = 0; i < 4; ++i) {
+        auto comma = rest.find(',');
+        std::string_view field = rest.substr(0, comma);
+        int value = 0;
+        if (!ParseInt(field, value) || value < 0 || value > 2000 ||
+            (i < 3) == (comma == std::string_view::npos)) {
+            return false;
+        }
+        values[i] = static_cast<float>(value);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        *fields[i] = values[i];
+    }
+    return true;
+}
+
 std::optional<std::chrono::system_clock::time_point> ParseDateTime(const std::string& text) {
     // YYYY-MM-DDTHH:MM:SS with an optional trailing Z.
     bool utc = !text.empty() && text.back() == 'Z';
@@ -86,6 +107,7 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     cli.set_version_flag("--version", std::string(NERILO_VERSION));
     std::string now;
     std::string size;
+    std::string cutout;
     std::vector<std::string> screenshotsAt;
     long long frames = 0;
     double seconds = 0.0;
@@ -111,6 +133,9 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
                    "File of timed input (press/move/release X Y, back, resize W H, ...)")
         ->check(CLI::ExistingFile);
     auto* sizeOption = cli.add_option("--size", size, "Window size WxH in pixels (default 540x960)");
+    auto* cutoutOption = cli.add_option("--cutout", cutout,
+                                        "TOP,BOTTOM,LEFT,RIGHT: cut-out margins in pixels (portrait) that "
+                                        "the safe area leaves out, e.g. 80,40,0,0");
 
     try {
         cli.parse(argc, argv);
@@ -142,6 +167,9 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
         }
         options.width = parsed->first;
         options.height = parsed->second;
+    }
+    if (cutoutOption->count() > 0 && !ParseCutout(cutout, options)) {
+        return fail("--cutout: expected TOP,BOTTOM,LEFT,RIGHT pixels like 80,40,0,0, got \"" + cutout + "\"");
     }
     for (const std::string& text : screenshotsAt) {
         auto parsed = ParseTimedScreenshot(text);

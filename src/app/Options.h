@@ -30,6 +30,11 @@ struct Options {
     std::string script;
     int width = 540;
     int height = 960;
+    /// Cut-out margins imposed on the safe area, in pixels as they lie in portrait.
+    float cutoutTop = 0.0f;
+    float cutoutBottom = 0.0f;
+    float cutoutLeft = 0.0f;
+    float cutoutRight = 0.0f;
 };
 
 /// The command line was handled without a run (--help, --version, or an error already printed);
@@ -40,6 +45,9 @@ struct ExitNow {
 
 /// Reads the command line. Prints help, the version or the error itself when it returns ExitNow.
 std::variant<Options, ExitNow> ParseOptions(int argc, char** argv);
+
+/// Reads "TOP,BOTTOM,LEFT,RIGHT" pixel margins (each 0..2000) into `options`; false when malformed.
+bool ParseCutout(const std::string& text, Options& options);
 
 /// Reads "2027-01-05T08:00:00" as the device's local time, or UTC with a trailing "Z".
 std::optional<std::chrono::system_clock::time_point> ParseDateTime(const std::string& text);

@@ -81,4 +81,28 @@ TEST(Options, DateTimes) {
     EXPECT_EQ(*b - *a, hours(24));
 }
 
+TEST(Options, CutoutMarginsAreFourPixelCounts) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"80,40,0,0", true},  {"0,0,0,0", true},  {"80,40,0", false}, {"80,40,0,0,1", false},
+        {"80,-4,0,0", false}, {"a,b,c,d", false}, {"", false},        {"80,40,0,2001", false}};
+    for (const Case& c : cases) {
+        app::Options read;
+        EXPECT_EQ(app::ParseCutout(c.text, read), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(read.cutoutTop, 0.0f) << "a bad value changes nothing: " << c.text;
+        }
+    }
+    auto parsed = Parse({"--cutout", "80,40,10,20"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(parsed));
+    const auto& options = std::get<app::Options>(parsed);
+    EXPECT_EQ(options.cutoutTop, 80.0f);
+    EXPECT_EQ(options.cutoutBottom, 40.0f);
+    EXPECT_EQ(options.cutoutLeft, 10.0f);
+    EXPECT_EQ(options.cutoutRight, 20.0f);
+}
+
 } // namespace

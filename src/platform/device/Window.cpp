@@ -51,6 +51,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     std::unique_ptr<Window> window(new Window());
     window->_sdl = std::make_unique<SdlHandles>();
     window->_headless = settings.headless;
+    window->_cutout = settings.cutout;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window->_sdl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                             SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
@@ -66,6 +67,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_MakeCurrent(window->_sdl->window, window->_sdl->context);
     // Vsync would tie the frame rate to the display; the frame loop keeps its own 30 frames per second.
     SDL_GL_SetSwapInterval(0);
+    // The desktop lets the screen sleep unless the game asks otherwise.
+    SDL_EnableScreenSaver();
+    engine::Screen::set_orientation(engine::ScreenOrientation::AutoRotation);
     window->UpdateSize();
     engine::Log::Info(TAG, engine::Concat("opened ", window->_width, "x", window->_height, " with ",
                                           window->glVersion(), settings.headless ? " (headless)" : ""));
@@ -91,8 +95,54 @@ std::string Window::glVersion() const {
 }
 
 void Window::UpdateSize() {
-    SDL_GL_GetDrawableSize(_sdl->window, &_width, &_height);
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(_sdl->window, &width, &height);
+    bool changed = width != _width || height != _height;
+    _width = width;
+    _height = height;
     engine::Screen::SetSize(_width, _height);
+    engine::ScreenOrientation orientation = ReportedOrientation(_width, _height, _lastLandscape);
+    engine::Screen::SetReportedOrientation(orientation);
+    CutoutMargins margins = TurnedMargins(_cutout, orientation);
+    engine::Screen::SetSafeAreaMargins(margins.left, margins.right, margins.top, margins.bottom);
+    SDL_DisplayMode mode{};
+    int refreshRate = 60;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+        refreshRate = mode.refresh_rate;
+    }
+    engine::Screen::set_currentResolution({_width, _height, refreshRate});
+    if (changed) {
+        engine::Log::Info(TAG, engine::Concat("screen ", _width, "x", _height, " ",
+                                              engine::ToString(orientation), ", renders at ",
+                                              engine::Screen::width(), "x", engine::Screen::height()));
+    }
+}
+
+void Window::ApplyScreenRequests() {
+    engine::ScreenOrientation request = engine::Screen::requestedOrientation();
+    if (request != _appliedRequest) {
+        _appliedRequest = request;
+        if (request == engine::ScreenOrientation::LandscapeLeft ||
+            request == engine::ScreenOrientation::LandscapeRight) {
+            _lastLandscape = request;
+        }
+        if (auto turned = TurnedSize(_width, _height, request)) {
+            SetSize(turned->x, turned->y);
+        } else {
+            // Same shape, but landscape-left and -right differ in what the device reports.
+            UpdateSize();
+        }
+    }
+    engine::SleepTimeout sleep = engine::Screen::sleepTimeout();
+    if (sleep != _appliedSleep) {
+        _appliedSleep = sleep;
+        if (sleep == engine::SleepTimeout::NeverSleep) {
+            SDL_DisableScreenSaver();
+        } else {
+            SDL_EnableScreenSaver();
+        }
+    }
 }
 
 void Window::SetSize(int width, int height) {
@@ -105,8 +155,9 @@ void Window::SwapBuffers() {
 }
 
 WindowEvents Window::PumpEvents() {
+    ApplyScreenRequests();
     WindowEvents events;
-    // Mouse positions come in window points with the origin at the top left; the game wants drawable
+    // Mouse positions come in window points with the origin at the top left; the game wants render
     // pixels from the bottom left.
     int pointsWide = 0;
     int pointsHigh = 0;
@@ -114,10 +165,11 @@ WindowEvents Window::PumpEvents() {
     float scaleX = pointsWide > 0 ? static_cast<float>(_width) / static_cast<float>(pointsWide) : 1.0f;
     float scaleY = pointsHigh > 0 ? static_cast<float>(_height) / static_cast<float>(pointsHigh) : 1.0f;
     auto toPixels = [&](float x, float y) {
-        return glm::vec2(x * scaleX, static_cast<float>(_height) - y * scaleY);
+        return engine::Screen::WindowToRender({x * scaleX, static_cast<float>(_height) - y * scaleY});
     };
     auto fingerToPixels = [&](float x, float y) {
-        return glm::vec2(x * static_cast<float>(_width), (1.0f - y) * static_cast<float>(_height));
+        return engine::Screen::WindowToRender(
+            {x * static_cast<float>(_width), (1.0f - y) * static_cast<float>(_height)});
     };
 
     // Typed text flows only while an input field has the focus (a phone then shows its keyboard).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/device/Orientation.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@ struct WindowSettings {
     /// Draw through SDL's offscreen video driver: no display is needed, GL still runs (Mesa).
     bool headless = false;
     std::string title = "Nerilo";
+    /// Cut-out margins to impose on the safe area (none on a desktop), as they lie in portrait.
+    CutoutMargins cutout;
 };
 
 /// What the window heard while PumpEvents ran, beyond the input it hands to engine::Input.
@@ -25,7 +29,8 @@ struct WindowEvents {
 /// The app's one SDL window with its OpenGL ES 3 context. Owns SDL's video subsystem while it lives.
 /// Pointer and key events are written into engine::Input (pixels, origin bottom left; the left mouse
 /// button or the first finger is the primary pointer; Escape is the back key) and the window's drawable
-/// size into engine::Screen.
+/// size, orientation, safe area and display mode into engine::Screen. The window plays the phone's
+/// display: its drawable size is the native size the game reads.
 class Window {
 public:
     /// Opens the window and makes its GL context current. On failure returns nothing and sets `error`
@@ -35,7 +40,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Reads every pending event. Call once at the start of a frame, after engine::Input::BeginFrame.
+    /// Carries out what game code asked of engine::Screen since the last frame (orientation, screen
+    /// sleep), then reads every pending event. Call once at the start of a frame, after
+    /// engine::Input::BeginFrame. Pointer positions are converted to render pixels.
     WindowEvents PumpEvents();
     /// Resizes the window (a scripted turn of the device or a fixed orientation) and updates Screen.
     void SetSize(int width, int height);
@@ -51,12 +58,17 @@ public:
 private:
     Window() = default;
     void UpdateSize();
+    void ApplyScreenRequests();
 
     struct SdlHandles;
     std::unique_ptr<SdlHandles> _sdl;
     int _width = 0;
     int _height = 0;
     bool _headless = false;
+    CutoutMargins _cutout;
+    engine::ScreenOrientation _appliedRequest = engine::ScreenOrientation::AutoRotation;
+    engine::ScreenOrientation _lastLandscape = engine::ScreenOrientation::LandscapeLeft;
+    engine::SleepTimeout _appliedSleep = engine::SleepTimeout::SystemSetting;
 };
 
 } // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/FrameSystem.h"
+
+#include <memory>
+
+namespace engine {
+
+class RenderTarget;
+
+/// Lets the frame be drawn at a lower render resolution than the window's (Screen::SetResolution):
+/// when the two differ, drawing goes into an offscreen picture of the render size, which Present then
+/// scales to the window. Register it before every other drawing system; call Present after the frame.
+class FrameTarget final : public FrameSystem {
+public:
+    FrameTarget();
+    ~FrameTarget() override;
+    FrameTarget(const FrameTarget&) = delete;
+    FrameTarget& operator=(const FrameTarget&) = delete;
+
+    /// Binds the offscreen picture, or the window when the sizes agree.
+    void Draw() override;
+    /// Scales the offscreen picture to the window (nothing when drawing went to the window directly).
+    /// Leaves the window bound, ready to be shown or read back.
+    void Present();
+
+private:
+    std::unique_ptr<RenderTarget> _target;
+    bool _offscreen = false;
+};
+
+} // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/render/MeshData.h"
+
+#include <memory>
+
+namespace engine {
+
+/// A mesh uploaded to the GPU from MeshData: one interleaved vertex buffer and an index buffer.
+/// Arrays the data leaves empty read as: normal (0, 0, -1), uv (0, 0), colour white, extra zero.
+/// The first blend shape travels with the vertices; its weight is set per drawn object
+/// (MeshRenderer::SetBlendShapeWeight). Back faces are culled unless the material is double-sided; a
+/// triangle (a, b, c) faces the way cross(b - a, c - a) points. Needs a current GL context for its
+/// whole life.
+class Mesh {
+public:
+    /// Uploads `data`. Data whose arrays disagree in length, or whose indices point past the vertices,
+    /// gives an empty mesh that draws nothing, with an error in the log.
+    explicit Mesh(const MeshData& data);
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    static std::shared_ptr<Mesh> Create(const MeshData& data) { return std::make_shared<Mesh>(data); }
+
+    [[nodiscard]] int indexCount() const { return _indexCount; }
+    [[nodiscard]] int vertexCount() const { return _vertexCount; }
+    [[nodiscard]] int blendShapeCount() const { return _blendShapeCount; }
+
+    /// GL names (backend use).
+    [[nodiscard]] unsigned int vertexArray() const { return _vertexArray; }
+
+private:
+    unsigned int _vertexArray = 0;
+    unsigned int _vertexBuffer = 0;
+    unsigned int _indexBuffer = 0;
+    int _indexCount = 0;
+    int _vertexCount = 0;
+    int _blendShapeCount = 0;
+};
+
+} // namespace engine

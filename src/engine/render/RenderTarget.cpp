@@ -1,0 +1,43 @@
+#include "engine/render/RenderTarget.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+#include <epoxy/gl.h>
+
+namespace engine {
+
+RenderTarget::RenderTarget(int width, int height)
+    : _width(width > 0 ? width : 1), _height(height > 0 ? height : 1),
+      _texture(std::make_shared<Texture>(_width, _height)) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->handle(), 0);
+    glGenRenderbuffers(1, &_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _width, _height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("RenderTarget", Concat("framebuffer ", _width, "x", _height, " is incomplete"));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+RenderTarget::~RenderTarget() {
+    glDeleteFramebuffers(1, &_framebuffer);
+    glDeleteRenderbuffers(1, &_depth);
+}
+
+void RenderTarget::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glViewport(0, 0, _width, _height);
+}
+
+Image RenderTarget::ReadPixels() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    return ReadFramebuffer(_width, _height);
+}
+
+} // namespace engine

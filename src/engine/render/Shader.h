@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// Uniform locations that the renderer sets; -1 where a shader does not use one.
+struct ShaderUniforms {
+    int viewProjection = -1;
+    int cameraPosition = -1;
+    int cameraRight = -1;
+    int cameraUp = -1;
+    int mainTexture = -1;
+    int bumpMap = -1;
+    int mainTransform = -1; ///< (scale.xy, offset.xy) of _MainTex
+    int bumpTransform = -1; ///< (scale.xy, offset.xy) of _BumpMap
+    int color = -1;
+    int lightDirection = -1;
+    int lightColor = -1;
+    int ambientColor = -1;
+    int specular = -1; ///< (colour.rgb, glossiness)
+    int finColor = -1;
+    int rimColor = -1;
+    int rim = -1;
+    int waterColor = -1;
+    int waterDensity = -1;
+    int deepTint = -1;
+    int depthTint = -1; ///< (surface height, 1 / depth range)
+    int distortion = -1;
+};
+
+/// A linked GLSL ES 3.00 program. Needs a current GL context for its whole life.
+class Shader {
+public:
+    /// Compiles and links. On failure returns nullptr and logs the compiler's message under `name`.
+    static std::unique_ptr<Shader> Compile(const std::string& name, const char* vertexSource,
+                                           const char* fragmentSource);
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    /// Makes this the current program.
+    void Use() const;
+    [[nodiscard]] const ShaderUniforms& uniforms() const { return _uniforms; }
+
+private:
+    Shader() = default;
+    unsigned int _program = 0;
+    ShaderUniforms _uniforms;
+};
+
+/// The GLSL sources of a built-in shader.
+struct ShaderSource {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
+ShaderSource LitShaderSource();
+ShaderSource UnlitShaderSource();
+ShaderSource ParticleShaderSource();
+
+} // namespace engine
