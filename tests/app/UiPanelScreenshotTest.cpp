@@ -3,12 +3,14 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
@@ -135,6 +137,16 @@ TEST_P(UiPanelScreenshotTest, ShowsEveryGlyphAndClicksByScript) {
         scene.AddSystem(renderer);
         engine::GameObject& root = scene.CreateObject("Canvas");
         root.AddComponent<Canvas>();
+        // A picture of the renderer behind the panel, as the painted glass picture is: green at the
+        // bottom, blue at the top.
+        engine::Image picture;
+        picture.width = 1;
+        picture.height = 2;
+        picture.rgba = {40, 70, 160, 255, 30, 150, 90, 255};
+        auto& glass = Element(scene, "glass", root.transform(), {0, 0}, {1080, 1920})
+                          .gameObject()
+                          .AddComponent<RawImage>();
+        glass.set_rendererTexture(engine::Texture::FromImage(picture));
         RectTransform& panel = Element(scene, "panel", root.transform(), {0, 0}, {960, 1700});
         panel.gameObject().AddComponent<Image>().set_color({0.93f, 0.96f, 0.98f, 0.92f});
         Label(scene, "title", panel.transform(), {0, 560}, {880, 500}, texts.title, 64).set_bold(false);
@@ -159,7 +171,7 @@ TEST_P(UiPanelScreenshotTest, ShowsEveryGlyphAndClicksByScript) {
     EXPECT_EQ(cancel, 0) << "pressed on cancel, released above it";
     EXPECT_TRUE(pressedAtEnd) << "the last press holds OK down in the screenshot";
     EXPECT_GT(renderer.drawCalls(), 0);
-    EXPECT_LE(renderer.drawCalls(), 2) << "texts and plain images share the glyph atlas";
+    EXPECT_EQ(renderer.drawCalls(), 2) << "the glass picture, then texts and plain images on the glyph atlas";
     ASSERT_TRUE(fs::exists(options.screenshot));
 }
 

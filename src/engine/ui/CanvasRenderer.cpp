@@ -2,12 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Shader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasTexture.h"
 
 #include <cstddef>
 #include <epoxy/gl.h>
-#include <string>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 
 namespace engine::ui {
@@ -21,40 +23,26 @@ constexpr const char* VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 colour;
-uniform vec2 screenSize;
+uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColour;
 void main() {
     vUv = uv;
     vColour = colour;
-    gl_Position = vec4(position / screenSize * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = uViewProjection * vec4(position, 0.0, 1.0);
 }
 )";
 
 constexpr const char* FRAGMENT_SHADER = R"(#version 300 es
 precision mediump float;
-uniform sampler2D picture;
+uniform sampler2D uMainTex;
 in vec2 vUv;
 in vec4 vColour;
 out vec4 fragColour;
 void main() {
-    fragColour = texture(picture, vUv) * vColour;
+    fragColour = texture(uMainTex, vUv) * vColour;
 }
 )";
-
-GLuint Compile(GLenum kind, const char* source) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Log::Error(TAG, Concat("canvas shader does not compile: ", log));
-    }
-    return shader;
-}
 
 } // namespace
 
@@ -64,8 +52,7 @@ struct CanvasRenderer::Gl {
         std::uint64_t revision = 0;
         std::uint64_t lastUsed = 0;
     };
-    GLuint program = 0;
-    GLint screenSize = -1;
+    std::unique_ptr<Shader> shader;
     GLuint vao = 0;
     GLuint vbo = 0;
     std::unordered_map<std::uint64_t, Texture> textures;
@@ -73,23 +60,13 @@ struct CanvasRenderer::Gl {
     bool failed = false;
 
     bool Start() {
-        GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            Log::Error(TAG, "canvas shader does not link: canvases draw nothing");
+        shader = Shader::Compile("Canvas", VERTEX_SHADER, FRAGMENT_SHADER);
+        if (shader == nullptr) {
+            Log::Error(TAG, "canvases draw nothing");
             return false;
         }
-        screenSize = glGetUniformLocation(program, "screenSize");
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "picture"), 0);
+        shader->Use();
+        glUniform1i(shader->uniforms().mainTexture, 0);
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glBindVertexArray(vao);
@@ -149,9 +126,9 @@ struct CanvasRenderer::Gl {
         if (vbo != 0) {
             glDeleteBuffers(1, &vbo);
             glDeleteVertexArrays(1, &vao);
-            glDeleteProgram(program);
         }
-        vbo = vao = program = 0;
+        vbo = vao = 0;
+        shader.reset();
     }
 };
 
@@ -165,7 +142,7 @@ void CanvasRenderer::Draw() {
     if (gl.failed) {
         return;
     }
-    if (gl.program == 0 && !gl.Start()) {
+    if (gl.shader == nullptr && !gl.Start()) {
         gl.failed = true;
         return;
     }
@@ -180,8 +157,10 @@ void CanvasRenderer::Draw() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    glUseProgram(gl.program);
-    glUniform2f(gl.screenSize, static_cast<float>(width), static_cast<float>(height));
+    gl.shader->Use();
+    // Canvas vertices are in pixels from the bottom left.
+    glm::mat4 pixelsToClip = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
+    glUniformMatrix4fv(gl.shader->uniforms().viewProjection, 1, GL_FALSE, glm::value_ptr(pixelsToClip));
     glBindVertexArray(gl.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
     glActiveTexture(GL_TEXTURE0);

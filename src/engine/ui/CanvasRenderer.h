@@ -9,9 +9,11 @@ namespace engine::ui {
 
 /// Draws every enabled canvas over the 3D scene with OpenGL ES 3: in the frame's draw phase (register it
 /// after the systems that draw the scene), each canvas is built into a DrawList and drawn in one pass,
-/// one draw call per DrawCommand, with alpha blending and each command's clip rectangle as a scissor.
-/// Canvas textures are uploaded when first used and again whenever their revision changes. Needs a
-/// current GL context from the first Draw until SceneClosing, which releases its GL objects.
+/// one draw call per DrawCommand, with alpha blending and each command's clip rectangle as a scissor,
+/// into whatever framebuffer is bound (the window or the lowered-resolution frame target). Canvas
+/// textures are uploaded when first used and again whenever their revision changes; renderer textures
+/// are drawn as they are. Needs a current GL context from the first Draw until SceneClosing, which
+/// releases its GL objects.
 class CanvasRenderer : public FrameSystem {
 public:
     CanvasRenderer();
