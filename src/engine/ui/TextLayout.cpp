@@ -82,8 +82,10 @@ bool BreakAfter(const std::vector<Unit>& units, size_t i) {
     }
     const Unit& here = units[i];
     const Unit& next = units[i + 1];
+    bool nextMayStart = NO_BREAK_BEFORE.find(next.first) == std::u32string_view::npos;
     if (here.space) {
-        return !next.space;
+        // French sets a space before "!" and "?"; the mark still stays on the word's line.
+        return !next.space && nextMayStart;
     }
     if (next.space || next.newline) {
         return false;
@@ -91,8 +93,7 @@ bool BreakAfter(const std::vector<Unit>& units, size_t i) {
     if (!here.cjk && !next.cjk) {
         return false;
     }
-    return NO_BREAK_BEFORE.find(next.first) == std::u32string_view::npos &&
-           NO_BREAK_AFTER.find(here.last) == std::u32string_view::npos;
+    return nextMayStart && NO_BREAK_AFTER.find(here.last) == std::u32string_view::npos;
 }
 
 struct LineSpan {
@@ -120,6 +121,8 @@ void BreakLines(const RichText& text, const std::vector<Unit>& units, float maxW
         const TextStyle& style = text.runs[units[i].run].style;
         float x = style.indent.Resolve(style.size, rectWidth);
         size_t lastBreak = SIZE_MAX;
+        // When no allowed break fits, any space is still better than cutting a word.
+        size_t lastSpace = SIZE_MAX;
         continuation = true;
         for (; i < units.size(); ++i) {
             const Unit& unit = units[i];
@@ -130,14 +133,18 @@ void BreakLines(const RichText& text, const std::vector<Unit>& units, float maxW
                 break;
             }
             if (wrap && !unit.space && i > line.first && x + unit.width > maxWidth + 0.01f) {
-                if (lastBreak != SIZE_MAX) {
-                    i = lastBreak + 1;
+                size_t at = lastBreak != SIZE_MAX ? lastBreak : lastSpace;
+                if (at != SIZE_MAX) {
+                    i = at + 1;
                 }
                 break;
             }
             x += unit.width;
             if (BreakAfter(units, i)) {
                 lastBreak = i;
+            }
+            if (unit.space && i + 1 < units.size() && !units[i + 1].space) {
+                lastSpace = i;
             }
         }
         line.last = line.breakUnit != SIZE_MAX ? line.breakUnit : i;

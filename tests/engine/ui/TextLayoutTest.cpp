@@ -83,6 +83,21 @@ TEST_F(TextLayoutTest, LatinWrapsBetweenWordsOnly) {
     }
 }
 
+TEST_F(TextLayoutTest, AFrenchMarkAfterASpaceStaysWithItsWord) {
+    // Widths that end lines right after a word that a spaced mark follows. When even the word with its
+    // mark is too wide, the space is used rather than cutting the word.
+    for (float width : {150.0f, 200.0f, 250.0f, 300.0f, 350.0f, 400.0f, 450.0f}) {
+        RichText text = Parse("il ne reste qu'à les admirer ! Vraiment ? Oui !");
+        Layout(text, width);
+        for (const std::string& line : LineTexts(text)) {
+            if (result.lines.size() > 1 && width >= 250.0f) {
+                EXPECT_FALSE(line.starts_with("!") || line.starts_with("?")) << width << ": " << line;
+            }
+            EXPECT_FALSE(line.starts_with("ment")) << width << ": " << line;
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, AWordWiderThanTheLineBreaksInside) {
     RichText text = Parse("Supercalifragilisticexpialidocious");
     Layout(text, 200);
