@@ -103,7 +103,7 @@ struct LineSpan {
 };
 
 // Greedy filling: each line takes units until the next one would pass `maxWidth`, then goes back to the
-// last break opportunity (or breaks right there when the line has none).
+// last break opportunity (else the last space, else right there when the line has neither).
 void BreakLines(const RichText& text, const std::vector<Unit>& units, float maxWidth, bool wrap,
                 float rectWidth, std::vector<LineSpan>& lines) {
     size_t i = 0;
