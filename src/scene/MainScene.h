@@ -18,8 +18,8 @@ struct TankGeometry {
     // The floor plane and the shrimp container: the floor animals walk here.
     glm::vec3 floorCentre{0.0f, -0.8f, 0.6f};
     // The two floor boxes, relative to the floor plane.
-    glm::vec3 floorBoxFront{0.0f, 0.0f, -0.1f};
-    glm::vec3 floorBoxBack{0.0f, 0.0f, 0.1f};
+    glm::vec3 floorBoxFront{0.0f, 0.0f, -0.15f};
+    glm::vec3 floorBoxBack{0.0f, 0.0f, 0.15f};
     // Velocity per unit of a fish's speed value: a cruising neon crosses the tank in about six seconds.
     float flockSpeed = 0.01f;
 };
