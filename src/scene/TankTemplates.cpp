@@ -30,7 +30,7 @@ struct FishBodyDef {
     float radius = 0.015f;
     // One material per fish type id up to the highest id made from this template.
     int materialCount = 1;
-    float awarenessRadius = 0.25f;
+    float awarenessRadius = 0.15f;
     float separationRadius = 0.03f;
     // Heavy enough that the steady sideways push of the steering stays a faint drift.
     float mass = 10.0f;
