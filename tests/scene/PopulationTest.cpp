@@ -83,6 +83,21 @@ TEST_F(TankTest, EachKindGoesToItsListWithItsBehaviourAndScale) {
     }
 }
 
+TEST_F(TankTest, AClampedTypeIdIsKeptAndRemovalByTheRealIdMissesIt) {
+    Begin();
+    Manager().CreateFish(5);
+    auto& type = *FishAt(4).GetComponent<game::FishType>();
+    // A template whose material list lacks the id: the appearance step clamps it to the last entry.
+    type.fishMaterials = {0, 1};
+    type.SetFishType(5);
+    EXPECT_EQ(type.id(), 1);
+    EXPECT_EQ(type.sm->material(), 1);
+    Manager().DeleteFish(5);
+    EXPECT_EQ(BoidsManager::fishCount(), 5);
+    Manager().DeleteFish(1);
+    EXPECT_EQ(BoidsManager::fishCount(), 4);
+}
+
 TEST_F(TankTest, TheHoveringVariantSwimsFasterAndNeverDarts) {
     Begin();
     Manager().CreateFish(10);

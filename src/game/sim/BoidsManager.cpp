@@ -248,4 +248,28 @@ void BoidsManager::set_Speed(float value) {
     }
 }
 
+void BoidsManager::set_Cohesion(float value) {
+    if (BoidsManager* manager = Manager()) {
+        manager->_cohesion = value;
+    }
+}
+
+void BoidsManager::set_Alignment(float value) {
+    if (BoidsManager* manager = Manager()) {
+        manager->_alignment = value;
+    }
+}
+
+void BoidsManager::set_Separation(float value) {
+    if (BoidsManager* manager = Manager()) {
+        manager->_separation = value;
+    }
+}
+
+void BoidsManager::set_Target(float value) {
+    if (BoidsManager* manager = Manager()) {
+        manager->_target = value;
+    }
+}
+
 } // namespace game

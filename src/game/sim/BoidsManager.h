@@ -74,6 +74,10 @@ public:
     [[nodiscard]] static float Target();
     static void set_MaxFlockSize(int value);
     static void set_Speed(float value);
+    static void set_Cohesion(float value);
+    static void set_Alignment(float value);
+    static void set_Separation(float value);
+    static void set_Target(float value);
 
     void Start() override;
     void OnDestroy() override;

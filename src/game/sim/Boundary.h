@@ -12,6 +12,8 @@ class Collider;
 
 namespace game {
 
+class ITankView;
+
 // The tank's box for the flocking fish: a trigger they must stay inside, shaped by the orientation.
 class Boundary : public engine::Component {
 public:
@@ -28,6 +30,8 @@ public:
     engine::Handle<engine::BoxCollider> Bound;
 
 private:
+    // The view whose rotation event this box follows, from Start to its destruction.
+    ITankView* _view = nullptr;
     int _rotationSubscription = 0;
 };
 

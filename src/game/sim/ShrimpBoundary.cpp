@@ -7,13 +7,14 @@
 namespace game {
 
 void ShrimpBoundary::Start() {
-    _rotationSubscription = TankView::Current().SubscribeScreenRotation([this] { OnScreenRotation(); });
+    _view = &TankView::Current();
+    _rotationSubscription = _view->SubscribeScreenRotation([this] { OnScreenRotation(); });
     OnScreenRotation();
 }
 
 void ShrimpBoundary::OnDestroy() {
-    if (_rotationSubscription != 0) {
-        TankView::Current().UnsubscribeScreenRotation(_rotationSubscription);
+    if (_view != nullptr) {
+        _view->UnsubscribeScreenRotation(_rotationSubscription);
     }
 }
 

@@ -12,6 +12,8 @@ class Collider;
 
 namespace game {
 
+class ITankView;
+
 // A box lying on the tank floor that the floor animals keep to; widened in landscape.
 class ShrimpBoundary : public engine::Component {
 public:
@@ -28,6 +30,8 @@ public:
     engine::Handle<engine::BoxCollider> Bound;
 
 private:
+    // The view whose rotation event this box follows, from Start to its destruction.
+    ITankView* _view = nullptr;
     int _rotationSubscription = 0;
 };
 
