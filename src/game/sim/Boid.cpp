@@ -20,19 +20,15 @@ namespace game {
 namespace {
 
 using steering::Alive;
+using steering::Contains;
 using steering::Normalized;
 
 // Where a fish that has never entered a boundary box heads for.
 constexpr glm::vec3 TANK_MIDDLE{0.0f, -0.5f, 1.0f};
 
 template <typename T>
-bool Contains(const std::vector<engine::Handle<T>>& set, const T& member) {
-    return std::find(set.begin(), set.end(), engine::Handle<T>(const_cast<T*>(&member))) != set.end();
-}
-
-template <typename T>
 void AddCapped(std::vector<engine::Handle<T>>& set, T& member, int cap) {
-    if (static_cast<int>(set.size()) < cap && !Contains(set, member)) {
+    if (static_cast<int>(set.size()) < cap && !Contains(set, &member)) {
         set.emplace_back(&member);
     }
 }
@@ -93,7 +89,7 @@ void Boid::RemoveBoidFromTooClose(Boid& other) {
 }
 
 void Boid::EnterBoundary(Boundary& boundary) {
-    if (!Contains(_boundaries, boundary)) {
+    if (!Contains(_boundaries, &boundary)) {
         _boundaries.emplace_back(&boundary);
     }
     _previousBoundary = &boundary;

@@ -18,16 +18,11 @@ namespace game {
 namespace {
 
 using steering::Alive;
+using steering::Contains;
 using steering::Now;
 
 // Steps are scaled to a reference of 30 frames per second.
 constexpr float REFERENCE_FRAME = 0.03333f;
-
-template <typename T>
-bool Contains(const std::vector<engine::Handle<T>>& list, const T* member) {
-    return std::find_if(list.begin(), list.end(),
-                        [member](const engine::Handle<T>& entry) { return entry == member; }) != list.end();
-}
 
 } // namespace
 

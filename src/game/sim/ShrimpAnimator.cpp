@@ -5,33 +5,33 @@
 
 namespace game {
 
-float* ShrimpAnimator::Find(std::string_view name) {
+int ShrimpAnimator::IndexOf(std::string_view name) {
     if (name == "EatSpeed") {
-        return &_eatSpeed;
+        return EAT_SPEED;
     }
     if (name == "WalkSpeed") {
-        return &_walkSpeed;
+        return WALK_SPEED;
     }
     if (name == "SwimSpeed") {
-        return &_swimSpeed;
+        return SWIM_SPEED;
     }
     engine::Log::Error("ShrimpAnimator", engine::Concat("no parameter ", name));
-    return nullptr;
+    return PARAMETER_COUNT;
 }
 
 void ShrimpAnimator::SetFloat(std::string_view name, float value) {
-    if (float* parameter = Find(name)) {
-        *parameter = value;
+    if (const int index = IndexOf(name); index < PARAMETER_COUNT) {
+        _parameters[static_cast<size_t>(index)] = value;
     }
 }
 
 float ShrimpAnimator::GetFloat(std::string_view name) const {
-    const float* parameter = const_cast<ShrimpAnimator*>(this)->Find(name);
-    return parameter != nullptr ? *parameter : 0.0f;
+    const int index = IndexOf(name);
+    return index < PARAMETER_COUNT ? _parameters[static_cast<size_t>(index)] : 0.0f;
 }
 
 void ShrimpAnimator::Update() {
-    _swimTime += _swimSpeed * engine::Time::deltaTime();
+    _swimTime += _parameters[SWIM_SPEED] * engine::Time::deltaTime();
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 
+#include <array>
 #include <string_view>
 
 namespace game {
@@ -21,11 +22,11 @@ public:
     void Update() override;
 
 private:
-    float* Find(std::string_view name);
+    enum Parameter { EAT_SPEED, WALK_SPEED, SWIM_SPEED, PARAMETER_COUNT };
+    // The parameter of that name; an unknown name logs an error and gives PARAMETER_COUNT.
+    static int IndexOf(std::string_view name);
 
-    float _eatSpeed = 0.0f;
-    float _walkSpeed = 0.0f;
-    float _swimSpeed = 0.0f;
+    std::array<float, PARAMETER_COUNT> _parameters{};
     float _swimTime = 0.0f;
 };
 

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 // Small vector helpers shared by the animals' steering. Single precision throughout.
 namespace game::steering {
@@ -45,6 +46,17 @@ template <typename T>
     } else {
         return object->gameObject().destroyRequested() ? nullptr : object;
     }
+}
+
+// Whether a list of handles names `member`.
+template <typename T>
+[[nodiscard]] bool Contains(const std::vector<engine::Handle<T>>& list, const T* member) {
+    for (const engine::Handle<T>& entry : list) {
+        if (entry == member) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace game::steering
