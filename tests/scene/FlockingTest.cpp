@@ -169,7 +169,7 @@ TEST_F(TankTest, TwoSeededRunsEndInTheSameState) {
         for (int i = 0; i < 10; ++i) {
             Manager().CreateFish(i);
         }
-        _loop->RunSeconds(40.0);
+        _loop->RunSeconds(300.0);
         Snapshot snapshot{{}, {}, BoidsManager::globalSpeed()};
         for (const auto& fish : BoidsManager::fishList) {
             snapshot.positions.push_back(fish->transform().position());
