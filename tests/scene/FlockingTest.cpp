@@ -4,7 +4,9 @@
 #include "game/sim/Boundary.h"
 #include "game/sim/Shrimp.h"
 #include "game/sim/ShrimpBoundary.h"
+#include "game/sim/TailAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -94,6 +96,46 @@ TEST_F(TankTest, OutsideTheBoxAFishHeadsBackAtSpeedAndIgnoresItsFlock) {
     const float before = FishAt(0).transform().position().y;
     _loop->RunSeconds(3.0);
     EXPECT_LT(FishAt(0).transform().position().y, before);
+}
+
+TEST_F(TankTest, ATurnOnTheSpotTurnsALoneFishThirtyToFortyEightDegrees) {
+    Begin();
+    for (int i = 0; i < 3; ++i) {
+        Manager().DeleteFish(0);
+    }
+    _loop->RunFrames(3);
+    ASSERT_EQ(BoidsManager::fishCount(), 1);
+    game::Boid& fish = BoidAt(0);
+    FishAt(0).transform().set_position({0.0f, 0.0f, 0.75f});
+    _loop->RunFrame();
+    // With no neighbours and no food inside the box the goal is zero: only the impulse turns the fish.
+    fish.pivotFlag = false;
+    fish.CancelInvoke("StartPivot");
+    for (auto [damping, degrees] : {std::pair{0.6f, 29.97f}, std::pair{0.75f, 48.16f}}) {
+        SCOPED_TRACE(damping);
+        fish.pivot = 0.0f;
+        _loop->RunFrame();
+        const float before = FishAt(0).transform().localEulerAngles().y;
+        fish.pivotDir = 1.0f;
+        fish.pivot = 1.0f;
+        fish.pivotSpeedDamping = damping;
+        while (fish.pivot != 0.0f) {
+            _loop->RunFrame();
+        }
+        const float turned = std::fmod(FishAt(0).transform().localEulerAngles().y - before + 360.0f, 360.0f);
+        EXPECT_NEAR(turned, degrees, 0.5f);
+        EXPECT_EQ(fish.tooClose().size() + fish.flock().size(), 0u);
+    }
+}
+
+TEST_F(TankTest, TheTailWavesWithTheSwimmingSpeed) {
+    Begin();
+    game::Boid& fish = BoidAt(0);
+    for (int frame = 0; frame < 90; ++frame) {
+        _loop->RunFrame();
+        const float expected = fish.speed <= 2.0f ? 2.0f : std::clamp(0.5f * fish.speed, 2.0f, 20.0f);
+        EXPECT_FLOAT_EQ(fish.tailAnim->speed(), expected);
+    }
 }
 
 TEST_F(TankTest, ReenteringTheBoxCountsAsOutsideForAnother0Point6Seconds) {
