@@ -8,11 +8,13 @@
 #include "game/sim/Boundary.h"
 #include "game/sim/FoodShrimp.h"
 #include "game/sim/ShrimpBoundary.h"
+#include "game/sound/SoundManager.h"
 #include "game/text/LanguageHelper.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/PhysicsHost.h"
 #include "scene/TankLayers.h"
+#include "scene/TankSounds.h"
 #include "scene/TankStart.h"
 #include "scene/TankTemplates.h"
 
@@ -67,6 +69,9 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     engine::GameObject& floor = Root(scene, game::FoodShrimp::FLOOR_NAME, geometry.floorCentre);
     AddFloorBox(floor, geometry.floorBoxFront);
     AddFloorBox(floor, geometry.floorBoxBack);
+
+    auto& sound = Root(scene, "SoundManager", glm::vec3(0.0f)).AddComponent<game::SoundManager>();
+    sound.audioClipList = TankSoundClips(game::DataManager::BGM());
 
     engine::GameObject& tank = Root(scene, "BoidsManager", glm::vec3(0.0f));
     game::BoidsManagerDef flock;
