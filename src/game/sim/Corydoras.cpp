@@ -26,14 +26,7 @@ bool Corydoras::IsOutsideBoundary() const {
 void Corydoras::ChangeState() {
     CancelInvoke();
     if (const engine::GameObject* pellet = food()) {
-        const glm::vec3 v = ToFood(*pellet);
-        if (CanReach(*pellet, v)) {
-            currentType = ActionType::EAT;
-        } else if (glm::length(v) < 0.4f) {
-            currentType = ActionType::EAT_WALK;
-        } else {
-            currentType = ActionType::WALK;
-        }
+        currentType = ActionForFood(*pellet);
     } else if (IsOutsideBoundary()) {
         currentType = ActionType::WALK;
     } else if (currentType == ActionType::WALK) {

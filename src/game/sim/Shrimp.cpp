@@ -89,6 +89,14 @@ bool Shrimp::CanReach(const engine::GameObject& pellet, glm::vec3 toFood) const 
            glm::length(toFood) < 0.04f * pellet.transform().localScale().x + 0.04f;
 }
 
+Shrimp::ActionType Shrimp::ActionForFood(const engine::GameObject& pellet) const {
+    const glm::vec3 v = ToFood(pellet);
+    if (CanReach(pellet, v)) {
+        return ActionType::EAT;
+    }
+    return glm::length(v) < 0.4f ? ActionType::EAT_WALK : ActionType::WALK;
+}
+
 void Shrimp::ChangeState() {
     CancelInvoke();
     if (swiming) {
@@ -96,14 +104,7 @@ void Shrimp::ChangeState() {
     }
     const engine::GameObject* pellet = food();
     if (pellet != nullptr) {
-        const glm::vec3 v = ToFood(*pellet);
-        if (CanReach(*pellet, v)) {
-            currentType = ActionType::EAT;
-        } else if (glm::length(v) < 0.4f) {
-            currentType = ActionType::EAT_WALK;
-        } else {
-            currentType = ActionType::WALK;
-        }
+        currentType = ActionForFood(*pellet);
     } else if (currentType == ActionType::WALK) {
         currentType = ActionType::EAT;
     } else if (currentType == ActionType::EAT) {

@@ -87,6 +87,8 @@ protected:
     // The goal over the pellet, from the animal, and whether it is facing it within reach.
     [[nodiscard]] glm::vec3 ToFood(const engine::GameObject& pellet) const;
     [[nodiscard]] bool CanReach(const engine::GameObject& pellet, glm::vec3 toFood) const;
+    // What to do about a known pellet: eat it within reach, edge toward it when close, else walk to it.
+    [[nodiscard]] ActionType ActionForFood(const engine::GameObject& pellet) const;
     void TurnToward(glm::vec3 goal, float fraction);
     void ScheduleChangeState(float delay);
     void HoldBodyStill();
