@@ -91,20 +91,16 @@ void DrawFrames(benchmark::State& state, engine::Renderer& renderer, engine::Cam
     state.counters["draw_calls"] = renderer.stats().drawCalls;
 }
 
-// The game's case: one game object with a MeshRenderer per fish, batched by the renderer.
-void BM_FishObjects(benchmark::State& state) {
-    if (Context().window == nullptr) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+// `count` game objects with one MeshRenderer each, scattered in the tank and turning every frame.
+template <typename MeshPtr, typename MaterialPtr>
+void DrawTurningObjects(benchmark::State& state, MeshPtr mesh, MaterialPtr material, int width, int height,
+                        int count) {
     engine::Random::Seed(1);
     engine::Scene scene;
     engine::Renderer renderer;
-    auto& camera = AddCamera(scene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    auto mesh = engine::Mesh::Create(FishBody());
-    auto material = engine::Material::Create({.color = {0.9f, 0.5f, 0.2f, 1.0f}});
+    auto& camera = AddCamera(scene, width, height);
     std::vector<engine::Transform*> fish;
-    for (int i = 0; i < state.range(2); ++i) {
+    for (int i = 0; i < count; ++i) {
         auto& object = scene.CreateObject("fish");
         object.transform().set_position(RandomTankPoint());
         object.AddComponent<engine::MeshRenderer>(mesh, material);
@@ -115,6 +111,18 @@ void BM_FishObjects(benchmark::State& state) {
             t->set_eulerAngles({0.0f, phase * 50.0f, 0.0f});
         }
     });
+}
+
+// The game's case: one game object with a MeshRenderer per fish, batched by the renderer.
+void BM_FishObjects(benchmark::State& state) {
+    if (Context().window == nullptr) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    DrawTurningObjects(state, engine::Mesh::Create(FishBody()),
+                       engine::Material::Create({.color = {0.9f, 0.5f, 0.2f, 1.0f}}),
+                       static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                       static_cast<int>(state.range(2)));
 }
 
 // Crowds without game objects: one InstancedRenderer whose instance list is rewritten every frame.
@@ -159,27 +167,11 @@ void BM_RendererOverhead(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    engine::Random::Seed(1);
-    engine::Scene scene;
-    engine::Renderer renderer;
-    auto& camera = AddCamera(scene, 540, 960);
     engine::MeshData triangle;
     triangle.positions = {{-0.01f, 0.0f, 0.0f}, {0.01f, 0.0f, 0.0f}, {0.0f, 0.01f, 0.0f}};
     triangle.indices = {0, 2, 1};
-    auto mesh = engine::Mesh::Create(triangle);
-    auto material = engine::Material::Create();
-    std::vector<engine::Transform*> fish;
-    for (int i = 0; i < state.range(0); ++i) {
-        auto& object = scene.CreateObject("fish");
-        object.transform().set_position(RandomTankPoint());
-        object.AddComponent<engine::MeshRenderer>(mesh, material);
-        fish.push_back(&object.transform());
-    }
-    DrawFrames(state, renderer, camera, [&fish](float phase) {
-        for (engine::Transform* t : fish) {
-            t->set_eulerAngles({0.0f, phase * 50.0f, 0.0f});
-        }
-    });
+    DrawTurningObjects(state, engine::Mesh::Create(triangle), engine::Material::Create(), 540, 960,
+                       static_cast<int>(state.range(0)));
 }
 
 // A full-screen picture edited as float colours and pushed to the GPU, as the glass painter does up
