@@ -66,7 +66,7 @@ TEST(Broadphase, FindsExactlyTheBruteForcePairs) {
     engine::Broadphase broadphase;
     for (int trial = 0; trial < 40; ++trial) {
         Scene scene = RandomScene(random, 50 + trial * 25);
-        const auto& found = broadphase.FindPairs(scene.bounds, scene.layers, scene.triggers, scene.matrix);
+        auto found = broadphase.FindPairs(scene.bounds, scene.layers, scene.triggers, scene.matrix);
         PairSet foundSet;
         for (const engine::ProxyPair& pair : found) {
             EXPECT_LT(pair.a, pair.b);
@@ -84,8 +84,9 @@ TEST(Broadphase, SameInputGivesTheSameOrder) {
     engine::Broadphase second;
     second.FindPairs(RandomScene(random, 100).bounds, std::vector<std::uint8_t>(100, 8),
                      std::vector<std::uint8_t>(100, 1), scene.matrix);
-    auto a = first.FindPairs(scene.bounds, scene.layers, scene.triggers, scene.matrix);
-    const auto& b = second.FindPairs(scene.bounds, scene.layers, scene.triggers, scene.matrix);
+    auto found = first.FindPairs(scene.bounds, scene.layers, scene.triggers, scene.matrix);
+    std::vector<engine::ProxyPair> a(found.begin(), found.end());
+    auto b = second.FindPairs(scene.bounds, scene.layers, scene.triggers, scene.matrix);
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].a, b[i].a);
