@@ -1,7 +1,5 @@
 #include "engine/physics/Broadphase.h"
 
-#include "engine/core/Assert.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +8,9 @@ namespace {
 
 constexpr int SIZE_CLASSES = 64;
 constexpr float MIN_CELL = 1e-4f;
-// Cells far outside any tank (parked objects) are clamped; their boxes are still compared exactly.
-constexpr float CELL_LIMIT = 1e9f;
+// Columns far outside any tank (parked objects) are clamped together; their boxes are still compared
+// exactly, and storing and looking up clamp alike.
+constexpr float CELL_LIMIT = 32767.0f;
 
 float Extent(const Aabb& box) {
     glm::vec3 size = box.max - box.min;
@@ -29,8 +28,9 @@ int CellOf(float coordinate, float inverseCell) {
     return static_cast<int>(std::clamp(std::floor(coordinate * inverseCell), -CELL_LIMIT, CELL_LIMIT));
 }
 
-std::uint32_t HashColumn(int x, int y) {
-    return (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u);
+std::uint32_t HashCell(int x, int y, int z) {
+    return (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u) ^
+           (static_cast<std::uint32_t>(z) * 83492791u);
 }
 
 } // namespace
@@ -94,7 +94,7 @@ std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
             }
             if (p == q) {
                 for (std::uint32_t m = 0; m < first.count; ++m) {
-                    Query(first, _members[first.memberOffset + m], _members[first.memberOffset + m], bounds);
+                    Query(first, _members[first.memberOffset + m], true, bounds);
                 }
                 continue;
             }
@@ -105,7 +105,7 @@ std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
             const Bin& walker = firstWalks ? first : second;
             const Bin& looked = firstWalks ? second : first;
             for (std::uint32_t m = 0; m < walker.count; ++m) {
-                Query(looked, _members[walker.memberOffset + m], UINT32_MAX, bounds);
+                Query(looked, _members[walker.memberOffset + m], false, bounds);
             }
         }
     }
@@ -113,16 +113,23 @@ std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
 }
 
 void Broadphase::BuildBin(Bin& bin, std::span<const Aabb> bounds) {
-    bin.cellSize = std::max(0.5f * bin.maxExtent, MIN_CELL);
+    bin.cellSize = std::max(bin.maxExtent, MIN_CELL);
     float inverse = 1.0f / bin.cellSize;
     std::uint32_t buckets = bin.bucketMask + 1;
     _bucketFill.assign(buckets, 0);
-    auto bucketOf = [&](std::uint32_t proxy) {
+    auto entryOf = [&](std::uint32_t proxy) {
         glm::vec3 center = 0.5f * (bounds[proxy].min + bounds[proxy].max);
-        return HashColumn(CellOf(center.x, inverse), CellOf(center.y, inverse)) & bin.bucketMask;
+        return Entry{bounds[proxy],
+                     proxy,
+                     {static_cast<std::int16_t>(CellOf(center.x, inverse)),
+                      static_cast<std::int16_t>(CellOf(center.y, inverse)),
+                      static_cast<std::int16_t>(CellOf(center.z, inverse))}};
+    };
+    auto bucketOf = [&](const Entry& entry) {
+        return HashCell(entry.cell[0], entry.cell[1], entry.cell[2]) & bin.bucketMask;
     };
     for (std::uint32_t m = 0; m < bin.count; ++m) {
-        ++_bucketFill[bucketOf(_members[bin.memberOffset + m])];
+        ++_bucketFill[bucketOf(entryOf(_members[bin.memberOffset + m]))];
     }
     std::uint32_t* starts = &_bucketStarts[bin.bucketOffset];
     std::uint32_t running = 0;
@@ -134,76 +141,58 @@ void Broadphase::BuildBin(Bin& bin, std::span<const Aabb> bounds) {
     starts[buckets] = running;
     Entry* entries = &_entries[bin.memberOffset];
     for (std::uint32_t m = 0; m < bin.count; ++m) {
-        std::uint32_t proxy = _members[bin.memberOffset + m];
-        std::uint32_t bucket = bucketOf(proxy);
-        entries[starts[bucket] + _bucketFill[bucket]++] = Entry{bounds[proxy], proxy};
-    }
-    // Ties keep the proxy order so that the output depends only on the input.
-    auto lowerZ = [](const Entry& a, const Entry& b) {
-        return a.box.min.z != b.box.min.z ? a.box.min.z < b.box.min.z : a.proxy < b.proxy;
-    };
-    for (std::uint32_t b = 0; b < buckets; ++b) {
-        if (starts[b + 1] - starts[b] > 1) {
-            std::sort(entries + starts[b], entries + starts[b + 1], lowerZ);
-        }
+        Entry entry = entryOf(_members[bin.memberOffset + m]);
+        std::uint32_t bucket = bucketOf(entry);
+        entries[starts[bucket] + _bucketFill[bucket]++] = entry;
     }
 }
 
-void Broadphase::Query(const Bin& bin, std::uint32_t proxy, std::uint32_t above,
-                       std::span<const Aabb> bounds) {
+void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds) {
     // Members are stored by their centres, and none reaches further than half the bin's largest extent
     // from its centre.
     float reach = 0.5f * bin.maxExtent;
     float inverse = 1.0f / bin.cellSize;
     const Aabb box = bounds[proxy];
-    int lowX = CellOf(box.min.x - reach, inverse);
-    int highX = CellOf(box.max.x + reach, inverse);
-    int lowY = CellOf(box.min.y - reach, inverse);
-    int highY = CellOf(box.max.y + reach, inverse);
-    // The walker is never larger than the bin's largest box, so its grown box spans at most five columns
-    // per axis (six with rounding). Columns that share a bucket are walked once; the exact box test below
-    // drops the members of other columns in the same bucket.
-    constexpr int MAX_VISITS = 64;
-    std::uint32_t visit[MAX_VISITS];
-    int visitCount = 0;
-    for (int x = lowX; x <= highX; ++x) {
-        for (int y = lowY; y <= highY; ++y) {
-            std::uint32_t bucket = HashColumn(x, y) & bin.bucketMask;
-            if (std::find(visit, visit + visitCount, bucket) == visit + visitCount &&
-                NERILO_VERIFY(visitCount < MAX_VISITS)) {
-                visit[visitCount++] = bucket;
-            }
-        }
+    int low[3];
+    int high[3];
+    int own[3];
+    for (int i = 0; i < 3; ++i) {
+        low[i] = CellOf(box.min[i] - reach, inverse);
+        high[i] = CellOf(box.max[i] + reach, inverse);
+        own[i] = CellOf(0.5f * (box.min[i] + box.max[i]), inverse);
     }
+    // Within one bin every pair is found once: from the cell that comes first (by x, then y, then z), or
+    // within a shared cell by the lower proxy.
     const std::uint32_t* starts = &_bucketStarts[bin.bucketOffset];
     const Entry* entries = &_entries[bin.memberOffset];
-    // A member whose lowest z is below this cannot reach the walker's box. Columns hold about ten members,
-    // so a forward scan beats a binary search, whose branches cannot be predicted.
-    float firstZ = box.min.z - bin.maxExtent;
-    for (int v = 0; v < visitCount; ++v) {
-        const Entry* entry = entries + starts[visit[v]];
-        const Entry* end = entries + starts[visit[v] + 1];
-        while (entry != end && entry->box.min.z < firstZ) {
-            ++entry;
-        }
-        const Entry* stop = entry;
-        while (stop != end && stop->box.min.z <= box.max.z) {
-            ++stop;
-        }
-        // Every candidate is written and the count advances only for overlaps: no branch per candidate.
-        std::size_t room = _pairCount + static_cast<std::size_t>(stop - entry);
-        if (room > _pairs.size()) {
-            _pairs.resize(std::max(room, 2 * _pairs.size()));
-        }
-        ProxyPair* out = _pairs.data();
-        for (; entry != stop; ++entry) {
-            const Aabb& other = entry->box;
-            bool overlap = (box.min.x <= other.max.x) & (other.min.x <= box.max.x) &
-                           (box.min.y <= other.max.y) & (other.min.y <= box.max.y) &
-                           (box.min.z <= other.max.z) & (above == UINT32_MAX || entry->proxy > above);
-            out[_pairCount] =
-                proxy < entry->proxy ? ProxyPair{proxy, entry->proxy} : ProxyPair{entry->proxy, proxy};
-            _pairCount += overlap ? 1 : 0;
+    for (int x = sameBin ? own[0] : low[0]; x <= high[0]; ++x) {
+        bool ownX = sameBin && x == own[0];
+        for (int y = ownX ? own[1] : low[1]; y <= high[1]; ++y) {
+            bool ownXY = ownX && y == own[1];
+            for (int z = ownXY ? own[2] : low[2]; z <= high[2]; ++z) {
+                bool ownCell = ownXY && z == own[2];
+                std::uint32_t bucket = HashCell(x, y, z) & bin.bucketMask;
+                const Entry* entry = entries + starts[bucket];
+                const Entry* end = entries + starts[bucket + 1];
+                std::size_t room = _pairCount + static_cast<std::size_t>(end - entry);
+                if (room > _pairs.size()) {
+                    _pairs.resize(std::max(room, 2 * _pairs.size()));
+                }
+                ProxyPair* out = _pairs.data();
+                // Every member of the bucket is written out and the count advances only for a pair, so
+                // there is no branch per member. Members of other cells that share the bucket are dropped.
+                for (; entry != end; ++entry) {
+                    const Aabb& other = entry->box;
+                    bool pair = (entry->cell[0] == x) & (entry->cell[1] == y) & (entry->cell[2] == z) &
+                                (box.min.x <= other.max.x) & (other.min.x <= box.max.x) &
+                                (box.min.y <= other.max.y) & (other.min.y <= box.max.y) &
+                                (box.min.z <= other.max.z) & (other.min.z <= box.max.z) &
+                                (!ownCell || entry->proxy > proxy);
+                    out[_pairCount] = proxy < entry->proxy ? ProxyPair{proxy, entry->proxy}
+                                                           : ProxyPair{entry->proxy, proxy};
+                    _pairCount += pair ? 1 : 0;
+                }
+            }
         }
     }
 }

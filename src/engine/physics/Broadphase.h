@@ -17,12 +17,12 @@ struct ProxyPair {
 
 /// Finds the overlapping bounding boxes among many small moving shapes, rebuilt from scratch at every step.
 /// Proxies are sorted into bins by layer, by being a trigger or not and by size (within a factor of two).
-/// Each bin is a spatial hash of vertical columns (x, y cells half as wide as its largest box) holding each
-/// proxy once, by its centre, each column sorted by the boxes' lowest z. A proxy looks only at bins whose
-/// layer its own layer meets, through the few columns its box (grown by the other bin's largest half
-/// size) covers, and in each only at the run of boxes that can reach its z range; so the cost follows the
-/// number of near neighbours rather than the square of the count. Keeps its buffers between calls: no
-/// allocation once the sizes have settled.
+/// Each bin is a spatial hash with cells as large as its largest box, holding each proxy once, by its
+/// centre. A proxy looks only at bins whose layer its own layer meets, through the few cells its box
+/// (grown by the other bin's largest half size) covers; within its own bin only at the cells from its own
+/// onwards, the others finding it from theirs. So the cost follows the number of near neighbours rather
+/// than the square of the count. Keeps its buffers between calls: no allocation once the sizes have
+/// settled.
 class Broadphase {
 public:
     /// Every pair of proxies whose boxes overlap (touching counts), whose layers (0..31) meet and of which at
@@ -37,7 +37,7 @@ private:
         bool trigger = false;
         std::uint32_t count = 0;
         float maxExtent = 0.0f; // largest box side in the bin
-        float cellSize = 0.0f;  // width of a column
+        float cellSize = 0.0f;  // side of a cell
         std::uint32_t memberOffset = 0;
         std::uint32_t bucketOffset = 0;
         std::uint32_t bucketMask = 0;
@@ -45,10 +45,11 @@ private:
     struct Entry {
         Aabb box;
         std::uint32_t proxy;
+        std::int16_t cell[3]; // clamped to the range of the type
     };
 
     void BuildBin(Bin& bin, std::span<const Aabb> bounds);
-    void Query(const Bin& bin, std::uint32_t proxy, std::uint32_t above, std::span<const Aabb> bounds);
+    void Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds);
 
     std::vector<Bin> _bins;
     std::vector<int> _binOfKey;
