@@ -11,6 +11,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 #include <cmath>
@@ -254,8 +256,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-                overlaps[run.benchmark_name()] = run.counters.at("overlaps").value;
+                // The registered name, without suffixes such as "/iterations:2".
+                const std::string& name = run.run_name.function_name;
+                milliseconds[name] = run.GetAdjustedRealTime();
+                overlaps[name] = run.counters.at("overlaps").value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -267,6 +271,17 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Bullet's world with more than about 200,000 overlapping pairs (10,000 fish, or 5,000 in the dense
+    // school) needs well over 8 GB for its manifolds; those cases run only when asked for with --bullet-all.
+    bool bulletLimited = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--bullet-all") {
+            bulletLimited = false;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     const int counts[] = {100, 1000, 5000, 10000};
     std::vector<std::string> layouts = {"uniform", "dense"};
     for (const std::string& layout : layouts) {
@@ -276,6 +291,9 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("ours" + suffix).c_str(), [=](benchmark::State& state) {
                 StepTank<OurTank>(state, count, dense);
             })->Unit(benchmark::kMillisecond);
+            if (bulletLimited && (count > 5000 || (dense && count > 1000))) {
+                continue;
+            }
             auto* bullet =
                 benchmark::RegisterBenchmark(("bullet" + suffix).c_str(), [=](benchmark::State& state) {
                     StepTank<BulletTank>(state, count, dense);
@@ -296,7 +314,12 @@ int main(int argc, char** argv) {
             std::string suffix = "/" + layout + "/" + std::to_string(count);
             auto ours = reporter.milliseconds.find("ours" + suffix);
             auto bullet = reporter.milliseconds.find("bullet" + suffix);
-            if (ours == reporter.milliseconds.end() || bullet == reporter.milliseconds.end()) {
+            if (ours == reporter.milliseconds.end()) {
+                continue;
+            }
+            if (bullet == reporter.milliseconds.end()) {
+                std::printf("%-8s %6d %12.3f %14s %8s %10.0f %10s\n", layout.c_str(), count, ours->second,
+                            "-", "-", reporter.overlaps["ours" + suffix], "-");
                 continue;
             }
             std::printf("%-8s %6d %12.3f %14.3f %8.1f %10.0f %10.0f\n", layout.c_str(), count, ours->second,
