@@ -8,6 +8,7 @@ namespace {
 
 constexpr int SIZE_CLASSES = 64;
 constexpr float MIN_CELL = 1e-4f;
+constexpr std::uint32_t SMALL_BIN = 4;
 // Columns far outside any tank (parked objects) are clamped together; their boxes are still compared
 // exactly, and storing and looking up clamp alike.
 constexpr float CELL_LIMIT = 32767.0f;
@@ -147,6 +148,13 @@ void Broadphase::BuildBin(Bin& bin, std::span<const Aabb> bounds) {
     }
 }
 
+void Broadphase::Emit(std::uint32_t a, std::uint32_t b) {
+    if (_pairCount == _pairs.size()) {
+        _pairs.resize(std::max<std::size_t>(64, 2 * _pairs.size()));
+    }
+    _pairs[_pairCount++] = a < b ? ProxyPair{a, b} : ProxyPair{b, a};
+}
+
 void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds) {
     // Members are stored by their centres, and none reaches further than half the bin's largest extent
     // from its centre.
@@ -161,10 +169,19 @@ void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::s
         high[i] = CellOf(box.max[i] + reach, inverse);
         own[i] = CellOf(0.5f * (box.min[i] + box.max[i]), inverse);
     }
-    // Within one bin every pair is found once: from the cell that comes first (by x, then y, then z), or
-    // within a shared cell by the lower proxy.
     const std::uint32_t* starts = &_bucketStarts[bin.bucketOffset];
     const Entry* entries = &_entries[bin.memberOffset];
+    if (!sameBin && bin.count <= SMALL_BIN) {
+        // A bin of a few large boxes (the tank's bounds): testing them all beats visiting their cells.
+        for (std::uint32_t e = 0; e < bin.count; ++e) {
+            if (AabbsOverlap(box, entries[e].box)) {
+                Emit(proxy, entries[e].proxy);
+            }
+        }
+        return;
+    }
+    // Within one bin every pair is found once: from the cell that comes first (by x, then y, then z), or
+    // within a shared cell by the lower proxy.
     for (int x = sameBin ? own[0] : low[0]; x <= high[0]; ++x) {
         bool ownX = sameBin && x == own[0];
         for (int y = ownX ? own[1] : low[1]; y <= high[1]; ++y) {

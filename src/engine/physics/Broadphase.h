@@ -49,6 +49,7 @@ private:
     };
 
     void BuildBin(Bin& bin, std::span<const Aabb> bounds);
+    void Emit(std::uint32_t a, std::uint32_t b);
     void Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds);
 
     std::vector<Bin> _bins;
