@@ -4,7 +4,10 @@
 // Each fish has a body capsule (radius 0.02, length 0.08, along its heading), an awareness sphere trigger
 // (radius 0.15) and a separation capsule trigger (radius 0.04, length 0.12); awareness volumes meet
 // bodies, separation volumes meet each other, bodies meet the tank's box trigger. The fish swim straight
-// and bounce off the walls of the 1.2 x 1.75 x 1.5 tank ("uniform"), or of a quarter of it ("dense").
+// and bounce off the walls of the 1.2 x 1.75 x 1.5 tank ("uniform"), or of a quarter of it ("dense"). In a
+// fixed tank the number of overlapping pairs grows with the square of the fish count; "spread" grows the
+// tank with the count so that every fish has as many neighbours as at 1,000 fish, which shows the cost
+// per fish.
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -45,13 +48,18 @@ struct Pose {
 
 // Straight swimming with reflections off the walls of [low, high], as a pure function of the step so both
 // worlds see exactly the same poses.
+enum class Layout { Uniform, Dense, Spread };
+
 class School {
 public:
-    School(int count, bool dense) {
+    School(int count, Layout layout) {
         glm::vec3 half = 0.5f * TANK_SIZE;
+        if (layout == Layout::Spread) {
+            half *= std::cbrt(static_cast<float>(count) / 1000.0f);
+        }
         _low = TANK_CENTER - half;
         _high = TANK_CENTER + half;
-        if (dense) {
+        if (layout == Layout::Dense) {
             _high.x = TANK_CENTER.x;
             _high.y = TANK_CENTER.y;
         }
@@ -237,8 +245,8 @@ private:
 };
 
 template <typename Tank>
-void StepTank(benchmark::State& state, int count, bool dense) {
-    School school(count, dense);
+void StepTank(benchmark::State& state, int count, Layout layout) {
+    School school(count, layout);
     Tank tank(school);
     int step = 0;
     // The first step creates every pair; the steady state is what a running tank pays.
@@ -271,8 +279,8 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    // Bullet's world with more than about 200,000 overlapping pairs (10,000 fish, or 5,000 in the dense
-    // school) needs well over 8 GB for its manifolds; those cases run only when asked for with --bullet-all.
+    // Bullet's world with more than about 200,000 overlapping pairs (10,000 fish in the tank, or 5,000 in
+    // the dense school) needs well over 8 GB for its manifolds; those cases run only with --bullet-all.
     bool bulletLimited = true;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--bullet-all") {
@@ -283,20 +291,21 @@ int main(int argc, char** argv) {
         }
     }
     const int counts[] = {100, 1000, 5000, 10000};
-    std::vector<std::string> layouts = {"uniform", "dense"};
-    for (const std::string& layout : layouts) {
-        bool dense = layout == "dense";
+    const std::vector<std::pair<std::string, Layout>> layouts = {
+        {"uniform", Layout::Uniform}, {"dense", Layout::Dense}, {"spread", Layout::Spread}};
+    for (const auto& [name, layout] : layouts) {
         for (int count : counts) {
-            std::string suffix = "/" + layout + "/" + std::to_string(count);
+            std::string suffix = "/" + name + "/" + std::to_string(count);
             benchmark::RegisterBenchmark(("ours" + suffix).c_str(), [=](benchmark::State& state) {
-                StepTank<OurTank>(state, count, dense);
+                StepTank<OurTank>(state, count, layout);
             })->Unit(benchmark::kMillisecond);
-            if (bulletLimited && (count > 5000 || (dense && count > 1000))) {
+            bool crowded = layout == Layout::Dense ? count > 1000 : layout == Layout::Uniform && count > 5000;
+            if (bulletLimited && crowded) {
                 continue;
             }
             auto* bullet =
                 benchmark::RegisterBenchmark(("bullet" + suffix).c_str(), [=](benchmark::State& state) {
-                    StepTank<BulletTank>(state, count, dense);
+                    StepTank<BulletTank>(state, count, layout);
                 });
             bullet->Unit(benchmark::kMillisecond);
             if (count >= 5000) {
@@ -309,20 +318,20 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-8s %6s %12s %14s %8s %10s %10s\n", "layout", "fish", "ours ms", "bullet ms", "ratio",
                 "ours pairs", "bullet pairs");
-    for (const std::string& layout : layouts) {
+    for (const auto& [name, layout] : layouts) {
         for (int count : counts) {
-            std::string suffix = "/" + layout + "/" + std::to_string(count);
+            std::string suffix = "/" + name + "/" + std::to_string(count);
             auto ours = reporter.milliseconds.find("ours" + suffix);
             auto bullet = reporter.milliseconds.find("bullet" + suffix);
             if (ours == reporter.milliseconds.end()) {
                 continue;
             }
             if (bullet == reporter.milliseconds.end()) {
-                std::printf("%-8s %6d %12.3f %14s %8s %10.0f %10s\n", layout.c_str(), count, ours->second,
-                            "-", "-", reporter.overlaps["ours" + suffix], "-");
+                std::printf("%-8s %6d %12.3f %14s %8s %10.0f %10s\n", name.c_str(), count, ours->second, "-",
+                            "-", reporter.overlaps["ours" + suffix], "-");
                 continue;
             }
-            std::printf("%-8s %6d %12.3f %14.3f %8.1f %10.0f %10.0f\n", layout.c_str(), count, ours->second,
+            std::printf("%-8s %6d %12.3f %14.3f %8.1f %10.0f %10.0f\n", name.c_str(), count, ours->second,
                         bullet->second, bullet->second / ours->second, reporter.overlaps["ours" + suffix],
                         reporter.overlaps["bullet" + suffix]);
         }

@@ -9,8 +9,8 @@ namespace {
 constexpr int SIZE_CLASSES = 64;
 constexpr float MIN_CELL = 1e-4f;
 constexpr std::uint32_t SMALL_BIN = 4;
-// Columns far outside any tank (parked objects) are clamped together; their boxes are still compared
-// exactly, and storing and looking up clamp alike.
+// Cells beyond the range of the stored 16-bit coordinates are clamped together; their boxes are still
+// compared exactly, and storing and looking up clamp alike.
 constexpr float CELL_LIMIT = 32767.0f;
 
 float Extent(const Aabb& box) {
@@ -99,8 +99,8 @@ std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
                 }
                 continue;
             }
-            // Walk the bin with the smaller boxes and look into the other: a walker's box then spans at
-            // most five of the other bin's columns along x and y.
+            // Walk the bin with the smaller boxes and look into the other: a walker's box, grown by the
+            // other's reach, then spans at most three of the other bin's cells along each axis.
             bool firstWalks = first.maxExtent < second.maxExtent ||
                               (first.maxExtent == second.maxExtent && first.count <= second.count);
             const Bin& walker = firstWalks ? first : second;

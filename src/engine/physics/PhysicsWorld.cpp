@@ -16,9 +16,10 @@ bool InMask(std::uint32_t layerMask, int layer) {
     return (layerMask >> layer & 1u) != 0;
 }
 
-bool EventBefore(const auto& a, const auto& b) {
+// Trigger calls go in the order their colliders were enabled: by the earlier side, then by the later.
+constexpr auto EVENT_ORDER = [](const auto& a, const auto& b) {
     return a.firstSerial != b.firstSerial ? a.firstSerial < b.firstSerial : a.secondSerial < b.secondSerial;
-}
+};
 
 // Every component of the collider's object hears about `other`, disabled ones included. Callbacks may add
 // components, so the list is walked by index.
@@ -205,8 +206,8 @@ void PhysicsWorld::UpdatePairs() {
             _pairs.Erase(entry);
         }
     }
-    std::sort(_exits.begin(), _exits.end(), EventBefore<TriggerEvent, TriggerEvent>);
-    std::sort(_enters.begin(), _enters.end(), EventBefore<TriggerEvent, TriggerEvent>);
+    std::sort(_exits.begin(), _exits.end(), EVENT_ORDER);
+    std::sort(_enters.begin(), _enters.end(), EVENT_ORDER);
 }
 
 PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint8_t delivered) const {
@@ -272,7 +273,7 @@ void PhysicsWorld::EndPairsOf(std::uint32_t slot) {
         --_colliders[PairTable::Higher(entry.key)].pairCount;
         _pairs.Erase(entry);
     }
-    std::sort(ended.begin(), ended.end(), EventBefore<TriggerEvent, TriggerEvent>);
+    std::sort(ended.begin(), ended.end(), EVENT_ORDER);
     for (const TriggerEvent& event : ended) {
         if ((event.delivered & event.firstBit) != 0) {
             Tell(*event.first, *event.second, false);
