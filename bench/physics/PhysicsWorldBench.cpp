@@ -279,8 +279,8 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    // Bullet's world with more than about 200,000 overlapping pairs (10,000 fish in the tank, or 5,000 in
-    // the dense school) needs well over 8 GB for its manifolds; those cases run only with --bullet-all.
+    // Bullet's world at 10,000 fish (and at 5,000 in the dense school) outgrew 8 GB of memory here; those
+    // cases run only with --bullet-all.
     bool bulletLimited = true;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--bullet-all") {
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("ours" + suffix).c_str(), [=](benchmark::State& state) {
                 StepTank<OurTank>(state, count, layout);
             })->Unit(benchmark::kMillisecond);
-            bool crowded = layout == Layout::Dense ? count > 1000 : layout == Layout::Uniform && count > 5000;
+            bool crowded = count > 5000 || (layout == Layout::Dense && count > 1000);
             if (bulletLimited && crowded) {
                 continue;
             }
