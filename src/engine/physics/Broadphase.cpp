@@ -8,8 +8,10 @@ namespace {
 
 constexpr int SIZE_CLASSES = 64;
 constexpr float MIN_CELL = 1e-4f;
-// Cells far outside any tank (parked objects) are clamped; their boxes are still compared exactly.
-constexpr float CELL_LIMIT = 1e9f;
+constexpr std::uint32_t SMALL_BIN = 4;
+// Cells beyond the range of the stored 16-bit coordinates are clamped together; their boxes are still
+// compared exactly, and storing and looking up clamp alike.
+constexpr float CELL_LIMIT = 32767.0f;
 
 float Extent(const Aabb& box) {
     glm::vec3 size = box.max - box.min;
@@ -34,12 +36,12 @@ std::uint32_t HashCell(int x, int y, int z) {
 
 } // namespace
 
-const std::vector<ProxyPair>& Broadphase::FindPairs(std::span<const Aabb> bounds,
-                                                    std::span<const std::uint8_t> layers,
-                                                    std::span<const std::uint8_t> triggers,
-                                                    const LayerMatrix& matrix) {
+std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
+                                                 std::span<const std::uint8_t> layers,
+                                                 std::span<const std::uint8_t> triggers,
+                                                 const LayerMatrix& matrix) {
     auto count = static_cast<std::uint32_t>(bounds.size());
-    _pairs.clear();
+    _pairCount = 0;
     _bins.clear();
     _binOfKey.assign(static_cast<std::size_t>(LayerMatrix::LAYER_COUNT) * 2 * SIZE_CLASSES, -1);
     _binOfProxy.resize(count);
@@ -55,7 +57,7 @@ const std::vector<ProxyPair>& Broadphase::FindPairs(std::span<const Aabb> bounds
         }
         Bin& bin = _bins[static_cast<std::size_t>(binIndex)];
         ++bin.count;
-        bin.cellSize = std::max(bin.cellSize, extent);
+        bin.maxExtent = std::max(bin.maxExtent, extent);
         _binOfProxy[i] = static_cast<std::uint32_t>(binIndex);
     }
 
@@ -93,37 +95,42 @@ const std::vector<ProxyPair>& Broadphase::FindPairs(std::span<const Aabb> bounds
             }
             if (p == q) {
                 for (std::uint32_t m = 0; m < first.count; ++m) {
-                    Query(first, _members[first.memberOffset + m], _members[first.memberOffset + m], bounds);
+                    Query(first, _members[first.memberOffset + m], true, bounds);
                 }
                 continue;
             }
-            // Walk the bin with the smaller cells and look into the other: a walker's box then spans at
-            // most three of the other bin's cells along each axis.
-            bool firstWalks = first.cellSize < second.cellSize ||
-                              (first.cellSize == second.cellSize && first.count <= second.count);
+            // Walk the bin with the smaller boxes and look into the other: a walker's box, grown by the
+            // other's reach, then spans at most three of the other bin's cells along each axis.
+            bool firstWalks = first.maxExtent < second.maxExtent ||
+                              (first.maxExtent == second.maxExtent && first.count <= second.count);
             const Bin& walker = firstWalks ? first : second;
             const Bin& looked = firstWalks ? second : first;
             for (std::uint32_t m = 0; m < walker.count; ++m) {
-                Query(looked, _members[walker.memberOffset + m], UINT32_MAX, bounds);
+                Query(looked, _members[walker.memberOffset + m], false, bounds);
             }
         }
     }
-    return _pairs;
+    return {_pairs.data(), _pairCount};
 }
 
 void Broadphase::BuildBin(Bin& bin, std::span<const Aabb> bounds) {
-    bin.cellSize = std::max(bin.cellSize, MIN_CELL);
+    bin.cellSize = std::max(bin.maxExtent, MIN_CELL);
     float inverse = 1.0f / bin.cellSize;
     std::uint32_t buckets = bin.bucketMask + 1;
     _bucketFill.assign(buckets, 0);
-    auto cellOfCenter = [&](std::uint32_t proxy) {
+    auto entryOf = [&](std::uint32_t proxy) {
         glm::vec3 center = 0.5f * (bounds[proxy].min + bounds[proxy].max);
-        return Entry{proxy,
-                     {CellOf(center.x, inverse), CellOf(center.y, inverse), CellOf(center.z, inverse)}};
+        return Entry{bounds[proxy],
+                     proxy,
+                     {static_cast<std::int16_t>(CellOf(center.x, inverse)),
+                      static_cast<std::int16_t>(CellOf(center.y, inverse)),
+                      static_cast<std::int16_t>(CellOf(center.z, inverse))}};
+    };
+    auto bucketOf = [&](const Entry& entry) {
+        return HashCell(entry.cell[0], entry.cell[1], entry.cell[2]) & bin.bucketMask;
     };
     for (std::uint32_t m = 0; m < bin.count; ++m) {
-        Entry entry = cellOfCenter(_members[bin.memberOffset + m]);
-        ++_bucketFill[HashCell(entry.cell[0], entry.cell[1], entry.cell[2]) & bin.bucketMask];
+        ++_bucketFill[bucketOf(entryOf(_members[bin.memberOffset + m]))];
     }
     std::uint32_t* starts = &_bucketStarts[bin.bucketOffset];
     std::uint32_t running = 0;
@@ -133,41 +140,74 @@ void Broadphase::BuildBin(Bin& bin, std::span<const Aabb> bounds) {
         _bucketFill[b] = 0;
     }
     starts[buckets] = running;
+    Entry* entries = &_entries[bin.memberOffset];
     for (std::uint32_t m = 0; m < bin.count; ++m) {
-        Entry entry = cellOfCenter(_members[bin.memberOffset + m]);
-        std::uint32_t bucket = HashCell(entry.cell[0], entry.cell[1], entry.cell[2]) & bin.bucketMask;
-        _entries[bin.memberOffset + starts[bucket] + _bucketFill[bucket]++] = entry;
+        Entry entry = entryOf(_members[bin.memberOffset + m]);
+        std::uint32_t bucket = bucketOf(entry);
+        entries[starts[bucket] + _bucketFill[bucket]++] = entry;
     }
 }
 
-void Broadphase::Query(const Bin& bin, std::uint32_t proxy, std::uint32_t above,
-                       std::span<const Aabb> bounds) {
-    // Members are stored by their centres, and no member reaches further than half a cell from its centre.
-    float reach = 0.5f * bin.cellSize;
+void Broadphase::Emit(std::uint32_t a, std::uint32_t b) {
+    if (_pairCount == _pairs.size()) {
+        _pairs.resize(std::max<std::size_t>(64, 2 * _pairs.size()));
+    }
+    _pairs[_pairCount++] = a < b ? ProxyPair{a, b} : ProxyPair{b, a};
+}
+
+void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds) {
+    // Members are stored by their centres, and none reaches further than half the bin's largest extent
+    // from its centre.
+    float reach = 0.5f * bin.maxExtent;
     float inverse = 1.0f / bin.cellSize;
-    const Aabb& box = bounds[proxy];
+    const Aabb box = bounds[proxy];
     int low[3];
     int high[3];
+    int own[3];
     for (int i = 0; i < 3; ++i) {
         low[i] = CellOf(box.min[i] - reach, inverse);
         high[i] = CellOf(box.max[i] + reach, inverse);
+        own[i] = CellOf(0.5f * (box.min[i] + box.max[i]), inverse);
     }
     const std::uint32_t* starts = &_bucketStarts[bin.bucketOffset];
     const Entry* entries = &_entries[bin.memberOffset];
-    for (int x = low[0]; x <= high[0]; ++x) {
-        for (int y = low[1]; y <= high[1]; ++y) {
-            for (int z = low[2]; z <= high[2]; ++z) {
+    if (!sameBin && bin.count <= SMALL_BIN) {
+        // A bin of a few large boxes (the tank's bounds): testing them all beats visiting their cells.
+        for (std::uint32_t e = 0; e < bin.count; ++e) {
+            if (AabbsOverlap(box, entries[e].box)) {
+                Emit(proxy, entries[e].proxy);
+            }
+        }
+        return;
+    }
+    // Within one bin every pair is found once: from the cell that comes first (by x, then y, then z), or
+    // within a shared cell by the lower proxy.
+    for (int x = sameBin ? own[0] : low[0]; x <= high[0]; ++x) {
+        bool ownX = sameBin && x == own[0];
+        for (int y = ownX ? own[1] : low[1]; y <= high[1]; ++y) {
+            bool ownXY = ownX && y == own[1];
+            for (int z = ownXY ? own[2] : low[2]; z <= high[2]; ++z) {
+                bool ownCell = ownXY && z == own[2];
                 std::uint32_t bucket = HashCell(x, y, z) & bin.bucketMask;
-                for (std::uint32_t e = starts[bucket]; e < starts[bucket + 1]; ++e) {
-                    const Entry& entry = entries[e];
-                    if (entry.cell[0] != x || entry.cell[1] != y || entry.cell[2] != z) {
-                        continue;
-                    }
-                    std::uint32_t other = entry.proxy;
-                    if ((above != UINT32_MAX && other <= above) || !AabbsOverlap(box, bounds[other])) {
-                        continue;
-                    }
-                    _pairs.push_back(proxy < other ? ProxyPair{proxy, other} : ProxyPair{other, proxy});
+                const Entry* entry = entries + starts[bucket];
+                const Entry* end = entries + starts[bucket + 1];
+                std::size_t room = _pairCount + static_cast<std::size_t>(end - entry);
+                if (room > _pairs.size()) {
+                    _pairs.resize(std::max(room, 2 * _pairs.size()));
+                }
+                ProxyPair* out = _pairs.data();
+                // Every member of the bucket is written out and the count advances only for a pair, so
+                // there is no branch per member. Members of other cells that share the bucket are dropped.
+                for (; entry != end; ++entry) {
+                    const Aabb& other = entry->box;
+                    bool pair = (entry->cell[0] == x) & (entry->cell[1] == y) & (entry->cell[2] == z) &
+                                (box.min.x <= other.max.x) & (other.min.x <= box.max.x) &
+                                (box.min.y <= other.max.y) & (other.min.y <= box.max.y) &
+                                (box.min.z <= other.max.z) & (other.min.z <= box.max.z) &
+                                (!ownCell || entry->proxy > proxy);
+                    out[_pairCount] = proxy < entry->proxy ? ProxyPair{proxy, entry->proxy}
+                                                           : ProxyPair{entry->proxy, proxy};
+                    _pairCount += pair ? 1 : 0;
                 }
             }
         }

@@ -16,38 +16,41 @@ struct ProxyPair {
 };
 
 /// Finds the overlapping bounding boxes among many small moving shapes, rebuilt from scratch at every step.
-/// Proxies are sorted into bins by layer, by being a trigger or not and by size (within a factor of two);
-/// each bin is a spatial hash with cells as large as its largest box, holding each proxy once, by its centre.
-/// A proxy then looks only at bins whose layer its own layer meets, through the few cells its box (grown by
-/// the other bin's half cell) covers, so the cost follows the number of near neighbours rather than the
-/// square of the count. Keeps its buffers between calls: no allocation once the sizes have settled.
+/// Proxies are sorted into bins by layer, by being a trigger or not and by size (within a factor of two).
+/// Each bin is a spatial hash with cells as large as its largest box, holding each proxy once, by its
+/// centre. A proxy looks only at bins whose layer its own layer meets, through the few cells its box
+/// (grown by the other bin's largest half size) covers; within its own bin only at the cells from its own
+/// onwards, the others finding it from theirs. So the cost follows the number of near neighbours rather
+/// than the square of the count. Keeps its buffers between calls: no allocation once the sizes have
+/// settled.
 class Broadphase {
 public:
     /// Every pair of proxies whose boxes overlap (touching counts), whose layers (0..31) meet and of which at
     /// least one is a trigger (`triggers[i]` non-zero), each once, lower index first, in an order that
     /// depends only on the input. The result lives until the next call.
-    const std::vector<ProxyPair>& FindPairs(std::span<const Aabb> bounds,
-                                            std::span<const std::uint8_t> layers,
-                                            std::span<const std::uint8_t> triggers,
-                                            const LayerMatrix& matrix);
+    std::span<const ProxyPair> FindPairs(std::span<const Aabb> bounds, std::span<const std::uint8_t> layers,
+                                         std::span<const std::uint8_t> triggers, const LayerMatrix& matrix);
 
 private:
     struct Bin {
         int layer = 0;
         bool trigger = false;
         std::uint32_t count = 0;
-        float cellSize = 0.0f;
+        float maxExtent = 0.0f; // largest box side in the bin
+        float cellSize = 0.0f;  // side of a cell
         std::uint32_t memberOffset = 0;
         std::uint32_t bucketOffset = 0;
         std::uint32_t bucketMask = 0;
     };
     struct Entry {
+        Aabb box;
         std::uint32_t proxy;
-        int cell[3];
+        std::int16_t cell[3]; // clamped to the range of the type
     };
 
     void BuildBin(Bin& bin, std::span<const Aabb> bounds);
-    void Query(const Bin& bin, std::uint32_t proxy, std::uint32_t above, std::span<const Aabb> bounds);
+    void Emit(std::uint32_t a, std::uint32_t b);
+    void Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds);
 
     std::vector<Bin> _bins;
     std::vector<int> _binOfKey;
@@ -56,7 +59,8 @@ private:
     std::vector<Entry> _entries;
     std::vector<std::uint32_t> _bucketStarts;
     std::vector<std::uint32_t> _bucketFill;
-    std::vector<ProxyPair> _pairs;
+    std::vector<ProxyPair> _pairs; // grown ahead of use; the first _pairCount are the result
+    std::size_t _pairCount = 0;
 };
 
 } // namespace engine

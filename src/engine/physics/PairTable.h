@@ -5,9 +5,10 @@
 
 namespace engine {
 
-/// An open-addressing hash set of collider pairs for the physics world. A key packs two collider slots,
-/// the lower one in the high half. Each entry carries which of its two sides has been told that the pair
-/// began. Entries can be erased (left as tombstones) until the next Reset.
+/// An open-addressing hash set of collider pairs for the physics world, kept from step to step. A key
+/// packs two collider slots, the lower one in the high half. Each entry carries the step that last found
+/// it and which of its two sides has been told that the pair began. Erased entries are left as markers
+/// and cleared out when the table is rebuilt.
 class PairTable {
 public:
     static constexpr std::uint64_t EMPTY = ~std::uint64_t{0};
@@ -18,8 +19,13 @@ public:
 
     struct Entry {
         std::uint64_t key = EMPTY;
+        std::uint32_t stamp = 0;
         std::uint8_t delivered = 0;
         [[nodiscard]] bool live() const { return key < ERASED; }
+    };
+    struct Lookup {
+        Entry* entry;
+        bool inserted;
     };
 
     [[nodiscard]] static std::uint64_t Key(std::uint32_t slotA, std::uint32_t slotB) {
@@ -32,22 +38,27 @@ public:
     }
     [[nodiscard]] static std::uint32_t Higher(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
 
-    /// Empties the table and sizes it for `expected` pairs (keeping its memory when it is large enough).
-    void Reset(std::size_t expected);
-    /// Adds a key that is not in the table yet. Reset must have been sized for it.
-    Entry& Insert(std::uint64_t key);
+    /// The entry of `key`, added (with zero stamp and bits) when it was not there. May rebuild the table:
+    /// the pointer is valid until the next FindOrInsert.
+    Lookup FindOrInsert(std::uint64_t key);
     [[nodiscard]] Entry* Find(std::uint64_t key);
-    void Erase(Entry& entry) { entry.key = ERASED; }
+    void Erase(Entry& entry);
+    void Clear();
     /// Every slot of the table, live or not (check Entry::live).
     [[nodiscard]] std::vector<Entry>& entries() { return _entries; }
+    [[nodiscard]] std::size_t size() const { return _live; }
 
 private:
     [[nodiscard]] std::size_t Home(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & _mask;
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 24) & _mask;
     }
+    void Rebuild(std::size_t capacity);
 
     std::vector<Entry> _entries{16};
+    std::vector<Entry> _spare;
     std::size_t _mask = 15;
+    std::size_t _live = 0;
+    std::size_t _erased = 0;
 };
 
 } // namespace engine

@@ -16,9 +16,10 @@ bool InMask(std::uint32_t layerMask, int layer) {
     return (layerMask >> layer & 1u) != 0;
 }
 
-bool EventBefore(const auto& a, const auto& b) {
+// Trigger calls go in the order their colliders were enabled: by the earlier side, then by the later.
+constexpr auto EVENT_ORDER = [](const auto& a, const auto& b) {
     return a.firstSerial != b.firstSerial ? a.firstSerial < b.firstSerial : a.secondSerial < b.secondSerial;
-}
+};
 
 // Every component of the collider's object hears about `other`, disabled ones included. Callbacks may add
 // components, so the list is walked by index.
@@ -75,8 +76,7 @@ void PhysicsWorld::Detach() {
     _freeSlots.clear();
     _slotsFreedWhileDelivering.clear();
     _bodies.clear();
-    _pairs.Reset(0);
-    _overlapCount = 0;
+    _pairs.Clear();
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -188,28 +188,26 @@ void PhysicsWorld::FindOverlaps() {
 void PhysicsWorld::UpdatePairs() {
     _exits.clear();
     _enters.clear();
-    _nextPairs.Reset(_found.size());
+    ++_stamp;
     for (std::uint64_t key : _found) {
-        PairTable::Entry& entry = _nextPairs.Insert(key);
-        if (const PairTable::Entry* old = _pairs.Find(key)) {
-            entry.delivered = old->delivered;
-        } else {
+        PairTable::Lookup lookup = _pairs.FindOrInsert(key);
+        lookup.entry->stamp = _stamp;
+        if (lookup.inserted) {
             _enters.push_back(MakeEvent(key, 0));
             ++_colliders[PairTable::Lower(key)].pairCount;
             ++_colliders[PairTable::Higher(key)].pairCount;
         }
     }
-    for (const PairTable::Entry& old : _pairs.entries()) {
-        if (old.live() && _nextPairs.Find(old.key) == nullptr) {
-            _exits.push_back(MakeEvent(old.key, old.delivered));
-            --_colliders[PairTable::Lower(old.key)].pairCount;
-            --_colliders[PairTable::Higher(old.key)].pairCount;
+    for (PairTable::Entry& entry : _pairs.entries()) {
+        if (entry.live() && entry.stamp != _stamp) {
+            _exits.push_back(MakeEvent(entry.key, entry.delivered));
+            --_colliders[PairTable::Lower(entry.key)].pairCount;
+            --_colliders[PairTable::Higher(entry.key)].pairCount;
+            _pairs.Erase(entry);
         }
     }
-    std::swap(_pairs, _nextPairs);
-    _overlapCount = _found.size();
-    std::sort(_exits.begin(), _exits.end(), EventBefore<TriggerEvent, TriggerEvent>);
-    std::sort(_enters.begin(), _enters.end(), EventBefore<TriggerEvent, TriggerEvent>);
+    std::sort(_exits.begin(), _exits.end(), EVENT_ORDER);
+    std::sort(_enters.begin(), _enters.end(), EVENT_ORDER);
 }
 
 PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint8_t delivered) const {
@@ -273,10 +271,9 @@ void PhysicsWorld::EndPairsOf(std::uint32_t slot) {
         ended.push_back(MakeEvent(entry.key, entry.delivered));
         --_colliders[PairTable::Lower(entry.key)].pairCount;
         --_colliders[PairTable::Higher(entry.key)].pairCount;
-        --_overlapCount;
         _pairs.Erase(entry);
     }
-    std::sort(ended.begin(), ended.end(), EventBefore<TriggerEvent, TriggerEvent>);
+    std::sort(ended.begin(), ended.end(), EVENT_ORDER);
     for (const TriggerEvent& event : ended) {
         if ((event.delivered & event.firstBit) != 0) {
             Tell(*event.first, *event.second, false);

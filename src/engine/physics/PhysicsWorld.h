@@ -82,7 +82,7 @@ public:
                                                        std::uint32_t layerMask = ALL_LAYERS) const;
 
     /// Pairs overlapping now (after the last step and the calls since), for diagnostics and benchmarks.
-    [[nodiscard]] std::size_t overlapCount() const { return _overlapCount; }
+    [[nodiscard]] std::size_t overlapCount() const { return _pairs.size(); }
 
     void PhysicsStep(float step) override;
     void SceneClosing() override;
@@ -135,7 +135,7 @@ private:
     std::vector<std::uint32_t> _slotsFreedWhileDelivering;
     std::vector<Rigidbody*> _bodies;
     std::uint32_t _nextSerial = 1;
-    std::size_t _overlapCount = 0;
+    std::uint32_t _stamp = 0;
     bool _attachmentsDirty = false;
     bool _delivering = false;
 
@@ -150,7 +150,6 @@ private:
     std::vector<TriggerEvent> _enters;
     Broadphase _broadphase;
     PairTable _pairs;
-    PairTable _nextPairs;
 };
 
 } // namespace engine

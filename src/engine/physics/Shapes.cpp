@@ -13,6 +13,14 @@ float SquaredLength(glm::vec3 v) {
     return glm::dot(v, v);
 }
 
+// The closed forms below are used in the hot pair loop; they are kept here so that they inline.
+float PointSegmentDistance2(glm::vec3 point, glm::vec3 a, glm::vec3 b) {
+    glm::vec3 ab = b - a;
+    float length2 = SquaredLength(ab);
+    float t = length2 > EPSILON ? std::clamp(glm::dot(point - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+    return SquaredLength(point - (a + ab * t));
+}
+
 float PointBoxDistanceSquared(glm::vec3 local, glm::vec3 halfExtents) {
     glm::vec3 outside = glm::max(glm::abs(local) - halfExtents, glm::vec3(0.0f));
     return SquaredLength(outside);
@@ -76,9 +84,9 @@ bool RoundShapesOverlap(const WorldShape& a, const WorldShape& b) {
     if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {
         distance2 = SquaredLength(a.center - b.center);
     } else if (a.kind == ShapeKind::Sphere) {
-        distance2 = PointSegmentDistanceSquared(a.center, b.center - b.halfSegment, b.center + b.halfSegment);
+        distance2 = PointSegmentDistance2(a.center, b.center - b.halfSegment, b.center + b.halfSegment);
     } else if (b.kind == ShapeKind::Sphere) {
-        distance2 = PointSegmentDistanceSquared(b.center, a.center - a.halfSegment, a.center + a.halfSegment);
+        distance2 = PointSegmentDistance2(b.center, a.center - a.halfSegment, a.center + a.halfSegment);
     } else {
         distance2 = SegmentSegmentDistanceSquared(a.center - a.halfSegment, a.center + a.halfSegment,
                                                   b.center - b.halfSegment, b.center + b.halfSegment);
@@ -121,10 +129,7 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
 }
 
 float PointSegmentDistanceSquared(glm::vec3 point, glm::vec3 a, glm::vec3 b) {
-    glm::vec3 ab = b - a;
-    float length2 = SquaredLength(ab);
-    float t = length2 > EPSILON ? std::clamp(glm::dot(point - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
-    return SquaredLength(point - (a + ab * t));
+    return PointSegmentDistance2(point, a, b);
 }
 
 float SegmentSegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2) {
@@ -168,6 +173,11 @@ float SegmentBoxDistanceSquared(glm::vec3 a, glm::vec3 b, glm::vec3 center, cons
     glm::mat3 toLocal = glm::transpose(axes);
     glm::vec3 p = toLocal * (a - center);
     glm::vec3 d = toLocal * (b - a);
+    float start = PointBoxDistanceSquared(p, halfExtents);
+    if (start == 0.0f) {
+        // Commonly a body well inside its boundary box.
+        return 0.0f;
+    }
     // Along the segment p + t d the squared distance to the box is a sum of per-axis terms, each zero
     // inside the slab and a square outside it. Between the points where the segment crosses a slab face
     // the sum is one quadratic in t, so its minimum over each such piece is exact and closed-form.
@@ -191,7 +201,7 @@ float SegmentBoxDistanceSquared(glm::vec3 a, glm::vec3 b, glm::vec3 center, cons
             std::swap(cuts[j - 1], cuts[j]);
         }
     }
-    float best = PointBoxDistanceSquared(p, halfExtents);
+    float best = start;
     for (int k = 0; k + 1 < count; ++k) {
         float t0 = cuts[k];
         float t1 = cuts[k + 1];
