@@ -80,10 +80,16 @@ bool RoundShapeBoxOverlap(const WorldShape& round, const WorldShape& box) {
 
 bool RoundShapesOverlap(const WorldShape& a, const WorldShape& b) {
     float reach = a.radius + b.radius;
-    float distance2 = 0.0f;
+    // The centres lie on the segments, so centres within reach settle it without the segment maths.
+    float centers2 = SquaredLength(a.center - b.center);
+    if (centers2 <= reach * reach) {
+        return true;
+    }
     if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {
-        distance2 = SquaredLength(a.center - b.center);
-    } else if (a.kind == ShapeKind::Sphere) {
+        return false;
+    }
+    float distance2 = 0.0f;
+    if (a.kind == ShapeKind::Sphere) {
         distance2 = PointSegmentDistance2(a.center, b.center - b.halfSegment, b.center + b.halfSegment);
     } else if (b.kind == ShapeKind::Sphere) {
         distance2 = PointSegmentDistance2(b.center, a.center - a.halfSegment, a.center + a.halfSegment);
