@@ -1,78 +1,102 @@
 #include "engine/physics/PairTable.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace engine {
+namespace {
 
-PairTable::Lookup PairTable::FindOrInsert(std::uint64_t key) {
-    // At most half full (markers included) keeps probe runs short and always leaves an empty slot.
-    if ((_live + _erased + 1) * 2 > _entries.size()) {
-        std::size_t capacity = 16;
-        while (capacity < (_live + 1) * 4) {
-            capacity *= 2;
-        }
-        Rebuild(capacity);
+constexpr int DIGIT_BITS = 8;
+constexpr std::size_t RADIX = std::size_t{1} << DIGIT_BITS;
+
+// Least-significant-digit radix sort. Slots are small numbers, so most digits of the keys are the same
+// for all of them; those passes are skipped, which leaves about four linear passes for a big school.
+void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
+    if (keys.empty()) {
+        return;
     }
-    std::size_t index = Home(key);
-    Entry* reusable = nullptr;
-    while (_entries[index].key != EMPTY) {
-        if (_entries[index].key == key) {
-            return {&_entries[index], false};
-        }
-        if (_entries[index].key == ERASED && reusable == nullptr) {
-            reusable = &_entries[index];
-        }
-        index = (index + 1) & _mask;
+    std::uint64_t varying = 0;
+    for (std::uint64_t key : keys) {
+        varying |= key ^ keys[0];
     }
-    Entry* entry = &_entries[index];
-    if (reusable != nullptr) {
-        entry = reusable;
-        --_erased;
+    scratch.resize(keys.size());
+    for (int shift = 0; shift < 64; shift += DIGIT_BITS) {
+        if ((varying >> shift & (RADIX - 1)) == 0) {
+            continue;
+        }
+        std::array<std::uint32_t, RADIX> count{};
+        for (std::uint64_t key : keys) {
+            ++count[key >> shift & (RADIX - 1)];
+        }
+        std::uint32_t running = 0;
+        for (std::uint32_t& c : count) {
+            running += std::exchange(c, running);
+        }
+        for (std::uint64_t key : keys) {
+            scratch[count[key >> shift & (RADIX - 1)]++] = key;
+        }
+        std::swap(keys, scratch);
     }
-    *entry = Entry{key, 0, 0};
-    ++_live;
-    return {entry, true};
+}
+
+} // namespace
+
+void PairTable::Replace(std::vector<std::uint64_t>& found, std::vector<std::uint64_t>& began,
+                        std::vector<Entry>& ended) {
+    began.clear();
+    ended.clear();
+    SortKeys(found, _scratch);
+    _merged.clear();
+    auto old = _entries.begin();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        std::uint64_t key = found[i];
+        if (i > 0 && key == found[i - 1]) {
+            continue;
+        }
+        for (; old != _entries.end() && old->key < key; ++old) {
+            if (old->live) {
+                ended.push_back(*old);
+            }
+        }
+        // An erased entry with this key was a pair that ended since the last step: it begins anew.
+        bool stays = old != _entries.end() && old->key == key && old->live;
+        if (old != _entries.end() && old->key == key) {
+            ++old;
+        }
+        if (stays) {
+            _merged.push_back(*(old - 1));
+        } else {
+            _merged.push_back(Entry{key, 0, true});
+            began.push_back(key);
+        }
+    }
+    for (; old != _entries.end(); ++old) {
+        if (old->live) {
+            ended.push_back(*old);
+        }
+    }
+    std::swap(_entries, _merged);
+    _live = _entries.size();
 }
 
 PairTable::Entry* PairTable::Find(std::uint64_t key) {
-    std::size_t index = Home(key);
-    while (_entries[index].key != EMPTY) {
-        if (_entries[index].key == key) {
-            return &_entries[index];
-        }
-        index = (index + 1) & _mask;
+    auto entry = std::lower_bound(_entries.begin(), _entries.end(), key,
+                                  [](const Entry& e, std::uint64_t k) { return e.key < k; });
+    if (entry == _entries.end() || entry->key != key || !entry->live) {
+        return nullptr;
     }
-    return nullptr;
+    return &*entry;
 }
 
 void PairTable::Erase(Entry& entry) {
-    entry.key = ERASED;
+    entry.live = false;
     --_live;
-    ++_erased;
 }
 
 void PairTable::Clear() {
-    _entries.assign(16, Entry{});
-    _mask = 15;
+    _entries.clear();
     _live = 0;
-    _erased = 0;
-}
-
-void PairTable::Rebuild(std::size_t capacity) {
-    _spare.assign(capacity, Entry{});
-    std::swap(_spare, _entries);
-    _mask = capacity - 1;
-    _erased = 0;
-    for (const Entry& old : _spare) {
-        if (!old.live()) {
-            continue;
-        }
-        std::size_t index = Home(old.key);
-        while (_entries[index].key != EMPTY) {
-            index = (index + 1) & _mask;
-        }
-        _entries[index] = old;
-    }
 }
 
 } // namespace engine

@@ -1,31 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine {
 
-/// An open-addressing hash set of collider pairs for the physics world, kept from step to step. A key
-/// packs two collider slots, the lower one in the high half. Each entry carries the step that last found
-/// it and which of its two sides has been told that the pair began. Erased entries are left as markers
-/// and cleared out when the table is rebuilt.
+/// The overlapping collider pairs of the physics world, kept from step to step as an array sorted by key.
+/// A key packs two collider slots, the lower one in the high half. Each step's pairs replace the set in
+/// one merge with the previous step's, which yields the pairs that began and ended without a lookup per
+/// pair. Each entry carries which of its two sides has been told that the pair began. Erased entries stay
+/// in place, marked, until the next merge drops them. Keeps its buffers: no allocation once the sizes
+/// have settled.
 class PairTable {
 public:
-    static constexpr std::uint64_t EMPTY = ~std::uint64_t{0};
-    static constexpr std::uint64_t ERASED = EMPTY - 1;
     /// `delivered` bits: the lower slot's side and the higher slot's side have had their enter call.
     static constexpr std::uint8_t LOWER_TOLD = 1;
     static constexpr std::uint8_t HIGHER_TOLD = 2;
 
     struct Entry {
-        std::uint64_t key = EMPTY;
-        std::uint32_t stamp = 0;
+        std::uint64_t key = 0;
         std::uint8_t delivered = 0;
-        [[nodiscard]] bool live() const { return key < ERASED; }
-    };
-    struct Lookup {
-        Entry* entry;
-        bool inserted;
+        bool live = true;
     };
 
     [[nodiscard]] static std::uint64_t Key(std::uint32_t slotA, std::uint32_t slotB) {
@@ -38,27 +34,26 @@ public:
     }
     [[nodiscard]] static std::uint32_t Higher(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
 
-    /// The entry of `key`, added (with zero stamp and bits) when it was not there. May rebuild the table:
-    /// the pointer is valid until the next FindOrInsert.
-    Lookup FindOrInsert(std::uint64_t key);
+    /// Makes the distinct keys of `found` (reordered here) the set. The keys that were not in the set go
+    /// to `began` in ascending order (their entries start with no bits); the live entries whose keys are
+    /// not in `found` go to `ended` in ascending order of key. Both lists are cleared first.
+    void Replace(std::vector<std::uint64_t>& found, std::vector<std::uint64_t>& began,
+                 std::vector<Entry>& ended);
+    /// The live entry of `key`, or nullptr. Valid until the next Replace or Clear.
     [[nodiscard]] Entry* Find(std::uint64_t key);
+    /// Ends the pair of a live entry; the set no longer holds it.
     void Erase(Entry& entry);
     void Clear();
-    /// Every slot of the table, live or not (check Entry::live).
-    [[nodiscard]] std::vector<Entry>& entries() { return _entries; }
+    /// Every entry in ascending order of key, erased ones included (check Entry::live).
+    [[nodiscard]] std::span<Entry> entries() { return _entries; }
+    /// Live pairs.
     [[nodiscard]] std::size_t size() const { return _live; }
 
 private:
-    [[nodiscard]] std::size_t Home(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 24) & _mask;
-    }
-    void Rebuild(std::size_t capacity);
-
-    std::vector<Entry> _entries{16};
-    std::vector<Entry> _spare;
-    std::size_t _mask = 15;
+    std::vector<Entry> _entries;
+    std::vector<Entry> _merged;
+    std::vector<std::uint64_t> _scratch;
     std::size_t _live = 0;
-    std::size_t _erased = 0;
 };
 
 } // namespace engine

@@ -186,25 +186,18 @@ void PhysicsWorld::FindOverlaps() {
 }
 
 void PhysicsWorld::UpdatePairs() {
-    _exits.clear();
+    _pairs.Replace(_found, _began, _ended);
     _enters.clear();
-    ++_stamp;
-    for (std::uint64_t key : _found) {
-        PairTable::Lookup lookup = _pairs.FindOrInsert(key);
-        lookup.entry->stamp = _stamp;
-        if (lookup.inserted) {
-            _enters.push_back(MakeEvent(key, 0));
-            ++_colliders[PairTable::Lower(key)].pairCount;
-            ++_colliders[PairTable::Higher(key)].pairCount;
-        }
+    _exits.clear();
+    for (std::uint64_t key : _began) {
+        _enters.push_back(MakeEvent(key, 0));
+        ++_colliders[PairTable::Lower(key)].pairCount;
+        ++_colliders[PairTable::Higher(key)].pairCount;
     }
-    for (PairTable::Entry& entry : _pairs.entries()) {
-        if (entry.live() && entry.stamp != _stamp) {
-            _exits.push_back(MakeEvent(entry.key, entry.delivered));
-            --_colliders[PairTable::Lower(entry.key)].pairCount;
-            --_colliders[PairTable::Higher(entry.key)].pairCount;
-            _pairs.Erase(entry);
-        }
+    for (const PairTable::Entry& entry : _ended) {
+        _exits.push_back(MakeEvent(entry.key, entry.delivered));
+        --_colliders[PairTable::Lower(entry.key)].pairCount;
+        --_colliders[PairTable::Higher(entry.key)].pairCount;
     }
     std::sort(_exits.begin(), _exits.end(), EVENT_ORDER);
     std::sort(_enters.begin(), _enters.end(), EVENT_ORDER);
@@ -265,7 +258,7 @@ void PhysicsWorld::EndPairsOf(std::uint32_t slot) {
     // A local list: the exit calls below may end further colliders' pairs before this one is done.
     std::vector<TriggerEvent> ended;
     for (PairTable::Entry& entry : _pairs.entries()) {
-        if (!entry.live() || (PairTable::Lower(entry.key) != slot && PairTable::Higher(entry.key) != slot)) {
+        if (!entry.live || (PairTable::Lower(entry.key) != slot && PairTable::Higher(entry.key) != slot)) {
             continue;
         }
         ended.push_back(MakeEvent(entry.key, entry.delivered));

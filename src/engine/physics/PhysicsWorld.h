@@ -135,7 +135,6 @@ private:
     std::vector<std::uint32_t> _slotsFreedWhileDelivering;
     std::vector<Rigidbody*> _bodies;
     std::uint32_t _nextSerial = 1;
-    std::uint32_t _stamp = 0;
     bool _attachmentsDirty = false;
     bool _delivering = false;
 
@@ -146,6 +145,8 @@ private:
     std::vector<std::uint8_t> _proxyLayers;
     std::vector<std::uint8_t> _proxyTriggers;
     std::vector<std::uint64_t> _found;
+    std::vector<std::uint64_t> _began;
+    std::vector<PairTable::Entry> _ended;
     std::vector<TriggerEvent> _exits;
     std::vector<TriggerEvent> _enters;
     Broadphase _broadphase;
