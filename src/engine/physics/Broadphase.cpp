@@ -80,34 +80,36 @@ std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
         Bin& bin = _bins[_binOfProxy[i]];
         _members[bin.memberOffset + bin.count++] = i;
     }
-    _entries.resize(count);
-    _bucketStarts.resize(bucketTotal);
-    for (Bin& bin : _bins) {
-        BuildBin(bin, bounds);
-    }
-
-    for (std::size_t p = 0; p < _bins.size(); ++p) {
-        for (std::size_t q = p; q < _bins.size(); ++q) {
-            const Bin& first = _bins[p];
-            const Bin& second = _bins[q];
+    // Decide first which bin looks into which, so that only the bins looked into get their cells.
+    _jobs.clear();
+    for (std::uint32_t p = 0; p < _bins.size(); ++p) {
+        for (std::uint32_t q = p; q < _bins.size(); ++q) {
+            Bin& first = _bins[p];
+            Bin& second = _bins[q];
             if ((!first.trigger && !second.trigger) || !matrix.Meets(first.layer, second.layer)) {
-                continue;
-            }
-            if (p == q) {
-                for (std::uint32_t m = 0; m < first.count; ++m) {
-                    Query(first, _members[first.memberOffset + m], true, bounds);
-                }
                 continue;
             }
             // Walk the bin with the smaller boxes and look into the other: a walker's box, grown by the
             // other's reach, then spans at most three of the other bin's cells along each axis.
             bool firstWalks = first.maxExtent < second.maxExtent ||
                               (first.maxExtent == second.maxExtent && first.count <= second.count);
-            const Bin& walker = firstWalks ? first : second;
-            const Bin& looked = firstWalks ? second : first;
-            for (std::uint32_t m = 0; m < walker.count; ++m) {
-                Query(looked, _members[walker.memberOffset + m], false, bounds);
-            }
+            Job job = firstWalks ? Job{p, q} : Job{q, p};
+            _bins[job.looked].looked = true;
+            _jobs.push_back(job);
+        }
+    }
+    _entries.resize(count);
+    _bucketStarts.resize(bucketTotal);
+    for (Bin& bin : _bins) {
+        if (bin.looked) {
+            BuildBin(bin, bounds);
+        }
+    }
+    for (const Job& job : _jobs) {
+        const Bin& walker = _bins[job.walker];
+        const Bin& looked = _bins[job.looked];
+        for (std::uint32_t m = 0; m < walker.count; ++m) {
+            Query(looked, _members[walker.memberOffset + m], job.walker == job.looked, bounds);
         }
     }
     return {_pairs.data(), _pairCount};
@@ -180,6 +182,14 @@ void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::s
         }
         return;
     }
+    // Each member of the bin pairs at most once below (under its own cell), and the loop writes one past
+    // the pairs it keeps, which bounds the room it needs.
+    std::size_t room = _pairCount + bin.count + 1;
+    if (room > _pairs.size()) {
+        _pairs.resize(std::max(room, 2 * _pairs.size()));
+    }
+    ProxyPair* out = _pairs.data();
+    std::size_t found = _pairCount;
     // Within one bin every pair is found once: from the cell that comes first (by x, then y, then z), or
     // within a shared cell by the lower proxy.
     for (int x = sameBin ? own[0] : low[0]; x <= high[0]; ++x) {
@@ -191,11 +201,6 @@ void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::s
                 std::uint32_t bucket = HashCell(x, y, z) & bin.bucketMask;
                 const Entry* entry = entries + starts[bucket];
                 const Entry* end = entries + starts[bucket + 1];
-                std::size_t room = _pairCount + static_cast<std::size_t>(end - entry);
-                if (room > _pairs.size()) {
-                    _pairs.resize(std::max(room, 2 * _pairs.size()));
-                }
-                ProxyPair* out = _pairs.data();
                 // Every member of the bucket is written out and the count advances only for a pair, so
                 // there is no branch per member. Members of other cells that share the bucket are dropped.
                 for (; entry != end; ++entry) {
@@ -205,13 +210,14 @@ void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::s
                                 (box.min.y <= other.max.y) & (other.min.y <= box.max.y) &
                                 (box.min.z <= other.max.z) & (other.min.z <= box.max.z) &
                                 (!ownCell || entry->proxy > proxy);
-                    out[_pairCount] = proxy < entry->proxy ? ProxyPair{proxy, entry->proxy}
-                                                           : ProxyPair{entry->proxy, proxy};
-                    _pairCount += pair ? 1 : 0;
+                    out[found] = proxy < entry->proxy ? ProxyPair{proxy, entry->proxy}
+                                                      : ProxyPair{entry->proxy, proxy};
+                    found += pair ? 1 : 0;
                 }
             }
         }
     }
+    _pairCount = found;
 }
 
 } // namespace engine

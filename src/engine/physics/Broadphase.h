@@ -41,6 +41,11 @@ private:
         std::uint32_t memberOffset = 0;
         std::uint32_t bucketOffset = 0;
         std::uint32_t bucketMask = 0;
+        bool looked = false; // some bin, maybe itself, looks into its cells
+    };
+    struct Job {
+        std::uint32_t walker;
+        std::uint32_t looked;
     };
     struct Entry {
         Aabb box;
@@ -53,6 +58,7 @@ private:
     void Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds);
 
     std::vector<Bin> _bins;
+    std::vector<Job> _jobs;
     std::vector<int> _binOfKey;
     std::vector<std::uint32_t> _binOfProxy;
     std::vector<std::uint32_t> _members;
