@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 namespace {
@@ -81,8 +80,11 @@ void Transform::set_localEulerAngles(glm::vec3 degrees) {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (_dirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                          glm::scale(glm::mat4(1.0f), _localScale);
+        // Translation * rotation * scale, composed column by column rather than by two matrix products.
+        glm::mat3 rotation = glm::mat3_cast(_localRotation);
+        glm::mat4 local(glm::vec4(rotation[0] * _localScale.x, 0.0f),
+                        glm::vec4(rotation[1] * _localScale.y, 0.0f),
+                        glm::vec4(rotation[2] * _localScale.z, 0.0f), glm::vec4(_localPosition, 1.0f));
         _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
         _dirty = false;
     }
