@@ -9,31 +9,15 @@
 namespace engine {
 namespace {
 
-// The object's world matrix split into unit axes and scale factors (any skew from turned, unevenly
-// scaled parents is ignored).
-struct Frame {
-    glm::vec3 origin;
-    glm::mat3 axes;
-    glm::vec3 scale;
-    glm::mat4 matrix;
-};
-
-Frame FrameOf(const Transform& transform) {
-    const glm::mat4& m = transform.localToWorldMatrix();
-    Frame frame{glm::vec3(m[3]), glm::mat3(1.0f), glm::vec3(0.0f), m};
-    for (int i = 0; i < 3; ++i) {
-        glm::vec3 column(m[i]);
-        float length = std::sqrt(glm::dot(column, column));
-        frame.scale[i] = length;
-        if (length > 0.0f) {
-            frame.axes[i] = column / length;
-        }
-    }
-    return frame;
+// Read from the object's world matrix: its columns are the object's axes times its scale factors (any
+// skew from turned, unevenly scaled parents is ignored). Each shape reads only what it needs.
+float ScaleAlong(const glm::mat4& m, int axis) {
+    glm::vec3 column(m[axis]);
+    return std::sqrt(glm::dot(column, column));
 }
 
-glm::vec3 WorldPoint(const Frame& frame, glm::vec3 local) {
-    return glm::vec3(frame.matrix * glm::vec4(local, 1.0f));
+glm::vec3 WorldPoint(const glm::mat4& m, glm::vec3 local) {
+    return glm::vec3(m * glm::vec4(local, 1.0f));
 }
 
 } // namespace
@@ -65,11 +49,16 @@ SphereCollider::SphereCollider(const SphereColliderDef& def)
     : Collider(def.isTrigger), _center(def.center), _radius(def.radius) {}
 
 WorldShape SphereCollider::worldShape() const {
-    Frame frame = FrameOf(transform());
+    const glm::mat4& m = transform().localToWorldMatrix();
+    float largest = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        glm::vec3 column(m[i]);
+        largest = std::max(largest, glm::dot(column, column));
+    }
     WorldShape shape;
     shape.kind = ShapeKind::Sphere;
-    shape.center = WorldPoint(frame, _center);
-    shape.radius = std::abs(_radius) * std::max({frame.scale.x, frame.scale.y, frame.scale.z});
+    shape.center = WorldPoint(m, _center);
+    shape.radius = std::abs(_radius) * std::sqrt(largest);
     return shape;
 }
 
@@ -78,15 +67,18 @@ CapsuleCollider::CapsuleCollider(const CapsuleColliderDef& def)
       _axis(def.axis) {}
 
 WorldShape CapsuleCollider::worldShape() const {
-    Frame frame = FrameOf(transform());
+    const glm::mat4& m = transform().localToWorldMatrix();
     int along = static_cast<int>(_axis);
-    float across = std::max(frame.scale[(along + 1) % 3], frame.scale[(along + 2) % 3]);
+    float alongScale = ScaleAlong(m, along);
+    float across = std::max(ScaleAlong(m, (along + 1) % 3), ScaleAlong(m, (along + 2) % 3));
     WorldShape shape;
     shape.kind = ShapeKind::Capsule;
-    shape.center = WorldPoint(frame, _center);
+    shape.center = WorldPoint(m, _center);
     shape.radius = std::abs(_radius) * across;
-    float half = std::max(0.5f * std::abs(_height) * frame.scale[along] - shape.radius, 0.0f);
-    shape.halfSegment = frame.axes[along] * half;
+    float half = std::max(0.5f * std::abs(_height) * alongScale - shape.radius, 0.0f);
+    if (alongScale > 0.0f) {
+        shape.halfSegment = glm::vec3(m[along]) * (half / alongScale);
+    }
     return shape;
 }
 
@@ -94,12 +86,17 @@ BoxCollider::BoxCollider(const BoxColliderDef& def)
     : Collider(def.isTrigger), _center(def.center), _size(def.size) {}
 
 WorldShape BoxCollider::worldShape() const {
-    Frame frame = FrameOf(transform());
+    const glm::mat4& m = transform().localToWorldMatrix();
     WorldShape shape;
     shape.kind = ShapeKind::Box;
-    shape.center = WorldPoint(frame, _center);
-    shape.axes = frame.axes;
-    shape.halfExtents = 0.5f * glm::abs(_size) * frame.scale;
+    shape.center = WorldPoint(m, _center);
+    for (int i = 0; i < 3; ++i) {
+        float scale = ScaleAlong(m, i);
+        if (scale > 0.0f) {
+            shape.axes[i] = glm::vec3(m[i]) / scale;
+        }
+        shape.halfExtents[i] = 0.5f * std::abs(_size[i]) * scale;
+    }
     return shape;
 }
 
