@@ -2,30 +2,40 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <utility>
 
 namespace engine {
 namespace {
 
-constexpr int DIGIT_BITS = 8;
+constexpr int DIGIT_BITS = 12;
 constexpr std::size_t RADIX = std::size_t{1} << DIGIT_BITS;
 
-// Least-significant-digit radix sort. Slots are small numbers, so most digits of the keys are the same
-// for all of them; those passes are skipped, which leaves about four linear passes for a big school.
+// Least-significant-digit radix sort. Slots are small numbers: the two of a key are packed next to each
+// other first (the order stays the same), and digits that are the same in every key are skipped, which
+// leaves two or three linear passes for a big school.
 void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
     if (keys.empty()) {
         return;
     }
-    std::uint64_t varying = 0;
+    std::uint32_t highest = 0;
     for (std::uint64_t key : keys) {
-        varying |= key ^ keys[0];
+        highest = std::max(highest, PairTable::Higher(key));
+    }
+    int slotBits = std::bit_width(highest);
+    std::uint64_t varying = 0;
+    std::uint64_t first = std::uint64_t{PairTable::Lower(keys[0])} << slotBits | PairTable::Higher(keys[0]);
+    for (std::uint64_t& key : keys) {
+        key = std::uint64_t{PairTable::Lower(key)} << slotBits | PairTable::Higher(key);
+        varying |= key ^ first;
     }
     scratch.resize(keys.size());
-    for (int shift = 0; shift < 64; shift += DIGIT_BITS) {
+    std::array<std::uint32_t, RADIX> count;
+    for (int shift = 0; shift < 2 * slotBits; shift += DIGIT_BITS) {
         if ((varying >> shift & (RADIX - 1)) == 0) {
             continue;
         }
-        std::array<std::uint32_t, RADIX> count{};
+        count.fill(0);
         for (std::uint64_t key : keys) {
             ++count[key >> shift & (RADIX - 1)];
         }
@@ -37,6 +47,11 @@ void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scra
             scratch[count[key >> shift & (RADIX - 1)]++] = key;
         }
         std::swap(keys, scratch);
+    }
+    std::uint64_t slotMask = (std::uint64_t{1} << slotBits) - 1;
+    for (std::uint64_t& key : keys) {
+        key = PairTable::Key(static_cast<std::uint32_t>(key >> slotBits),
+                             static_cast<std::uint32_t>(key & slotMask));
     }
 }
 
