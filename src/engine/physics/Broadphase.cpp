@@ -29,9 +29,14 @@ int CellOf(float coordinate, float inverseCell) {
     return static_cast<int>(std::clamp(std::floor(coordinate * inverseCell), -CELL_LIMIT, CELL_LIMIT));
 }
 
-std::uint32_t HashCell(int x, int y, int z) {
-    return (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u) ^
-           (static_cast<std::uint32_t>(z) * 83492791u);
+// A cell's three coordinates (each within the 16-bit range) packed into one key; never EMPTY_CELL.
+std::uint64_t CellKey(int x, int y, int z) {
+    return std::uint64_t{static_cast<std::uint16_t>(x)} << 32 |
+           std::uint64_t{static_cast<std::uint16_t>(y)} << 16 | std::uint64_t{static_cast<std::uint16_t>(z)};
+}
+
+std::uint32_t HomeOf(std::uint64_t key, std::uint32_t mask) {
+    return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
 } // namespace
@@ -62,17 +67,18 @@ std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
     }
 
     std::uint32_t memberTotal = 0;
-    std::uint32_t bucketTotal = 0;
+    std::uint32_t cellTotal = 0;
     for (Bin& bin : _bins) {
         bin.memberOffset = memberTotal;
         memberTotal += bin.count;
-        std::uint32_t buckets = 16;
-        while (buckets < bin.count * 2) {
-            buckets *= 2;
+        // At most half full: probe runs stay short and a missing cell soon meets an empty slot.
+        std::uint32_t slots = 16;
+        while (slots < bin.count * 2) {
+            slots *= 2;
         }
-        bin.bucketOffset = bucketTotal;
-        bin.bucketMask = buckets - 1;
-        bucketTotal += buckets + 1;
+        bin.cellOffset = cellTotal;
+        bin.cellMask = slots - 1;
+        cellTotal += slots;
         bin.count = 0;
     }
     _members.resize(count);
@@ -99,7 +105,8 @@ std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
         }
     }
     _entries.resize(count);
-    _bucketStarts.resize(bucketTotal);
+    _cellOfMember.resize(count);
+    _cells.resize(cellTotal);
     for (Bin& bin : _bins) {
         if (bin.looked) {
             BuildBin(bin, bounds);
@@ -118,35 +125,46 @@ std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
 void Broadphase::BuildBin(Bin& bin, std::span<const Aabb> bounds) {
     bin.cellSize = std::max(bin.maxExtent, MIN_CELL);
     float inverse = 1.0f / bin.cellSize;
-    std::uint32_t buckets = bin.bucketMask + 1;
-    _bucketFill.assign(buckets, 0);
-    auto entryOf = [&](std::uint32_t proxy) {
-        glm::vec3 center = 0.5f * (bounds[proxy].min + bounds[proxy].max);
-        return Entry{bounds[proxy],
-                     proxy,
-                     {static_cast<std::int16_t>(CellOf(center.x, inverse)),
-                      static_cast<std::int16_t>(CellOf(center.y, inverse)),
-                      static_cast<std::int16_t>(CellOf(center.z, inverse))}};
-    };
-    auto bucketOf = [&](const Entry& entry) {
-        return HashCell(entry.cell[0], entry.cell[1], entry.cell[2]) & bin.bucketMask;
-    };
+    Cell* cells = &_cells[bin.cellOffset];
+    std::fill(cells, cells + bin.cellMask + 1, Cell{});
+    // Count the members of each cell, then give each cell its run of entries, then fill the runs in the
+    // order of the members.
     for (std::uint32_t m = 0; m < bin.count; ++m) {
-        ++_bucketFill[bucketOf(entryOf(_members[bin.memberOffset + m]))];
+        const Aabb& box = bounds[_members[bin.memberOffset + m]];
+        glm::vec3 center = 0.5f * (box.min + box.max);
+        std::uint64_t key =
+            CellKey(CellOf(center.x, inverse), CellOf(center.y, inverse), CellOf(center.z, inverse));
+        std::uint32_t slot = HomeOf(key, bin.cellMask);
+        while (cells[slot].key != key && cells[slot].key != EMPTY_CELL) {
+            slot = (slot + 1) & bin.cellMask;
+        }
+        cells[slot].key = key;
+        ++cells[slot].end;
+        _cellOfMember[bin.memberOffset + m] = slot;
     }
-    std::uint32_t* starts = &_bucketStarts[bin.bucketOffset];
     std::uint32_t running = 0;
-    for (std::uint32_t b = 0; b < buckets; ++b) {
-        starts[b] = running;
-        running += _bucketFill[b];
-        _bucketFill[b] = 0;
+    for (std::uint32_t slot = 0; slot <= bin.cellMask; ++slot) {
+        cells[slot].begin = running;
+        running += cells[slot].end;
+        cells[slot].end = cells[slot].begin;
     }
-    starts[buckets] = running;
     Entry* entries = &_entries[bin.memberOffset];
     for (std::uint32_t m = 0; m < bin.count; ++m) {
-        Entry entry = entryOf(_members[bin.memberOffset + m]);
-        std::uint32_t bucket = bucketOf(entry);
-        entries[starts[bucket] + _bucketFill[bucket]++] = entry;
+        std::uint32_t proxy = _members[bin.memberOffset + m];
+        entries[cells[_cellOfMember[bin.memberOffset + m]].end++] = Entry{bounds[proxy], proxy};
+    }
+}
+
+const Broadphase::Cell* Broadphase::FindCell(const Bin& bin, int x, int y, int z) const {
+    const Cell* cells = &_cells[bin.cellOffset];
+    std::uint64_t key = CellKey(x, y, z);
+    for (std::uint32_t slot = HomeOf(key, bin.cellMask);; slot = (slot + 1) & bin.cellMask) {
+        if (cells[slot].key == key) {
+            return &cells[slot];
+        }
+        if (cells[slot].key == EMPTY_CELL) {
+            return nullptr;
+        }
     }
 }
 
@@ -171,7 +189,6 @@ void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::s
         high[i] = CellOf(box.max[i] + reach, inverse);
         own[i] = CellOf(0.5f * (box.min[i] + box.max[i]), inverse);
     }
-    const std::uint32_t* starts = &_bucketStarts[bin.bucketOffset];
     const Entry* entries = &_entries[bin.memberOffset];
     if (!sameBin && bin.count <= SMALL_BIN) {
         // A bin of a few large boxes (the tank's bounds): testing them all beats visiting their cells.
@@ -182,7 +199,7 @@ void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::s
         }
         return;
     }
-    // Each member of the bin pairs at most once below (under its own cell), and the loop writes one past
+    // Each member of the bin pairs at most once below (in its own cell), and the loop writes one past
     // the pairs it keeps, which bounds the room it needs.
     std::size_t room = _pairCount + bin.count + 1;
     if (room > _pairs.size()) {
@@ -198,15 +215,16 @@ void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::s
             bool ownXY = ownX && y == own[1];
             for (int z = ownXY ? own[2] : low[2]; z <= high[2]; ++z) {
                 bool ownCell = ownXY && z == own[2];
-                std::uint32_t bucket = HashCell(x, y, z) & bin.bucketMask;
-                const Entry* entry = entries + starts[bucket];
-                const Entry* end = entries + starts[bucket + 1];
-                // Every member of the bucket is written out and the count advances only for a pair, so
-                // there is no branch per member. Members of other cells that share the bucket are dropped.
-                for (; entry != end; ++entry) {
+                const Cell* cell = FindCell(bin, x, y, z);
+                if (cell == nullptr) {
+                    continue;
+                }
+                // Every member of the cell is written out and the count advances only for a pair, so there
+                // is no branch per member.
+                const Entry* end = entries + cell->end;
+                for (const Entry* entry = entries + cell->begin; entry != end; ++entry) {
                     const Aabb& other = entry->box;
-                    bool pair = (entry->cell[0] == x) & (entry->cell[1] == y) & (entry->cell[2] == z) &
-                                (box.min.x <= other.max.x) & (other.min.x <= box.max.x) &
+                    bool pair = (box.min.x <= other.max.x) & (other.min.x <= box.max.x) &
                                 (box.min.y <= other.max.y) & (other.min.y <= box.max.y) &
                                 (box.min.z <= other.max.z) & (other.min.z <= box.max.z) &
                                 (!ownCell || entry->proxy > proxy);

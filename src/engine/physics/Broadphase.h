@@ -39,8 +39,8 @@ private:
         float maxExtent = 0.0f; // largest box side in the bin
         float cellSize = 0.0f;  // side of a cell
         std::uint32_t memberOffset = 0;
-        std::uint32_t bucketOffset = 0;
-        std::uint32_t bucketMask = 0;
+        std::uint32_t cellOffset = 0; // the bin's open-addressing table of cells in _cells
+        std::uint32_t cellMask = 0;
         bool looked = false; // some bin, maybe itself, looks into its cells
     };
     struct Job {
@@ -50,10 +50,17 @@ private:
     struct Entry {
         Aabb box;
         std::uint32_t proxy;
-        std::int16_t cell[3]; // clamped to the range of the type
+    };
+    static constexpr std::uint64_t EMPTY_CELL = ~std::uint64_t{0};
+    /// One occupied cell of a bin: its packed coordinates and its run of entries.
+    struct Cell {
+        std::uint64_t key = EMPTY_CELL;
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
     };
 
     void BuildBin(Bin& bin, std::span<const Aabb> bounds);
+    [[nodiscard]] const Cell* FindCell(const Bin& bin, int x, int y, int z) const;
     void Emit(std::uint32_t a, std::uint32_t b);
     void Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds);
 
@@ -63,8 +70,8 @@ private:
     std::vector<std::uint32_t> _binOfProxy;
     std::vector<std::uint32_t> _members;
     std::vector<Entry> _entries;
-    std::vector<std::uint32_t> _bucketStarts;
-    std::vector<std::uint32_t> _bucketFill;
+    std::vector<Cell> _cells;
+    std::vector<std::uint32_t> _cellOfMember;
     std::vector<ProxyPair> _pairs; // grown ahead of use; the first _pairCount are the result
     std::size_t _pairCount = 0;
 };
