@@ -57,7 +57,7 @@ void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scra
 
 } // namespace
 
-void PairTable::Replace(std::vector<std::uint64_t>& found, std::vector<std::uint64_t>& began,
+void PairTable::Replace(std::vector<std::uint64_t>& found, std::vector<std::uint32_t>& began,
                         std::vector<Entry>& ended) {
     began.clear();
     ended.clear();
@@ -82,8 +82,8 @@ void PairTable::Replace(std::vector<std::uint64_t>& found, std::vector<std::uint
         if (stays) {
             _merged.push_back(*(old - 1));
         } else {
+            began.push_back(static_cast<std::uint32_t>(_merged.size()));
             _merged.push_back(Entry{key, 0, true});
-            began.push_back(key);
         }
     }
     for (; old != _entries.end(); ++old) {
@@ -93,15 +93,6 @@ void PairTable::Replace(std::vector<std::uint64_t>& found, std::vector<std::uint
     }
     std::swap(_entries, _merged);
     _live = _entries.size();
-}
-
-PairTable::Entry* PairTable::Find(std::uint64_t key) {
-    auto entry = std::lower_bound(_entries.begin(), _entries.end(), key,
-                                  [](const Entry& e, std::uint64_t k) { return e.key < k; });
-    if (entry == _entries.end() || entry->key != key || !entry->live) {
-        return nullptr;
-    }
-    return &*entry;
 }
 
 void PairTable::Erase(Entry& entry) {

@@ -189,13 +189,14 @@ void PhysicsWorld::UpdatePairs() {
     _pairs.Replace(_found, _began, _ended);
     _enters.clear();
     _exits.clear();
-    for (std::uint64_t key : _began) {
-        _enters.push_back(MakeEvent(key, 0));
+    for (std::uint32_t position : _began) {
+        std::uint64_t key = _pairs.entries()[position].key;
+        _enters.push_back(MakeEvent(key, position, 0));
         ++_colliders[PairTable::Lower(key)].pairCount;
         ++_colliders[PairTable::Higher(key)].pairCount;
     }
     for (const PairTable::Entry& entry : _ended) {
-        _exits.push_back(MakeEvent(entry.key, entry.delivered));
+        _exits.push_back(MakeEvent(entry.key, 0, entry.delivered));
         --_colliders[PairTable::Lower(entry.key)].pairCount;
         --_colliders[PairTable::Higher(entry.key)].pairCount;
     }
@@ -203,13 +204,15 @@ void PhysicsWorld::UpdatePairs() {
     std::sort(_enters.begin(), _enters.end(), EVENT_ORDER);
 }
 
-PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint8_t delivered) const {
+PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint32_t entry,
+                                                   std::uint8_t delivered) const {
     const ColliderRecord& lower = _colliders[PairTable::Lower(key)];
     const ColliderRecord& higher = _colliders[PairTable::Higher(key)];
     bool lowerFirst = lower.serial < higher.serial;
     const ColliderRecord& first = lowerFirst ? lower : higher;
     const ColliderRecord& second = lowerFirst ? higher : lower;
     return TriggerEvent{.key = key,
+                        .entry = entry,
                         .first = first.collider,
                         .second = second.collider,
                         .firstSerial = first.serial,
@@ -217,6 +220,11 @@ PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint8
                         .firstBit = lowerFirst ? PairTable::LOWER_TOLD : PairTable::HIGHER_TOLD,
                         .secondBit = lowerFirst ? PairTable::HIGHER_TOLD : PairTable::LOWER_TOLD,
                         .delivered = delivered};
+}
+
+bool PhysicsWorld::PairStands(const TriggerEvent& event) {
+    // A callback that closes the scene empties the table.
+    return event.entry < _pairs.entries().size() && _pairs.entries()[event.entry].live;
 }
 
 void PhysicsWorld::DeliverEvents() {
@@ -232,18 +240,17 @@ void PhysicsWorld::DeliverEvents() {
         }
     }
     for (const TriggerEvent& event : _enters) {
-        // Each side is told only while the pair still stands: an earlier callback may have ended it.
-        PairTable::Entry* entry = _pairs.Find(event.key);
-        if (entry == nullptr) {
+        // Each side is told only while the pair still stands: an earlier callback may have ended it. The
+        // table is not rebuilt during the calls, so the event's position still names its entry.
+        if (!PairStands(event)) {
             continue;
         }
-        entry->delivered |= event.firstBit;
+        _pairs.entries()[event.entry].delivered |= event.firstBit;
         Tell(*event.first, *event.second, true);
-        entry = _pairs.Find(event.key);
-        if (entry == nullptr) {
+        if (!PairStands(event)) {
             continue;
         }
-        entry->delivered |= event.secondBit;
+        _pairs.entries()[event.entry].delivered |= event.secondBit;
         Tell(*event.second, *event.first, true);
     }
     _delivering = false;
@@ -261,7 +268,7 @@ void PhysicsWorld::EndPairsOf(std::uint32_t slot) {
         if (!entry.live || (PairTable::Lower(entry.key) != slot && PairTable::Higher(entry.key) != slot)) {
             continue;
         }
-        ended.push_back(MakeEvent(entry.key, entry.delivered));
+        ended.push_back(MakeEvent(entry.key, 0, entry.delivered));
         --_colliders[PairTable::Lower(entry.key)].pairCount;
         --_colliders[PairTable::Higher(entry.key)].pairCount;
         _pairs.Erase(entry);

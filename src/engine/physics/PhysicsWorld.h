@@ -103,7 +103,8 @@ private:
     };
     struct TriggerEvent {
         std::uint64_t key;
-        Collider* first; // enabled earlier
+        std::uint32_t entry; // position in the pair table (enter events)
+        Collider* first;     // enabled earlier
         Collider* second;
         std::uint32_t firstSerial;
         std::uint32_t secondSerial;
@@ -123,7 +124,9 @@ private:
     void FindOverlaps();
     void UpdatePairs();
     void DeliverEvents();
-    [[nodiscard]] TriggerEvent MakeEvent(std::uint64_t key, std::uint8_t delivered) const;
+    [[nodiscard]] bool PairStands(const TriggerEvent& event);
+    [[nodiscard]] TriggerEvent MakeEvent(std::uint64_t key, std::uint32_t entry,
+                                         std::uint8_t delivered) const;
     void EndPairsOf(std::uint32_t slot);
     void ReleaseSlot(std::uint32_t slot);
 
@@ -145,7 +148,7 @@ private:
     std::vector<std::uint8_t> _proxyLayers;
     std::vector<std::uint8_t> _proxyTriggers;
     std::vector<std::uint64_t> _found;
-    std::vector<std::uint64_t> _began;
+    std::vector<std::uint32_t> _began;
     std::vector<PairTable::Entry> _ended;
     std::vector<TriggerEvent> _exits;
     std::vector<TriggerEvent> _enters;

@@ -10,6 +10,16 @@ namespace {
 
 using engine::PairTable;
 
+// The live entry of `key`, or nullptr.
+PairTable::Entry* Find(PairTable& table, std::uint64_t key) {
+    for (PairTable::Entry& entry : table.entries()) {
+        if (entry.key == key && entry.live) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<std::uint64_t> Keys(const std::vector<PairTable::Entry>& entries) {
     std::vector<std::uint64_t> keys;
     for (const PairTable::Entry& entry : entries) {
@@ -24,7 +34,7 @@ TEST(PairTable, ReplaceReportsTheSetDifferenceInKeyOrder) {
     std::mt19937 random(11);
     PairTable table;
     std::set<std::uint64_t> model;
-    std::vector<std::uint64_t> began;
+    std::vector<std::uint32_t> began;
     std::vector<PairTable::Entry> ended;
     for (int step = 0; step < 60; ++step) {
         std::uint32_t slots = step % 3 == 0 ? 6 : (step % 3 == 1 ? 300 : 1u << 20);
@@ -49,7 +59,11 @@ TEST(PairTable, ReplaceReportsTheSetDifferenceInKeyOrder) {
                             std::back_inserter(expectEnded));
 
         table.Replace(found, began, ended);
-        EXPECT_EQ(began, expectBegan) << "step " << step;
+        std::vector<std::uint64_t> beganKeys;
+        for (std::uint32_t position : began) {
+            beganKeys.push_back(table.entries()[position].key);
+        }
+        EXPECT_EQ(beganKeys, expectBegan) << "step " << step;
         EXPECT_EQ(Keys(ended), expectEnded) << "step " << step;
         model = next;
         ASSERT_EQ(table.size(), model.size());
@@ -60,10 +74,10 @@ TEST(PairTable, ReplaceReportsTheSetDifferenceInKeyOrder) {
         for (int i = 0; i < 5 && !model.empty(); ++i) {
             auto victim = model.begin();
             std::advance(victim, static_cast<long>(random() % model.size()));
-            PairTable::Entry* entry = table.Find(*victim);
+            PairTable::Entry* entry = Find(table, *victim);
             ASSERT_NE(entry, nullptr);
             table.Erase(*entry);
-            EXPECT_EQ(table.Find(*victim), nullptr);
+            EXPECT_EQ(Find(table, *victim), nullptr);
             model.erase(victim);
         }
         EXPECT_EQ(table.size(), model.size());
@@ -72,25 +86,26 @@ TEST(PairTable, ReplaceReportsTheSetDifferenceInKeyOrder) {
 
 TEST(PairTable, EntriesKeepTheirBitsWhileTheyLast) {
     PairTable table;
-    std::vector<std::uint64_t> began;
+    std::vector<std::uint32_t> began;
     std::vector<PairTable::Entry> ended;
     std::vector<std::uint64_t> found = {PairTable::Key(3, 1), PairTable::Key(2, 7)};
     table.Replace(found, began, ended);
-    table.Find(PairTable::Key(1, 3))->delivered = PairTable::LOWER_TOLD | PairTable::HIGHER_TOLD;
+    Find(table, PairTable::Key(1, 3))->delivered = PairTable::LOWER_TOLD | PairTable::HIGHER_TOLD;
     found = {PairTable::Key(1, 3)};
     table.Replace(found, began, ended);
     EXPECT_TRUE(began.empty());
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].key, PairTable::Key(2, 7));
-    EXPECT_EQ(table.Find(PairTable::Key(1, 3))->delivered, PairTable::LOWER_TOLD | PairTable::HIGHER_TOLD);
+    EXPECT_EQ(Find(table, PairTable::Key(1, 3))->delivered, PairTable::LOWER_TOLD | PairTable::HIGHER_TOLD);
 
     // An erased pair found again begins anew, with no bits.
-    table.Erase(*table.Find(PairTable::Key(1, 3)));
+    table.Erase(*Find(table, PairTable::Key(1, 3)));
     found = {PairTable::Key(1, 3)};
     table.Replace(found, began, ended);
-    EXPECT_EQ(began, std::vector<std::uint64_t>{PairTable::Key(1, 3)});
+    ASSERT_EQ(began.size(), 1u);
+    EXPECT_EQ(table.entries()[began[0]].key, PairTable::Key(1, 3));
     EXPECT_TRUE(ended.empty());
-    EXPECT_EQ(table.Find(PairTable::Key(1, 3))->delivered, 0);
+    EXPECT_EQ(Find(table, PairTable::Key(1, 3))->delivered, 0);
 }
 
 } // namespace
