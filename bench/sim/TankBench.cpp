@@ -1,0 +1,104 @@
+// One physics step of the tank with N flocking fish: every fish's steering, then the physics world
+// (integration, trigger pairs, enter and exit calls), in the real scene.
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/sim/BoidsManager.h"
+#include "platform/settings/DataFolder.h"
+#include "platform/storage/SaveStore.h"
+#include "scene/MainScene.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// Every flocking kind in turn.
+constexpr int FLOCKING_IDS[] = {0, 1, 5, 6, 8, 9, 19, 23, 24, 25, 29, 32, 34};
+
+class Tank {
+public:
+    explicit Tank(int fishCount) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "nerilo-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            _folder = pattern;
+        }
+        platform::DataFolder::Set(_folder);
+        engine::Log::SetEchoToStderr(false);
+        engine::Random::Seed(1);
+        _scene = std::make_unique<engine::Scene>();
+        scene::BuildMainScene(*_scene);
+        _loop = std::make_unique<engine::FrameLoop>(*_scene, true);
+        _loop->RunFrames(2);
+        game::BoidsManager& manager = *game::BoidsManager::instance();
+        for (int i = game::BoidsManager::fishCount(); i < fishCount; ++i) {
+            manager.CreateFish(FLOCKING_IDS[static_cast<size_t>(i) % std::size(FLOCKING_IDS)]);
+        }
+        // Let the school find its flocks before measuring.
+        _loop->RunSeconds(3.0);
+        _world = engine::PhysicsWorld::Of(*_scene);
+    }
+    ~Tank() {
+        _loop.reset();
+        _scene.reset();
+        platform::SaveStore::Default().DeleteFile();
+        std::error_code error;
+        std::filesystem::remove_all(_folder, error);
+    }
+
+    void Steer() { _scene->RunFixedUpdate(); }
+    void Physics() { _world->PhysicsStep(engine::Time::FIXED_STEP); }
+    // Keeps the school moving through its rhythm between measured steps.
+    void Frame() { _loop->RunFrame(); }
+    [[nodiscard]] std::size_t overlaps() const { return _world->overlapCount(); }
+
+private:
+    std::filesystem::path _folder;
+    std::unique_ptr<engine::Scene> _scene;
+    std::unique_ptr<engine::FrameLoop> _loop;
+    engine::PhysicsWorld* _world = nullptr;
+};
+
+void ReportPerFish(benchmark::State& state, const Tank& tank) {
+    const auto fish = static_cast<double>(state.range(0));
+    state.counters["per_fish"] =
+        benchmark::Counter(fish * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["overlaps"] = static_cast<double>(tank.overlaps());
+}
+
+void BM_FixedStep(benchmark::State& state) {
+    Tank tank(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        tank.Steer();
+        tank.Physics();
+    }
+    ReportPerFish(state, tank);
+}
+
+void BM_SteeringOnly(benchmark::State& state) {
+    Tank tank(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        tank.Steer();
+    }
+    ReportPerFish(state, tank);
+}
+
+void BM_Frame(benchmark::State& state) {
+    Tank tank(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        tank.Frame();
+    }
+    ReportPerFish(state, tank);
+}
+
+BENCHMARK(BM_FixedStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteeringOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,364 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeCast.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+bool InMask(std::uint32_t layerMask, int layer) {
+    return (layerMask >> layer & 1u) != 0;
+}
+
+bool EventBefore(const auto& a, const auto& b) {
+    return a.firstSerial != b.firstSerial ? a.firstSerial < b.firstSerial : a.secondSerial < b.secondSerial;
+}
+
+// Every component of the collider's object hears about `other`, disabled ones included. Callbacks may add
+// components, so the list is walked by index.
+void Tell(Collider& self, Collider& other, bool enter) {
+    GameObject& object = self.gameObject();
+    for (std::size_t i = 0; i < object.components().size(); ++i) {
+        Component& component = *object.components()[i];
+        if (enter) {
+            component.OnTriggerEnter(other);
+        } else {
+            component.OnTriggerExit(other);
+        }
+    }
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsWorldDef& def) : _scene(&scene), _gravity(def.gravity) {
+    scene.AddSystem(*this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    Detach();
+    if (_scene != nullptr) {
+        _scene->RemoveSystem(*this);
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {
+    for (FrameSystem* system : scene.systems()) {
+        if (auto* world = dynamic_cast<PhysicsWorld*>(system)) {
+            return world;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::SceneClosing() {
+    Detach();
+    _scene = nullptr;
+}
+
+void PhysicsWorld::Detach() {
+    for (ColliderRecord& record : _colliders) {
+        if (record.collider != nullptr) {
+            record.collider->_world = nullptr;
+            record.collider->_attachedBody = nullptr;
+        }
+    }
+    for (Rigidbody* body : _bodies) {
+        body->_world = nullptr;
+    }
+    _colliders.clear();
+    _freeSlots.clear();
+    _slotsFreedWhileDelivering.clear();
+    _bodies.clear();
+    _pairs.Reset(0);
+    _overlapCount = 0;
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+    std::uint32_t slot = 0;
+    if (!_freeSlots.empty()) {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(_colliders.size());
+        _colliders.emplace_back();
+    }
+    _colliders[slot] = ColliderRecord{&collider, _nextSerial++, 0};
+    collider._world = this;
+    collider._slot = slot;
+    collider._attachedBody = FindBody(collider.gameObject());
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+    std::uint32_t slot = collider._slot;
+    EndPairsOf(slot);
+    collider._world = nullptr;
+    collider._attachedBody = nullptr;
+    _colliders[slot] = ColliderRecord{};
+    // Events of the step being delivered may still name this slot; it is reused only after them.
+    if (_delivering) {
+        _slotsFreedWhileDelivering.push_back(slot);
+    } else {
+        _freeSlots.push_back(slot);
+    }
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    body._world = this;
+    _bodies.push_back(&body);
+    _attachmentsDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    body._world = nullptr;
+    std::erase(_bodies, &body);
+    _attachmentsDirty = true;
+}
+
+Rigidbody* PhysicsWorld::FindBody(const GameObject& object) const {
+    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+        for (const auto& component : t->gameObject().components()) {
+            auto* body = dynamic_cast<Rigidbody*>(component.get());
+            if (body != nullptr && body->_world == this) {
+                return body;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::ResolveAttachments() {
+    if (!_attachmentsDirty) {
+        return;
+    }
+    _attachmentsDirty = false;
+    for (ColliderRecord& record : _colliders) {
+        if (record.collider != nullptr) {
+            record.collider->_attachedBody = FindBody(record.collider->gameObject());
+        }
+    }
+}
+
+void PhysicsWorld::PhysicsStep(float step) {
+    ResolveAttachments();
+    for (Rigidbody* body : _bodies) {
+        body->Integrate(step, _gravity);
+    }
+    FindOverlaps();
+    UpdatePairs();
+    DeliverEvents();
+}
+
+void PhysicsWorld::FindOverlaps() {
+    _proxies.clear();
+    _shapes.clear();
+    _bounds.clear();
+    _proxyLayers.clear();
+    _proxyTriggers.clear();
+    for (std::uint32_t slot = 0; slot < _colliders.size(); ++slot) {
+        Collider* collider = _colliders[slot].collider;
+        if (collider == nullptr) {
+            continue;
+        }
+        const WorldShape& shape = _shapes.emplace_back(collider->worldShape());
+        _bounds.push_back(BoundsOf(shape));
+        _proxies.push_back(Proxy{slot, collider->_attachedBody, collider->_isTrigger});
+        _proxyLayers.push_back(static_cast<std::uint8_t>(collider->layer()));
+        _proxyTriggers.push_back(collider->_isTrigger ? 1 : 0);
+    }
+    _found.clear();
+    for (const ProxyPair& pair : _broadphase.FindPairs(_bounds, _proxyLayers, _proxyTriggers, _layers)) {
+        const Proxy& a = _proxies[pair.a];
+        const Proxy& b = _proxies[pair.b];
+        // A trigger needs a body on at least one side, and the colliders of one body never meet.
+        if ((a.body == nullptr && b.body == nullptr) || a.body == b.body) {
+            continue;
+        }
+        if (ShapesOverlap(_shapes[pair.a], _shapes[pair.b])) {
+            _found.push_back(PairTable::Key(a.slot, b.slot));
+        }
+    }
+}
+
+void PhysicsWorld::UpdatePairs() {
+    _exits.clear();
+    _enters.clear();
+    _nextPairs.Reset(_found.size());
+    for (std::uint64_t key : _found) {
+        PairTable::Entry& entry = _nextPairs.Insert(key);
+        if (const PairTable::Entry* old = _pairs.Find(key)) {
+            entry.delivered = old->delivered;
+        } else {
+            _enters.push_back(MakeEvent(key, 0));
+            ++_colliders[PairTable::Lower(key)].pairCount;
+            ++_colliders[PairTable::Higher(key)].pairCount;
+        }
+    }
+    for (const PairTable::Entry& old : _pairs.entries()) {
+        if (old.live() && _nextPairs.Find(old.key) == nullptr) {
+            _exits.push_back(MakeEvent(old.key, old.delivered));
+            --_colliders[PairTable::Lower(old.key)].pairCount;
+            --_colliders[PairTable::Higher(old.key)].pairCount;
+        }
+    }
+    std::swap(_pairs, _nextPairs);
+    _overlapCount = _found.size();
+    std::sort(_exits.begin(), _exits.end(), EventBefore<TriggerEvent, TriggerEvent>);
+    std::sort(_enters.begin(), _enters.end(), EventBefore<TriggerEvent, TriggerEvent>);
+}
+
+PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint8_t delivered) const {
+    const ColliderRecord& lower = _colliders[PairTable::Lower(key)];
+    const ColliderRecord& higher = _colliders[PairTable::Higher(key)];
+    bool lowerFirst = lower.serial < higher.serial;
+    const ColliderRecord& first = lowerFirst ? lower : higher;
+    const ColliderRecord& second = lowerFirst ? higher : lower;
+    return TriggerEvent{.key = key,
+                        .first = first.collider,
+                        .second = second.collider,
+                        .firstSerial = first.serial,
+                        .secondSerial = second.serial,
+                        .firstBit = lowerFirst ? PairTable::LOWER_TOLD : PairTable::HIGHER_TOLD,
+                        .secondBit = lowerFirst ? PairTable::HIGHER_TOLD : PairTable::LOWER_TOLD,
+                        .delivered = delivered};
+}
+
+void PhysicsWorld::DeliverEvents() {
+    _delivering = true;
+    // Colliders are never freed during a step (objects are destroyed at the end of the frame), so the
+    // pointers in the events stay valid even when a callback disables their colliders.
+    for (const TriggerEvent& event : _exits) {
+        if ((event.delivered & event.firstBit) != 0) {
+            Tell(*event.first, *event.second, false);
+        }
+        if ((event.delivered & event.secondBit) != 0) {
+            Tell(*event.second, *event.first, false);
+        }
+    }
+    for (const TriggerEvent& event : _enters) {
+        // Each side is told only while the pair still stands: an earlier callback may have ended it.
+        PairTable::Entry* entry = _pairs.Find(event.key);
+        if (entry == nullptr) {
+            continue;
+        }
+        entry->delivered |= event.firstBit;
+        Tell(*event.first, *event.second, true);
+        entry = _pairs.Find(event.key);
+        if (entry == nullptr) {
+            continue;
+        }
+        entry->delivered |= event.secondBit;
+        Tell(*event.second, *event.first, true);
+    }
+    _delivering = false;
+    _freeSlots.insert(_freeSlots.end(), _slotsFreedWhileDelivering.begin(), _slotsFreedWhileDelivering.end());
+    _slotsFreedWhileDelivering.clear();
+}
+
+void PhysicsWorld::EndPairsOf(std::uint32_t slot) {
+    if (_colliders[slot].pairCount == 0) {
+        return;
+    }
+    // A local list: the exit calls below may end further colliders' pairs before this one is done.
+    std::vector<TriggerEvent> ended;
+    for (PairTable::Entry& entry : _pairs.entries()) {
+        if (!entry.live() || (PairTable::Lower(entry.key) != slot && PairTable::Higher(entry.key) != slot)) {
+            continue;
+        }
+        ended.push_back(MakeEvent(entry.key, entry.delivered));
+        --_colliders[PairTable::Lower(entry.key)].pairCount;
+        --_colliders[PairTable::Higher(entry.key)].pairCount;
+        --_overlapCount;
+        _pairs.Erase(entry);
+    }
+    std::sort(ended.begin(), ended.end(), EventBefore<TriggerEvent, TriggerEvent>);
+    for (const TriggerEvent& event : ended) {
+        if ((event.delivered & event.firstBit) != 0) {
+            Tell(*event.first, *event.second, false);
+        }
+        if ((event.delivered & event.secondBit) != 0) {
+            Tell(*event.second, *event.first, false);
+        }
+    }
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction,
+                                                    float maxDistance, std::uint32_t layerMask) const {
+    std::vector<RaycastHit> hits;
+    float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance >= 0.0f)) {
+        return hits;
+    }
+    glm::vec3 unit = direction / length;
+    std::vector<std::uint32_t> serials;
+    for (const ColliderRecord& record : _colliders) {
+        Collider* collider = record.collider;
+        if (collider == nullptr || !InMask(layerMask, collider->layer())) {
+            continue;
+        }
+        WorldShape shape = collider->worldShape();
+        std::optional<float> distance =
+            SphereCastDistance(shape, origin, std::max(radius, 0.0f), unit, maxDistance);
+        if (!distance) {
+            continue;
+        }
+        glm::vec3 point = *distance > 0.0f ? ClosestPointOn(shape, origin + unit * *distance) : origin;
+        hits.push_back(RaycastHit{collider, point, *distance});
+        serials.push_back(record.serial);
+    }
+    // Nearest first; equal distances in the order the colliders were enabled.
+    std::vector<std::size_t> order(hits.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return hits[a].distance != hits[b].distance ? hits[a].distance < hits[b].distance
+                                                    : serials[a] < serials[b];
+    });
+    std::vector<RaycastHit> sorted;
+    sorted.reserve(hits.size());
+    for (std::size_t i : order) {
+        sorted.push_back(hits[i]);
+    }
+    return sorted;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                std::uint32_t layerMask) const {
+    for (const RaycastHit& hit : SphereCastAll(origin, 0.0f, direction, maxDistance, layerMask)) {
+        if (hit.distance > 0.0f) {
+            return hit;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radius,
+                                                   std::uint32_t layerMask) const {
+    WorldShape probe;
+    probe.kind = ShapeKind::Sphere;
+    probe.center = center;
+    probe.radius = std::max(radius, 0.0f);
+    std::vector<std::pair<std::uint32_t, Collider*>> found;
+    for (const ColliderRecord& record : _colliders) {
+        Collider* collider = record.collider;
+        if (collider != nullptr && InMask(layerMask, collider->layer()) &&
+            ShapesOverlap(probe, collider->worldShape())) {
+            found.emplace_back(record.serial, collider);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<Collider*> colliders;
+    colliders.reserve(found.size());
+    for (const auto& entry : found) {
+        colliders.push_back(entry.second);
+    }
+    return colliders;
+}
+
+} // namespace engine

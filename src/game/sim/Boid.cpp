@@ -1,0 +1,341 @@
+#include "game/sim/Boid.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/DataManager.h"
+#include "game/sim/BoidTarget.h"
+#include "game/sim/BoidsManager.h"
+#include "game/sim/Boundary.h"
+#include "game/sim/SteeringMath.h"
+#include "game/sim/TailAnimation.h"
+#include "game/sim/TankView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace game {
+namespace {
+
+using steering::Alive;
+using steering::Contains;
+using steering::Normalized;
+
+// Where a fish that has never entered a boundary box heads for.
+constexpr glm::vec3 TANK_MIDDLE{0.0f, -0.5f, 1.0f};
+
+template <typename T>
+void AddCapped(std::vector<engine::Handle<T>>& set, T& member, int cap) {
+    if (static_cast<int>(set.size()) < cap && !Contains(set, &member)) {
+        set.emplace_back(&member);
+    }
+}
+
+template <typename T>
+void Remove(std::vector<engine::Handle<T>>& set, T& member) {
+    std::erase(set, engine::Handle<T>(&member));
+}
+
+} // namespace
+
+void Boid::Awake() {
+    const float s = engine::R(1.0f, 1.05f);
+    transform().set_localScale({s, s, s});
+    _body = GetComponent<engine::Rigidbody>();
+    prevTime = steering::Now() - engine::R(0.0f, 3.0f);
+    ToggleShortMode();
+}
+
+void Boid::ToggleShortMode() {
+    shortMode = !shortMode;
+    const float delay = shortMode ? engine::R(1.0f, 5.0f) : engine::R(5.0f, 15.0f);
+    Invoke("ToggleShortMode", delay, [this] { ToggleShortMode(); });
+}
+
+void Boid::SetRamirezi(bool isRamirezi) {
+    IsRamirezi = isRamirezi;
+    if (isRamirezi) {
+        maxSpeed = 44.0f;
+        shortMode = false;
+        CancelInvoke("ToggleShortMode");
+    }
+}
+
+void Boid::kill(int index) {
+    gameObject().set_name("killedFish" + std::to_string(index));
+    destroyWait = 1;
+    if (engine::Rigidbody* body = _body.get()) {
+        body->set_isKinematic(true);
+        body->MovePosition({0.0f, 0.0f, -10.0f - 5.0f * static_cast<float>(index)});
+    }
+}
+
+void Boid::AddBoidToFlock(Boid& other) {
+    AddCapped(_flock, other, BoidsManager::MaxFlockSize());
+}
+
+void Boid::RemoveBoidFromFlock(Boid& other) {
+    Remove(_flock, other);
+}
+
+void Boid::AddBoidToTooClose(Boid& other) {
+    AddCapped(_tooClose, other, BoidsManager::MaxFlockSize());
+}
+
+void Boid::RemoveBoidFromTooClose(Boid& other) {
+    Remove(_tooClose, other);
+}
+
+void Boid::EnterBoundary(Boundary& boundary) {
+    if (!Contains(_boundaries, &boundary)) {
+        _boundaries.emplace_back(&boundary);
+    }
+    _previousBoundary = &boundary;
+    // The first entry happens at spawn: the fish is inside at once, not returning.
+    enterBoundaryTime = enterBoundaryTime == 0.0f ? -10.0f : steering::Now();
+}
+
+void Boid::ExitBoundary(Boundary& boundary) {
+    Remove(_boundaries, boundary);
+}
+
+bool Boid::IsOutsideBoundary() const {
+    return _boundaries.empty() || steering::Now() < enterBoundaryTime + 0.6f;
+}
+
+glm::vec3 Boid::CalcTowardsCohesion() const {
+    if (_flock.empty()) {
+        return glm::vec3(0.0f);
+    }
+    glm::vec3 sum(0.0f);
+    for (const engine::Handle<Boid>& member : _flock) {
+        if (const Boid* boid = member.get()) {
+            sum += boid->transform().position();
+        }
+    }
+    return Normalized(sum / static_cast<float>(_flock.size()) - transform().position());
+}
+
+glm::vec3 Boid::CalcTowardsAlignment() const {
+    if (_flock.empty()) {
+        return glm::vec3(0.0f);
+    }
+    glm::vec3 sum(0.0f);
+    for (const engine::Handle<Boid>& member : _flock) {
+        if (const Boid* boid = member.get()) {
+            sum += boid->transform().forward();
+        }
+    }
+    return Normalized(sum / static_cast<float>(_flock.size()));
+}
+
+glm::vec3 Boid::CalcTowardsSeparation() const {
+    if (_tooClose.empty()) {
+        return glm::vec3(0.0f);
+    }
+    const glm::vec3 own = transform().position();
+    glm::vec3 sum(0.0f);
+    for (const engine::Handle<Boid>& member : _tooClose) {
+        if (const Boid* boid = member.get()) {
+            const glm::vec3 away = own - boid->transform().position();
+            sum += away / std::max(glm::dot(away, away), 0.001f);
+        }
+    }
+    return sum / static_cast<float>(_tooClose.size());
+}
+
+glm::vec3 Boid::CalcIntoBoundaries() const {
+    const Boundary* boundary = _previousBoundary.get();
+    const glm::vec3 goal = boundary != nullptr ? boundary->transform().position() : TANK_MIDDLE;
+    return goal - transform().position();
+}
+
+bool Boid::HasTarget() {
+    const BoidTarget* target = Alive(Target);
+    if (target == nullptr) {
+        foodVec = glm::vec3(0.0f);
+        return false;
+    }
+    foodVec = target->transform().position() - transform().position();
+    // Food behind the fish is ignored but stays its target.
+    return steering::Angle(transform().forward(), foodVec) < 90.0f;
+}
+
+glm::vec3 Boid::CalcTowardsTarget() {
+    BoidTarget* target = Alive(Target);
+    if (target == nullptr) {
+        return glm::vec3(0.0f);
+    }
+    const glm::vec3 d = target->transform().position() - transform().position();
+    const float distance = glm::length(d);
+    if (distance <= target->ZeroDistance) {
+        GainSatiety();
+        scene().Destroy(target->gameObject());
+        Target = nullptr;
+        return glm::vec3(0.0f);
+    }
+    return distance > 0.00001f ? d / distance : glm::vec3(0.0f);
+}
+
+void Boid::GainSatiety() {
+    // 20 with one fish, 10 with two, 7 with three, 5 with four or more; halves round to even.
+    const int fishCount = std::max(BoidsManager::fishCount(), 1);
+    const int gain =
+        static_cast<int>(std::nearbyint(100.0f / static_cast<float>(std::min(5 * fishCount, 20))));
+    ITankView& view = TankView::Current();
+    const int old = DataManager::satiety_rate();
+    // While another screen covers the tank, eating never fills the satiety to 100.
+    if (!view.IsPlainView() && old + gain >= 100) {
+        return;
+    }
+    DataManager::set_satiety_rate(old + gain);
+    if (old != 100 && std::min(old + gain, 100) == 100) {
+        view.ShowFeedBonus();
+    }
+}
+
+void Boid::SetPivot() {
+    CancelInvoke("StartPivot");
+    if (idleDuration > 0.0f && pivotFlag && steering::Now() < prevTime + idleDuration) {
+        Invoke("StartPivot", engine::R(0.2f, 1.0f), [this] { StartPivot(); });
+    }
+}
+
+void Boid::StartPivot() {
+    if (idleDuration > 0.0f && engine::R(0.0f, 1.0f) < 0.65f) {
+        pivot = pivotDir;
+        pivotSpeedDamping = engine::R(0.6f, 0.75f);
+    }
+}
+
+void Boid::AdvanceRhythm(float now) {
+    if (HasTarget()) {
+        pivot = 0.0f;
+        const float limit = glm::length(foodVec) < 0.1f ? maxSpeed * 1.2f : maxSpeed * 0.786f;
+        speed = std::min(limit, speed + 10.0f);
+        return;
+    }
+    if (now <= prevTime + idleDuration) {
+        return; // still gliding
+    }
+    speed = std::min(maxSpeed, speed + 15.0f) * BoidsManager::globalSpeed();
+    if (now <= prevTime + idleDuration + speedUpDuration) {
+        return;
+    }
+    prevTime = now;
+    if (shortMode) {
+        speedUpDuration = engine::R(0.05f, 0.2f);
+        idleDuration = engine::R(0.3f, 1.0f);
+    } else if (IsRamirezi) {
+        speedUpDuration = engine::R(0.8f, 2.0f);
+        idleDuration = engine::R(3.0f, 7.0f);
+    } else {
+        speedUpDuration = engine::R(1.05f, 2.25f);
+        idleDuration = engine::R(0.3f, 4.0f);
+    }
+    if (IsOutsideBoundary()) {
+        idleDuration = 0.0f;
+    }
+    pivotDir = engine::Ri(0, 2) == 0 ? -1.0f : 1.0f;
+    SetPivot();
+}
+
+void Boid::FixedUpdate() {
+    if (destroyWait > 0) {
+        ++destroyWait;
+        if (destroyWait == 3) {
+            scene().Destroy(gameObject());
+        }
+        return;
+    }
+    const float now = steering::Now();
+    const float dt = engine::Time::fixedDeltaTime();
+    nextForward = toCohesion = toAlignment = toSeparation = toTarget = toBoundary = glm::vec3(0.0f);
+
+    // Slow fish steer less hard.
+    float k = speed >= 2.0f ? std::min(speed, 14.0f) / 14.0f : 2.0f / 14.0f;
+    if (IsOutsideBoundary()) {
+        // Outside the box the fish ignores its flock, all but separation.
+        toBoundary = 25.0f * k * CalcIntoBoundaries();
+        idleDuration = 0.0f;
+        minSpeed = 22.0f;
+        k = 0.5f;
+    } else {
+        toCohesion = CalcTowardsCohesion();
+        toAlignment = CalcTowardsAlignment();
+        minSpeed = 0.0f;
+    }
+    toSeparation = CalcTowardsSeparation();
+    toCohesion *= k * BoidsManager::Cohesion();
+    toAlignment *= k * BoidsManager::Alignment();
+    toSeparation *= k * BoidsManager::Separation();
+
+    speed = std::max(minSpeed, 0.96f * speed);
+    AdvanceRhythm(now);
+
+    float t = 0.0f;
+    if (HasTarget()) {
+        toTarget = k * BoidsManager::Target() * CalcTowardsTarget();
+        nextForward = Normalized(toTarget);
+        t = _turnSensitivity * dt * std::max(speed, 2.0f);
+    } else {
+        const glm::vec3 sum = toCohesion + toAlignment + toBoundary + toSeparation;
+        // The factor 0.05 keeps flocking fish nearly level.
+        nextForward = Normalized({sum.x, 0.05f * sum.y, sum.z});
+        t = 0.5f * _turnSensitivity * dt * std::max(speed, 5.0f);
+    }
+
+    const glm::vec3 heading = transform().forward();
+    slerpedForward = steering::SlerpDirection(heading, nextForward, t);
+    float a = steering::Angle(heading, slerpedForward);
+    if (heading.z * slerpedForward.x - heading.x * slerpedForward.z < 0.0f) {
+        a = -a;
+    }
+    angle += 0.35f * (a - angle);
+
+    // A sharp turn ends the glide after a tenth of its length.
+    if (speed < 28.0f && std::abs(angle) >= 4.0f) {
+        speed = 28.0f;
+        prevTime = now - 0.9f * idleDuration;
+    }
+    if (glm::dot(slerpedForward, slerpedForward) >= 1e-10f && (speed > 1.0f || std::abs(angle) > 1.0f)) {
+        transform().set_forward(slerpedForward);
+    }
+
+    if (engine::Rigidbody* body = _body.get()) {
+        glm::vec3 velocity = transform().forward() * speed * BoidsManager::Speed();
+        if (speed <= 2.0f) {
+            velocity.y += 0.01f;
+        }
+        body->set_velocity(velocity);
+        body->AddForce({1.0f, 0.0f, 0.0f});
+    }
+    if (TailAnimation* tail = tailAnim.get()) {
+        tail->set_speed(speed <= 2.0f ? 2.0f : std::clamp(0.5f * speed, 2.0f, 20.0f));
+    }
+    TurnAndLimit();
+}
+
+void Boid::TurnAndLimit() {
+    const glm::vec3 euler = transform().localEulerAngles();
+    const float pitch = std::clamp(euler.x > 180.0f ? euler.x - 360.0f : euler.x, -50.0f, 50.0f);
+    float yaw = euler.y;
+    if (pivot != 0.0f) {
+        yaw += pivot * pivotSpeed;
+        pivot *= pivotSpeedDamping;
+        if (std::abs(pivot) < 0.1f) {
+            pivot = 0.0f;
+            SetPivot();
+        }
+    }
+    transform().set_localEulerAngles({pitch, yaw, euler.z});
+    glm::vec3 position = transform().position();
+    if (position.z < 0.0f) {
+        position.z = 0.0f;
+        transform().set_position(position);
+    }
+}
+
+} // namespace game

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace game {
+
+class BoidTarget;
+class Boundary;
+class TailAnimation;
+
+// The steering of one flocking fish, once per physics step: flock with the fish its volumes sense, stay
+// inside the tank's box, chase food ahead of it, and swim in bursts and glides with turns on the spot.
+class Boid : public engine::Component {
+public:
+    void SetRamirezi(bool isRamirezi);
+    // Parks the fish in slot `index` far outside the tank; it is destroyed two physics steps later.
+    void kill(int index);
+
+    void AddBoidToFlock(Boid& other);
+    void RemoveBoidFromFlock(Boid& other);
+    void AddBoidToTooClose(Boid& other);
+    void RemoveBoidFromTooClose(Boid& other);
+    void EnterBoundary(Boundary& boundary);
+    void ExitBoundary(Boundary& boundary);
+
+    [[nodiscard]] bool IsOutsideBoundary() const;
+    [[nodiscard]] glm::vec3 CalcTowardsCohesion() const;
+    [[nodiscard]] glm::vec3 CalcTowardsAlignment() const;
+    [[nodiscard]] glm::vec3 CalcTowardsSeparation() const;
+    [[nodiscard]] glm::vec3 CalcTowardsTarget();
+    [[nodiscard]] glm::vec3 CalcIntoBoundaries() const;
+    [[nodiscard]] bool HasTarget();
+    void ToggleShortMode();
+    void SetPivot();
+    void StartPivot();
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+    [[nodiscard]] const std::vector<engine::Handle<Boid>>& flock() const { return _flock; }
+    [[nodiscard]] const std::vector<engine::Handle<Boid>>& tooClose() const { return _tooClose; }
+    [[nodiscard]] std::size_t boundaryCount() const { return _boundaries.size(); }
+
+    engine::Handle<TailAnimation> tailAnim;
+    engine::Handle<BoidTarget> Target;
+
+    float _turnSensitivity = 2.0f;
+    glm::vec3 nextForward{0.0f};
+    glm::vec3 toCohesion{0.0f};
+    glm::vec3 toAlignment{0.0f};
+    glm::vec3 toSeparation{0.0f};
+    glm::vec3 toTarget{0.0f};
+    glm::vec3 toBoundary{0.0f};
+    glm::vec3 slerpedForward{0.0f};
+    float angle = 0.0f;
+    float speed = 20.0f;
+    float prevTime = 0.0f;
+    float speedUpDuration = 0.6f;
+    float idleDuration = 1.0f;
+    bool shortMode = true;
+    float pivot = 0.0f;
+    float pivotDir = 1.0f;
+    float maxSpeed = 28.0f;
+    float pivotSpeed = 13.0f;
+    bool pivotFlag = true;
+    float pivotSpeedDamping = 0.75f;
+    int destroyWait = 0;
+    bool IsRamirezi = false;
+    float minSpeed = 0.0f;
+    float enterBoundaryTime = 0.0f;
+    glm::vec3 foodVec{0.0f};
+
+private:
+    void GainSatiety();
+    void AdvanceRhythm(float now);
+    void TurnAndLimit();
+
+    engine::Handle<engine::Rigidbody> _body;
+    std::vector<engine::Handle<Boid>> _flock;
+    std::vector<engine::Handle<Boid>> _tooClose;
+    std::vector<engine::Handle<Boundary>> _boundaries;
+    engine::Handle<Boundary> _previousBoundary;
+};
+
+} // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class GameObject;
+class Scene;
+} // namespace engine
+
+namespace scene {
+
+// Where the tank's parts stand (world units; y up, the front glass at z = 0, the camera looking along +z).
+struct TankGeometry {
+    glm::vec3 cameraPosition{0.0f, 0.0f, -6.5f};
+    glm::vec3 boundaryCentre{0.0f, 0.0f, 0.75f};
+    glm::vec3 spawnCentre{0.0f, 0.0f, 0.75f};
+    glm::vec3 spawnSize{0.8f, 1.0f, 0.8f};
+    // The floor plane and the shrimp container: the floor animals walk here.
+    glm::vec3 floorCentre{0.0f, -0.8f, 0.6f};
+    // The two floor boxes, relative to the floor plane.
+    glm::vec3 floorBoxFront{0.0f, 0.0f, -0.15f};
+    glm::vec3 floorBoxBack{0.0f, 0.0f, 0.15f};
+    // Velocity per unit of a fish's speed value: a cruising neon crosses the tank in about six seconds.
+    float flockSpeed = 0.01f;
+};
+
+// Builds the tank part of the main scene: physics, camera, the fishes' boundary box, the containers,
+// the spawn box, the floor plane with its boxes, the templates, the population manager, and the fish of
+// the stored counts once the scene starts. Opens the save file in the data folder.
+void BuildMainScene(engine::Scene& scene);
+void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry);
+
+} // namespace scene

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace engine {
+class PhysicsWorld;
+}
+
+namespace scene {
+
+// Collision layers of the tank. Which meet: other fishes' bodies reach a fish's awareness volume,
+// separation volumes meet each other, fish bodies meet the boundary box and food flakes, floor animals
+// meet their floor boxes and pellets. Nothing else of these layers meets anything.
+struct TankLayers {
+    static constexpr int FISH_BODY = 8;
+    static constexpr int AWARENESS = 9;
+    static constexpr int SEPARATION = 10;
+    static constexpr int BOUNDARY = 11;
+    static constexpr int FLAKE = 12;
+    // 13 is the moss layer of the glass.
+    static constexpr int FLOOR_ANIMAL = 14;
+    static constexpr int FLOOR_BOUNDARY = 15;
+    static constexpr int PELLET = 16;
+    // The spawn box is only read for its size.
+    static constexpr int SPAWN_BOX = 17;
+};
+
+void SetUpTankLayers(engine::PhysicsWorld& world);
+
+} // namespace scene

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace scene {
+
+// Fills the tank when the scene starts: CreateFish once per shown fish of every type, from id 0 upward.
+class TankStart : public engine::Component {
+public:
+    void Start() override;
+};
+
+} // namespace scene

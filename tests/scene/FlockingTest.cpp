@@ -1,0 +1,195 @@
+#include "TankFixture.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "game/sim/Boundary.h"
+#include "game/sim/Shrimp.h"
+#include "game/sim/ShrimpBoundary.h"
+
+#include <cmath>
+#include <vector>
+
+namespace scene {
+namespace {
+
+using game::BoidsManager;
+
+glm::vec3 BoxSize(engine::GameObject& object) {
+    return object.GetComponent<engine::BoxCollider>()->size();
+}
+
+float Pitch(const engine::Transform& t) {
+    const float x = t.localEulerAngles().x;
+    return x > 180.0f ? x - 360.0f : x;
+}
+
+TEST_F(TankTest, OverALongRunFishStayLevelInFrontOfTheGlassAndInsideTheTank) {
+    Begin();
+    for (int i = 0; i < 20; ++i) {
+        Manager().CreateFish(i % 2 == 0 ? 0 : 19);
+    }
+    float lowestZ = 1.0f;
+    float steepest = 0.0f;
+    float farthest = 0.0f;
+    const glm::vec3 centre = _scene->Find("Boundary")->transform().position();
+    const glm::vec3 half = game::Boundary::PORTRAIT_SIZE * 0.5f;
+    _scene->CreateObject("probe").AddComponent<FixedProbe>([&] {
+        for (const auto& fish : BoidsManager::fishList) {
+            const engine::Transform& t = fish->transform();
+            lowestZ = std::min(lowestZ, t.position().z);
+            steepest = std::max(steepest, std::abs(Pitch(t)));
+            const glm::vec3 out = glm::max(glm::abs(t.position() - centre) - half, glm::vec3(0.0f));
+            farthest = std::max({farthest, out.x, out.y, out.z});
+        }
+    });
+    _loop->RunSeconds(120.0);
+    EXPECT_GE(lowestZ, 0.0f);
+    EXPECT_LE(steepest, 50.0f + 1e-3f);
+    // Fish that overshoot the box turn back within a short swim.
+    EXPECT_LT(farthest, 0.3f);
+}
+
+TEST_F(TankTest, TurningToLandscapeReshapesBothBoxesAndTheFishFollow) {
+    Begin();
+    for (int i = 0; i < 12; ++i) {
+        Manager().CreateFish(0);
+    }
+    engine::GameObject& boundary = *_scene->Find("Boundary");
+    std::vector<engine::GameObject*> floorBoxes;
+    for (engine::Transform* child : _scene->Find("ShrimpPlane")->transform().children()) {
+        floorBoxes.push_back(&child->gameObject());
+    }
+    ASSERT_EQ(floorBoxes.size(), 2u);
+    EXPECT_EQ(BoxSize(boundary), game::Boundary::PORTRAIT_SIZE);
+    EXPECT_EQ(BoxSize(*floorBoxes[0]), game::ShrimpBoundary::PORTRAIT_SIZE);
+
+    game::TankView::Basic().Rotate(false);
+    EXPECT_EQ(BoxSize(boundary), glm::vec3(1.75f, 0.8f, 1.5f));
+    for (engine::GameObject* box : floorBoxes) {
+        EXPECT_EQ(BoxSize(*box), glm::vec3(2.3f, 0.2f, 0.3f));
+    }
+    _loop->RunSeconds(20.0);
+    float highest = 0.0f;
+    _scene->CreateObject("probe").AddComponent<FixedProbe>([&] {
+        for (const auto& fish : BoidsManager::fishList) {
+            highest = std::max(highest,
+                               std::abs(fish->transform().position().y - boundary.transform().position().y));
+        }
+    });
+    _loop->RunSeconds(40.0);
+    EXPECT_LT(highest, 0.4f + 0.3f);
+    game::TankView::Basic().Rotate(true);
+    EXPECT_EQ(BoxSize(boundary), game::Boundary::PORTRAIT_SIZE);
+}
+
+TEST_F(TankTest, OutsideTheBoxAFishHeadsBackAtSpeedAndIgnoresItsFlock) {
+    Begin();
+    game::Boid& fish = BoidAt(0);
+    FishAt(0).transform().set_position({0.0f, 1.5f, 0.75f});
+    _loop->RunFrame();
+    EXPECT_TRUE(fish.IsOutsideBoundary());
+    EXPECT_GE(fish.speed, 22.0f);
+    EXPECT_EQ(fish.toCohesion, glm::vec3(0.0f));
+    EXPECT_EQ(fish.toAlignment, glm::vec3(0.0f));
+    EXPECT_EQ(fish.idleDuration, 0.0f);
+    const float before = FishAt(0).transform().position().y;
+    _loop->RunSeconds(3.0);
+    EXPECT_LT(FishAt(0).transform().position().y, before);
+}
+
+TEST_F(TankTest, ReenteringTheBoxCountsAsOutsideForAnother0Point6Seconds) {
+    Begin();
+    game::Boid& fish = BoidAt(0);
+    auto& boundary = *_scene->Find("Boundary")->GetComponent<game::Boundary>();
+    fish.ExitBoundary(boundary);
+    EXPECT_TRUE(fish.IsOutsideBoundary());
+    fish.EnterBoundary(boundary);
+    const float entered = static_cast<float>(engine::Time::realtimeSinceStartup());
+    EXPECT_FLOAT_EQ(fish.enterBoundaryTime, entered);
+    EXPECT_TRUE(fish.IsOutsideBoundary());
+    _loop->RunSeconds(0.5);
+    EXPECT_TRUE(fish.IsOutsideBoundary());
+    _loop->RunSeconds(0.2);
+    EXPECT_FALSE(fish.IsOutsideBoundary());
+}
+
+TEST_F(TankTest, ASixthMemberOfAFullFlockIsRefusedUntilItEntersAgain) {
+    Begin();
+    for (int i = 0; i < 3; ++i) {
+        Manager().CreateFish(0);
+    }
+    game::Boid& owner = BoidAt(0);
+    // Direct calls only: no frame runs, so no volume changes the set meanwhile.
+    std::vector<game::Boid*> others;
+    for (size_t i = 1; i < 7; ++i) {
+        others.push_back(&BoidAt(i));
+    }
+    for (game::Boid* other : others) {
+        owner.RemoveBoidFromFlock(*other);
+    }
+    ASSERT_TRUE(owner.flock().empty());
+    for (size_t i = 0; i < 5; ++i) {
+        owner.AddBoidToFlock(*others[i]);
+    }
+    owner.AddBoidToFlock(*others[0]);
+    EXPECT_EQ(owner.flock().size(), 5u);
+    owner.AddBoidToFlock(*others[5]);
+    EXPECT_EQ(owner.flock().size(), 5u);
+    owner.RemoveBoidFromFlock(*others[2]);
+    EXPECT_EQ(owner.flock().size(), 4u);
+    EXPECT_EQ(std::find(owner.flock().begin(), owner.flock().end(), engine::Handle<game::Boid>(others[5])),
+              owner.flock().end());
+    owner.AddBoidToFlock(*others[5]);
+    EXPECT_EQ(owner.flock().size(), 5u);
+    EXPECT_EQ(owner.flock().back(), others[5]);
+}
+
+TEST_F(TankTest, NeighboursAreSensedThroughTheVolumes) {
+    Begin();
+    for (size_t i = 0; i < 4; ++i) {
+        FishAt(i).transform().set_position({0.03f * static_cast<float>(i), 0.0f, 0.75f});
+    }
+    _loop->RunFrame();
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(BoidAt(i).flock().size(), 3u);
+    }
+    // Separation volumes of fish side by side overlap.
+    EXPECT_FALSE(BoidAt(0).tooClose().empty());
+}
+
+struct Snapshot {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> headings;
+    float globalSpeed;
+    bool operator==(const Snapshot&) const = default;
+};
+
+TEST_F(TankTest, TwoSeededRunsEndInTheSameState) {
+    const auto run = [this] {
+        Begin();
+        for (int i = 0; i < 10; ++i) {
+            Manager().CreateFish(i);
+        }
+        _loop->RunSeconds(40.0);
+        Snapshot snapshot{{}, {}, BoidsManager::globalSpeed()};
+        for (const auto& fish : BoidsManager::fishList) {
+            snapshot.positions.push_back(fish->transform().position());
+            snapshot.headings.push_back(fish->transform().forward());
+        }
+        for (const auto& animal : BoidsManager::shrimpList) {
+            snapshot.positions.push_back(animal->transform().position());
+        }
+        return snapshot;
+    };
+    const Snapshot first = run();
+    EndRun();
+    StartRun(7);
+    const Snapshot second = run();
+    ASSERT_EQ(first.positions.size(), 15u);
+    EXPECT_TRUE(first == second);
+    EndRun();
+    StartRun(8);
+    EXPECT_FALSE(first == run());
+}
+
+} // namespace
+} // namespace scene
