@@ -13,6 +13,7 @@
 #include "platform/storage/SaveStore.h"
 #include "scene/PhysicsHost.h"
 #include "scene/TankLayers.h"
+#include "scene/TankScenery.h"
 #include "scene/TankStart.h"
 #include "scene/TankTemplates.h"
 
@@ -76,6 +77,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.shrimpContainer = &shrimpContainer;
     manager.levelBound = &levelBound;
     tank.AddComponent<TankStart>();
+    BuildTankScenery(scene, geometry);
 }
 
 } // namespace scene

@@ -1,0 +1,230 @@
+#include "scene/TankScenery.h"
+
+#include "content/scenery/Scenery.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
+#include "game/anim/DistortionMove.h"
+#include "game/anim/SunShaft.h"
+#include "game/core/DataManager.h"
+#include "game/sim/FoodShrimp.h"
+#include "scene/MainScene.h"
+#include "scene/TankArt.h"
+#include "scene/TankLayers.h"
+#include "scene/TankLayout.h"
+
+#include <algorithm>
+#include <glm/glm.hpp>
+
+namespace scene {
+namespace {
+
+// The back of the tank, where the background picture stands; the picture is square and large enough
+// to fill the tallest portrait and the widest landscape view.
+constexpr float BACK_Z = 2.3f;
+constexpr float BACKGROUND_SIDE = 3.9f;
+constexpr float FLOOR_HALF_WIDTH = 2.2f;
+// The sand is seen from above through the water and in section through the front glass.
+constexpr float SAND_SECTION_DEPTH = 2.0f;
+constexpr float SURFACE_Y = 0.89f;
+
+struct ShaftDef {
+    float x;
+    float z;
+    float width;
+    float tilt; // degrees about the view axis
+    float brightness;
+};
+constexpr ShaftDef SHAFTS[] = {
+    {.x = -0.42f, .z = 1.1f, .width = 0.42f, .tilt = -9.0f, .brightness = 0.32f},
+    {.x = 0.08f, .z = 1.6f, .width = 0.3f, .tilt = -7.0f, .brightness = 0.26f},
+    {.x = 0.55f, .z = 0.9f, .width = 0.36f, .tilt = -11.0f, .brightness = 0.22f},
+};
+
+// A rectangle around `centre` spanned by `right` and `up` (half extents), facing the side from which
+// `right` turns clockwise into `up`; texture (0, 0) at its top left, repeated `tiles` times.
+engine::MeshData Quad(glm::vec3 centre, glm::vec3 right, glm::vec3 up, glm::vec2 tiles = glm::vec2(1.0f)) {
+    engine::MeshData data;
+    data.positions = {centre - right - up, centre + right - up, centre + right + up, centre - right + up};
+    const glm::vec3 normal = glm::normalize(glm::cross(2.0f * (right + up), 2.0f * right));
+    data.normals.assign(4, normal);
+    data.uvs = {{0.0f, tiles.y}, {tiles.x, tiles.y}, {tiles.x, 0.0f}, {0.0f, 0.0f}};
+    data.indices = {0, 2, 1, 0, 3, 2};
+    return data;
+}
+
+engine::GameObject& Drawn(engine::Scene& scene, const char* name, engine::Transform* parent,
+                          const engine::MeshData& mesh, std::shared_ptr<engine::Material> material) {
+    engine::GameObject& object = scene.CreateObject(name, parent);
+    object.AddComponent<engine::MeshRenderer>(engine::Mesh::Create(mesh), std::move(material));
+    return object;
+}
+
+std::shared_ptr<engine::Texture> Repeating(const engine::Image& image) {
+    return engine::Texture::FromImage(image, engine::TextureFilter::Linear, engine::TextureWrap::Repeat);
+}
+
+void AddBackground(engine::Scene& scene, TankScenery& scenery,
+                   const std::shared_ptr<engine::Texture>& ripple) {
+    scenery.bgMaterial = engine::Material::Create(
+        {.shader = engine::ShaderKind::Unlit, .renderQueue = 1000, .distortion = 0.004f});
+    scenery.bgMaterial->SetTexture("_BumpMap", ripple);
+    scenery.bgMaterial->SetTextureScale("_BumpMap", {2.0f, 2.0f});
+    const float half = BACKGROUND_SIDE * 0.5f;
+    engine::GameObject& plane =
+        Drawn(scene, "BG", nullptr, Quad(glm::vec3(0.0f), {half, 0.0f, 0.0f}, {0.0f, half, 0.0f}),
+              scenery.bgMaterial);
+    plane.transform().set_position({0.0f, 0.0f, BACK_Z});
+    plane.AddComponent<game::DistortionMove>().mat = scenery.bgMaterial;
+    scenery.bgTrans = plane;
+    scenery.bgTextures.resize(content::BACKGROUND_NUM);
+}
+
+void AddFloor(engine::Scene& scene, engine::GameObject& floor) {
+    auto sand = Repeating(content::PaintSandFloor());
+    const float frontZ = -floor.transform().position().z;
+    const float depth = BACK_Z - 0.0f;
+    const glm::vec3 centre{0.0f, -0.02f, frontZ + depth * 0.5f};
+    auto top = engine::Material::Create({.specular = glm::vec3(0.04f), .rimStrength = 0.0f});
+    top->set_mainTexture(sand);
+    Drawn(scene, "Sand", &floor.transform(),
+          Quad(centre, {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, depth * 0.5f}, {5.0f, 2.6f}), top);
+    // The sand bed seen in section through the glass: darker, its grains the same.
+    auto section = engine::Material::Create(
+        {.color = {0.72f, 0.68f, 0.62f, 1.0f}, .specular = glm::vec3(0.0f), .rimStrength = 0.0f});
+    section->set_mainTexture(sand);
+    Drawn(scene, "SandFront", &floor.transform(),
+          Quad({0.0f, -0.02f - SAND_SECTION_DEPTH * 0.5f, frontZ + 0.01f}, {FLOOR_HALF_WIDTH, 0.0f, 0.0f},
+               {0.0f, SAND_SECTION_DEPTH * 0.5f, 0.0f}, {5.0f, 4.5f}),
+          section);
+}
+
+void AddSurface(engine::Scene& scene, const std::shared_ptr<engine::Texture>& ripple) {
+    auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
+                                              .color = {0.75f, 0.92f, 1.0f, 0.35f},
+                                              .blend = engine::BlendMode::Alpha,
+                                              .depthWrite = false,
+                                              .renderQueue = 3000,
+                                              .distortion = 0.05f});
+    material->set_mainTexture(ripple);
+    material->SetTexture("_BumpMap", ripple);
+    material->SetTextureScale("_MainTex", {3.0f, 2.0f});
+    material->SetTextureScale("_BumpMap", {1.5f, 1.0f});
+    // Seen from below, the surface faces down.
+    engine::GameObject& surface =
+        Drawn(scene, "WaterSurface", nullptr,
+              Quad(glm::vec3(0.0f), {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, -BACK_Z * 0.5f}), material);
+    surface.transform().set_position({0.0f, SURFACE_Y, BACK_Z * 0.5f});
+    surface.AddComponent<game::DistortionMove>().mat = material;
+}
+
+void AddShafts(engine::Scene& scene) {
+    auto picture = engine::Texture::FromImage(content::PaintSunShaft());
+    for (const ShaftDef& def : SHAFTS) {
+        auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
+                                                  .color = {1.0f, 0.96f, 0.84f, def.brightness},
+                                                  .blend = engine::BlendMode::Additive,
+                                                  .depthWrite = false,
+                                                  .renderQueue = 3100});
+        material->set_mainTexture(picture);
+        const float height = 2.2f;
+        engine::GameObject& shaft = Drawn(
+            scene, "SunShaft", nullptr,
+            Quad({0.0f, -height * 0.5f, 0.0f}, {def.width * 0.5f, 0.0f, 0.0f}, {0.0f, height * 0.5f, 0.0f}),
+            material);
+        shaft.transform().set_position({def.x, SURFACE_Y + 0.05f, def.z});
+        shaft.transform().set_eulerAngles({0.0f, 0.0f, def.tilt});
+        shaft.AddComponent<game::SunShaft>();
+    }
+}
+
+engine::GameObject& AddBubbles(engine::Scene& scene, engine::GameObject& floor) {
+    auto material = engine::Material::Create({.shader = engine::ShaderKind::Particle,
+                                              .blend = engine::BlendMode::Alpha,
+                                              .depthWrite = false,
+                                              .renderQueue = 3050});
+    material->set_mainTexture(engine::Texture::FromImage(content::PaintBubble()));
+    engine::ParticleSettings settings{.startLifetimeMin = 5.0f,
+                                      .startLifetimeMax = 5.6f,
+                                      .startSpeedMin = 0.28f,
+                                      .startSpeedMax = 0.33f,
+                                      .startSizeMin = 0.012f,
+                                      .startSizeMax = 0.028f,
+                                      .startColor = {1.0f, 1.0f, 1.0f, 0.8f},
+                                      .rateOverTime = 4.0f,
+                                      .bursts = {},
+                                      .radius = 0.015f,
+                                      .coneAngle = 4.0f,
+                                      .sizeOverLifetimeEnd = 1.3f,
+                                      .maxParticles = 60};
+    engine::GameObject& bubbles = scene.CreateObject("Bubble", &floor.transform());
+    bubbles.transform().set_localPosition({0.45f, 0.0f, 0.7f});
+    // The emitter's cone opens along its forward axis; turned up, the bubbles rise.
+    bubbles.transform().set_localEulerAngles({-90.0f, 0.0f, 0.0f});
+    bubbles.AddComponent<engine::ParticleSystem>(settings, material);
+    bubbles.SetActive(false);
+    return bubbles;
+}
+
+} // namespace
+
+void TankScenery::UpdateBG() {
+    if (!bgMaterial || bgTextures.empty()) {
+        return;
+    }
+    const int type = std::clamp(game::DataManager::bg_type(), 0, static_cast<int>(bgTextures.size()) - 1);
+    auto& picture = bgTextures[static_cast<size_t>(type)];
+    if (!picture) {
+        picture = engine::Texture::FromImage(content::PaintBackground(type));
+    }
+    bgMaterial->set_mainTexture(picture);
+}
+
+void TankScenery::ShowBubble() {
+    if (engine::GameObject* bubbles = bubbleObject.get()) {
+        bubbles->SetActive(true);
+    }
+}
+
+void TankScenery::Start() {
+    ShowBubble();
+}
+
+void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
+    (void)geometry;
+    TankArt::AddTo(scene);
+    engine::GameObject* cameraObject = scene.Find("Main Camera");
+    if (cameraObject == nullptr) {
+        return;
+    }
+    auto& camera = cameraObject->AddComponent<engine::Camera>();
+    camera.set_nearClipPlane(0.5f);
+    camera.set_farClipPlane(30.0f);
+    camera.set_cullingMask(~(1u << TankLayers::THUMBNAIL));
+    if (TankArt::current() == nullptr) {
+        return;
+    }
+    engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);
+    auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
+    auto ripple = Repeating(content::PaintDistortionNormalMap());
+    AddBackground(scene, scenery, ripple);
+    AddSurface(scene, ripple);
+    AddShafts(scene);
+    if (floor != nullptr) {
+        AddFloor(scene, *floor);
+        scenery.bubbleObject = AddBubbles(scene, *floor);
+    }
+    auto& layout = cameraObject->AddComponent<TankLayout>();
+    layout.camera = camera;
+    layout.floor = floor;
+    layout.shrimpContainer = scene.Find("ShrimpContainer");
+    layout.scenery = scenery;
+}
+
+} // namespace scene
