@@ -49,8 +49,11 @@ constexpr ShaftDef SHAFTS[] = {
 
 // A rectangle around `centre` spanned by `right` and `up` (half extents), facing the side from which
 // `right` turns clockwise into `up`; texture (0, 0) at its top left, repeated `tiles` times.
-engine::MeshData Quad(glm::vec3 centre, glm::vec3 right, glm::vec3 up, glm::vec2 tiles = glm::vec2(1.0f)) {
+// `bottom` and `top` shade the lower and upper edges.
+engine::MeshData Quad(glm::vec3 centre, glm::vec3 right, glm::vec3 up, glm::vec2 tiles = glm::vec2(1.0f),
+                      glm::vec4 bottom = glm::vec4(1.0f), glm::vec4 top = glm::vec4(1.0f)) {
     engine::MeshData data;
+    data.colours = {bottom, bottom, top, top};
     data.positions = {centre - right - up, centre + right - up, centre + right + up, centre - right + up};
     const glm::vec3 normal = glm::normalize(glm::cross(2.0f * (right + up), 2.0f * right));
     data.normals.assign(4, normal);
@@ -94,20 +97,23 @@ void AddFloor(engine::Scene& scene, engine::GameObject& floor) {
     auto top = engine::Material::Create({.specular = glm::vec3(0.04f), .rimStrength = 0.0f});
     top->set_mainTexture(sand);
     Drawn(scene, "Sand", &floor.transform(),
-          Quad(centre, {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, depth * 0.5f}, {5.0f, 2.6f}), top);
+          Quad(centre, {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, depth * 0.5f}, {5.0f, 2.6f},
+               glm::vec4(1.0f), {0.62f, 0.66f, 0.66f, 1.0f}),
+          top);
     // The sand bed seen in section through the glass: darker, its grains the same.
     auto section = engine::Material::Create(
-        {.color = {0.72f, 0.68f, 0.62f, 1.0f}, .specular = glm::vec3(0.0f), .rimStrength = 0.0f});
+        {.color = {0.95f, 0.9f, 0.82f, 1.0f}, .specular = glm::vec3(0.0f), .rimStrength = 0.0f});
     section->set_mainTexture(sand);
     Drawn(scene, "SandFront", &floor.transform(),
           Quad({0.0f, -0.02f - SAND_SECTION_DEPTH * 0.5f, frontZ + 0.01f}, {FLOOR_HALF_WIDTH, 0.0f, 0.0f},
-               {0.0f, SAND_SECTION_DEPTH * 0.5f, 0.0f}, {5.0f, 4.5f}),
+               {0.0f, SAND_SECTION_DEPTH * 0.5f, 0.0f}, {5.0f, 4.5f}, {0.45f, 0.42f, 0.4f, 1.0f},
+               glm::vec4(1.0f)),
           section);
 }
 
 void AddSurface(engine::Scene& scene, const std::shared_ptr<engine::Texture>& ripple) {
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
-                                              .color = {0.75f, 0.92f, 1.0f, 0.35f},
+                                              .color = {0.85f, 0.97f, 1.0f, 0.16f},
                                               .blend = engine::BlendMode::Alpha,
                                               .depthWrite = false,
                                               .renderQueue = 3000,
@@ -116,10 +122,12 @@ void AddSurface(engine::Scene& scene, const std::shared_ptr<engine::Texture>& ri
     material->SetTexture("_BumpMap", ripple);
     material->SetTextureScale("_MainTex", {3.0f, 2.0f});
     material->SetTextureScale("_BumpMap", {1.5f, 1.0f});
-    // Seen from below, the surface faces down.
+    // Seen from below, the surface faces down; it fades toward the back.
     engine::GameObject& surface =
         Drawn(scene, "WaterSurface", nullptr,
-              Quad(glm::vec3(0.0f), {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, -BACK_Z * 0.5f}), material);
+              Quad(glm::vec3(0.0f), {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, -BACK_Z * 0.5f},
+                   glm::vec2(1.0f), {1.0f, 1.0f, 1.0f, 0.0f}, glm::vec4(1.0f)),
+              material);
     surface.transform().set_position({0.0f, SURFACE_Y, BACK_Z * 0.5f});
     surface.AddComponent<game::DistortionMove>().mat = material;
 }
