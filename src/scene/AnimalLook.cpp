@@ -73,6 +73,9 @@ AnimalLook& AddAnimalLook(engine::GameObject& parent, content::FishTemplate shap
         node.set_layer(parent.layer());
         node.transform().set_localPosition(fishNode.position);
         node.transform().set_localEulerAngles(fishNode.rotation);
+        if (fishNode.parent < 0) {
+            node.transform().set_localScale(glm::vec3(AnimalLook::MODEL_SCALE));
+        }
         nodes.push_back(&node);
         if (fishNode.mesh.positions.empty()) {
             continue;

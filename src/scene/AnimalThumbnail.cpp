@@ -61,8 +61,9 @@ std::shared_ptr<engine::RenderTarget> DrawAnimalThumbnail(engine::Scene& scene, 
     look.transform().set_localScale(glm::vec3(kind.scale));
 
     const Bounds bounds = ModelBounds(AnimalModel(kind.shape));
-    const glm::vec3 extent = (bounds.max - bounds.min) * kind.scale;
-    const glm::vec3 centre = stage.transform().TransformPoint((bounds.min + bounds.max) * 0.5f * kind.scale);
+    const float scale = kind.scale * AnimalLook::MODEL_SCALE;
+    const glm::vec3 extent = (bounds.max - bounds.min) * scale;
+    const glm::vec3 centre = stage.transform().TransformPoint((bounds.min + bounds.max) * 0.5f * scale);
     const float longest = std::max({extent.x, extent.y, extent.z});
     const float distance = longest * 0.5f / FILL / std::tan(glm::radians(FIELD_OF_VIEW * 0.5f));
 
