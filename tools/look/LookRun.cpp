@@ -143,8 +143,9 @@ int DrawThumbnailSheet(const LookOptions& options) {
         std::fprintf(stderr, "nerilo-look: %s\n", error.c_str());
         return 1;
     }
-    engine::Scene scene;
+    // The renderer outlives the scene, which still talks to its systems as it closes.
     engine::Renderer renderer;
+    engine::Scene scene;
     scene.AddSystem(renderer);
     scene::TankArt::AddTo(scene);
     engine::FrameLoop loop(scene, true);

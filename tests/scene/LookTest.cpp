@@ -1,0 +1,174 @@
+#include "TankFixture.h"
+#include "content/fish/FishModel.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "game/anim/Eye.h"
+#include "game/anim/PlatyBone.h"
+#include "game/anim/RamireziBone.h"
+#include "game/sim/Shrimp.h"
+#include "game/sim/TailAnimation.h"
+#include "platform/device/Window.h"
+#include "scene/AnimalLook.h"
+#include "scene/AnimalThumbnail.h"
+#include "scene/TankArt.h"
+#include "scene/TankLayout.h"
+
+namespace scene {
+namespace {
+
+AnimalLook& LookOf(engine::GameObject& animal) {
+    return *animal.transform().Find(AnimalLook::NODE_NAME)->gameObject().GetComponent<AnimalLook>();
+}
+
+engine::GameObject& NewFish(int id) {
+    game::BoidsManager::instance()->CreateFish(id);
+    return *game::BoidsManager::fishList.back().get();
+}
+
+TEST_F(TankTest, EveryAnimalIsDrawnFromItsTemplatesModel) {
+    Begin();
+    for (int id = 0; id < game::DataManager::FISH_TYPE_NUM; ++id) {
+        game::BoidsManager::instance()->CreateFish(id);
+    }
+    _loop->RunFrame();
+    for (const auto& list : {game::BoidsManager::fishList, game::BoidsManager::shrimpList}) {
+        for (const auto& animal : list) {
+            AnimalLook& look = LookOf(*animal);
+            EXPECT_EQ(look.shape(), content::KindOf(look.material()).shape) << animal->name();
+            EXPECT_FALSE(look.renderers().empty()) << animal->name();
+        }
+    }
+}
+
+TEST_F(TankTest, TheBodyAnimationsFindTheirNodes) {
+    Begin();
+    engine::GameObject& puffer = NewFish(34);
+    const auto* eye = LookOf(puffer).GetComponent<game::Eye>();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_TRUE(eye->eyeL);
+    EXPECT_TRUE(eye->eyeR);
+    EXPECT_NE(eye->eyeL, eye->eyeR);
+    ASSERT_TRUE(eye->_skinnedMeshRenderer);
+    EXPECT_EQ(eye->_skinnedMeshRenderer->gameObject().name(), "dwarfPufferObj");
+
+    const auto* mouth = LookOf(NewFish(9)).GetComponent<game::RamireziBone>();
+    ASSERT_NE(mouth, nullptr);
+    ASSERT_TRUE(mouth->mouthBone);
+    EXPECT_NEAR(mouth->rot1.y, 360.0f - 148.0f, 1e-3f) << "the mouth rests at -148 degrees";
+
+    const auto* fins = LookOf(NewFish(19)).GetComponent<game::PlatyBone>();
+    ASSERT_NE(fins, nullptr);
+    EXPECT_TRUE(fins->boneL);
+    EXPECT_TRUE(fins->boneR);
+
+    EXPECT_EQ(LookOf(NewFish(0)).GetComponent<game::Eye>(), nullptr);
+}
+
+TEST_F(TankTest, TheShrimpsFeelersAreThoseOfItsModel) {
+    Begin();
+    const auto* shrimp = FloorAnimalAt(0).GetComponent<game::Shrimp>();
+    ASSERT_TRUE(shrimp->higeR);
+    EXPECT_EQ(shrimp->higeR.get(), &FloorAnimalAt(0).transform().Find("Body/body/higeR")->gameObject());
+    EXPECT_EQ(shrimp->higeL.get(), &FloorAnimalAt(0).transform().Find("Body/body/higeL")->gameObject());
+}
+
+TEST_F(TankTest, TheTailWavesWithTheTailAnimation) {
+    Begin();
+    _loop->RunFrames(10);
+    engine::GameObject& fish = FishAt(0);
+    const auto* tail = fish.GetComponent<game::TailAnimation>();
+    const AnimalLook& look = LookOf(fish);
+    for (const auto& renderer : look.renderers()) {
+        const engine::InstanceData drawn = renderer->instance();
+        EXPECT_FLOAT_EQ(drawn.params.y, tail->phase());
+        EXPECT_GT(drawn.params.z, 0.0f);
+    }
+    // Floor animals have no tail animation and stay straight.
+    for (const auto& renderer : LookOf(FloorAnimalAt(0)).renderers()) {
+        EXPECT_EQ(renderer->instance().params.z, 0.0f);
+    }
+}
+
+TEST(TankLayoutTest, TheFieldOfViewFollowsTheScreensShape) {
+    struct Case {
+        int width;
+        int height;
+        float degrees;
+    };
+    const Case cases[] = {
+        {1080, 1920, 20.0f},  {1080, 2340, 24.375f},   {1536, 2048, 20.0f}, {1920, 1080, 11.25f},
+        {2340, 1080, 11.25f}, {2048, 1536, 14.99625f}, {540, 960, 20.0f},   {960, 540, 11.25f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(TankLayout::FieldOfView(c.width, c.height), c.degrees, 1e-3f)
+            << c.width << "x" << c.height;
+    }
+}
+
+// A GL context (SDL's offscreen driver), a scene that draws and its art.
+class LookDrawTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        platform::WindowSettings settings;
+        settings.width = 64;
+        settings.height = 64;
+        settings.headless = true;
+        window = platform::Window::Open(settings, error);
+    }
+    static void TearDownTestSuite() { window.reset(); }
+
+    void SetUp() override {
+        if (window == nullptr) {
+            GTEST_SKIP() << "no GL context";
+        }
+        renderer = std::make_unique<engine::Renderer>();
+        scene = std::make_unique<engine::Scene>();
+        scene->AddSystem(*renderer);
+        TankArt::AddTo(*scene);
+        ASSERT_NE(TankArt::current(), nullptr);
+    }
+
+    // The scene goes before its renderer.
+    void TearDown() override { scene.reset(); }
+
+    static inline std::unique_ptr<platform::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::Scene> scene;
+};
+
+TEST_F(LookDrawTest, MeshesAndMaterialsAreMadeOnceAndShared) {
+    TankArt& art = *TankArt::current();
+    EXPECT_EQ(art.AnimalMaterial(3), art.AnimalMaterial(3));
+    EXPECT_NE(art.AnimalMaterial(3), art.AnimalMaterial(4));
+    EXPECT_EQ(art.AnimalMaterial(99), art.AnimalMaterial(0)) << "ids outside the catalogue look like id 0";
+    const auto& model = AnimalModel(content::FishTemplate::Fish);
+    ASSERT_NE(art.NodeMesh(content::FishTemplate::Fish, model.bodyNode), nullptr);
+    EXPECT_EQ(art.NodeMesh(content::FishTemplate::Fish, model.bodyNode),
+              art.NodeMesh(content::FishTemplate::Fish, model.bodyNode));
+    EXPECT_EQ(art.NodeMesh(content::FishTemplate::Fish, 999), nullptr);
+    EXPECT_TRUE(art.AnimalMaterial(11)->transparent()) << "fins and shrimp are see-through";
+}
+
+TEST_F(LookDrawTest, AThumbnailShowsTheAnimalAloneOnClearGround) {
+    engine::FrameLoop loop(*scene, true);
+    for (int id : {0, 11, 16, 34}) {
+        auto target = DrawAnimalThumbnail(*scene, *renderer, id, 64);
+        ASSERT_NE(target, nullptr);
+        engine::Image picture = target->ReadPixels();
+        int covered = 0;
+        for (size_t i = 3; i < picture.rgba.size(); i += 4) {
+            covered += picture.rgba[i] > 128 ? 1 : 0;
+        }
+        EXPECT_GT(covered, 64 * 64 / 20) << id << ": the animal fills a good part of the picture";
+        EXPECT_LT(covered, 64 * 64 / 2) << id;
+        EXPECT_EQ(picture.rgba[3], 0) << id << ": the corner is clear";
+        loop.RunFrame();
+        EXPECT_EQ(scene->Find("Thumbnail"), nullptr) << "the animal is gone after the frame";
+    }
+}
+
+} // namespace
+} // namespace scene
