@@ -4,7 +4,9 @@
 #include "game/sim/Boundary.h"
 #include "game/sim/Shrimp.h"
 #include "game/sim/ShrimpBoundary.h"
+#include "game/sim/TailAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -96,6 +98,46 @@ TEST_F(TankTest, OutsideTheBoxAFishHeadsBackAtSpeedAndIgnoresItsFlock) {
     EXPECT_LT(FishAt(0).transform().position().y, before);
 }
 
+TEST_F(TankTest, ATurnOnTheSpotTurnsALoneFishThirtyToFortyEightDegrees) {
+    Begin();
+    for (int i = 0; i < 3; ++i) {
+        Manager().DeleteFish(0);
+    }
+    _loop->RunFrames(3);
+    ASSERT_EQ(BoidsManager::fishCount(), 1);
+    game::Boid& fish = BoidAt(0);
+    FishAt(0).transform().set_position({0.0f, 0.0f, 0.75f});
+    _loop->RunFrame();
+    // With no neighbours and no food inside the box the goal is zero: only the impulse turns the fish.
+    fish.pivotFlag = false;
+    fish.CancelInvoke("StartPivot");
+    for (auto [damping, degrees] : {std::pair{0.6f, 29.97f}, std::pair{0.75f, 48.16f}}) {
+        SCOPED_TRACE(damping);
+        fish.pivot = 0.0f;
+        _loop->RunFrame();
+        const float before = FishAt(0).transform().localEulerAngles().y;
+        fish.pivotDir = 1.0f;
+        fish.pivot = 1.0f;
+        fish.pivotSpeedDamping = damping;
+        while (fish.pivot != 0.0f) {
+            _loop->RunFrame();
+        }
+        const float turned = std::fmod(FishAt(0).transform().localEulerAngles().y - before + 360.0f, 360.0f);
+        EXPECT_NEAR(turned, degrees, 0.5f);
+        EXPECT_EQ(fish.tooClose().size() + fish.flock().size(), 0u);
+    }
+}
+
+TEST_F(TankTest, TheTailWavesWithTheSwimmingSpeed) {
+    Begin();
+    game::Boid& fish = BoidAt(0);
+    for (int frame = 0; frame < 90; ++frame) {
+        _loop->RunFrame();
+        const float expected = fish.speed <= 2.0f ? 2.0f : std::clamp(0.5f * fish.speed, 2.0f, 20.0f);
+        EXPECT_FLOAT_EQ(fish.tailAnim->speed(), expected);
+    }
+}
+
 TEST_F(TankTest, ReenteringTheBoxCountsAsOutsideForAnother0Point6Seconds) {
     Begin();
     game::Boid& fish = BoidAt(0);
@@ -169,7 +211,7 @@ TEST_F(TankTest, TwoSeededRunsEndInTheSameState) {
         for (int i = 0; i < 10; ++i) {
             Manager().CreateFish(i);
         }
-        _loop->RunSeconds(40.0);
+        _loop->RunSeconds(300.0);
         Snapshot snapshot{{}, {}, BoidsManager::globalSpeed()};
         for (const auto& fish : BoidsManager::fishList) {
             snapshot.positions.push_back(fish->transform().position());

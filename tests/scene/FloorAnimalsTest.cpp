@@ -82,6 +82,34 @@ TEST_F(FloorAnimalsTest, ShrimpGrazeWalkAndWalkGrazeInTurn) {
     EXPECT_GT(eat, 0);
 }
 
+TEST_F(FloorAnimalsTest, FloorAnimalsStayOnTheFloor) {
+    Begin();
+    NewCorydoras();
+    Manager().CreateFish(12);
+    const float floorY = _scene->Find("ShrimpPlane")->transform().position().y;
+    float lowest = 0.0f;
+    float highestWalking = 0.0f;
+    float highestSwimming = 0.0f;
+    float widest = 0.0f;
+    for (int frame = 0; frame < 30 * 300; ++frame) {
+        _loop->RunFrame();
+        for (const auto& animal : BoidsManager::shrimpList) {
+            const glm::vec3 p = animal->transform().position();
+            lowest = std::min(lowest, p.y - floorY);
+            float& highest = animal->GetComponent<game::Shrimp>()->swiming ? highestSwimming : highestWalking;
+            highest = std::max(highest, p.y - floorY);
+            widest = std::max(widest, std::abs(p.x));
+        }
+    }
+    // A corydoras turning back through a vertical arc at dash speed dips below the plane for a moment
+    // before the settling pulls it up again.
+    EXPECT_GT(lowest, -0.3f);
+    // A swim ends 0.3 over the return goal and the walk that follows settles onto the floor.
+    EXPECT_LT(highestWalking, 0.35f);
+    EXPECT_LT(highestSwimming, 0.6f);
+    EXPECT_LT(widest, 0.65f + 0.4f);
+}
+
 TEST_F(FloorAnimalsTest, AShrimpFarOutSidewaysSwimsBackBeyondTheOrientationsThreshold) {
     Begin();
     _loop->RunSeconds(3.0);

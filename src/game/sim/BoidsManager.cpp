@@ -7,10 +7,26 @@
 #include "game/sim/FishType.h"
 #include "game/sim/Shrimp.h"
 
+#include <array>
+
 namespace game {
 namespace {
 
 const BoidsManagerDef DEFAULTS;
+
+// The catalogue's template of each fish type id.
+using F = FishTemplates;
+constexpr std::array<std::string F::*, BoidsManager::FISH_TYPE_NUM> TEMPLATE_OF = {
+    &F::fishTemplate,          &F::fishTemplate,         &F::fishTemplate,         &F::fishTemplate,
+    &F::fishTemplate,          &F::rasboraTemplate,      &F::rasboraSlimTemplate,  &F::rasboraSlimTemplate,
+    &F::rasboraHanabiTemplate, &F::ramireziTemplate,     &F::ramireziTemplate,     &F::shrimpTemplate,
+    &F::shrimpTemplate,        &F::shrimpTemplate,       &F::shrimpTemplate,       &F::shrimpTemplate,
+    &F::corydorasTemplate,     &F::corydorasTemplate,    &F::corydorasTemplate,    &F::platyTemplate,
+    &F::platyTemplate,         &F::platyTemplate,        &F::platyTemplate,        &F::brigittaeTemplate,
+    &F::phantomTemplate,       &F::dwarfGouramiTemplate, &F::dwarfGouramiTemplate, &F::dwarfGouramiTemplate,
+    &F::phantomTemplate,       &F::apistoTemplate,       &F::apistoTemplate,       &F::corydorasTemplate,
+    &F::fishTemplate,          &F::shrimpTemplate,       &F::pufferTemplate,
+};
 
 // The singleton keeps the manager once found, so the steering's reads cost a flag test each.
 BoidsManager* Manager() {
@@ -32,59 +48,10 @@ bool BoidsManager::IsRamirezi(int fish_id) {
 }
 
 const std::string* BoidsManager::TemplateFor(int fish_id) const {
-    const FishTemplates& t = _templates;
-    switch (fish_id) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 32:
-        return &t.fishTemplate;
-    case 5:
-        return &t.rasboraTemplate;
-    case 6:
-    case 7:
-        return &t.rasboraSlimTemplate;
-    case 8:
-        return &t.rasboraHanabiTemplate;
-    case 9:
-    case 10:
-        return &t.ramireziTemplate;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 33:
-        return &t.shrimpTemplate;
-    case 16:
-    case 17:
-    case 18:
-    case 31:
-        return &t.corydorasTemplate;
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-        return &t.platyTemplate;
-    case 23:
-        return &t.brigittaeTemplate;
-    case 24:
-    case 28:
-        return &t.phantomTemplate;
-    case 25:
-    case 26:
-    case 27:
-        return &t.dwarfGouramiTemplate;
-    case 29:
-    case 30:
-        return &t.apistoTemplate;
-    case 34:
-        return &t.pufferTemplate;
-    default:
+    if (fish_id < 0 || fish_id >= FISH_TYPE_NUM) {
         return nullptr;
     }
+    return &(_templates.*TEMPLATE_OF[static_cast<size_t>(fish_id)]);
 }
 
 void BoidsManager::CreateFish(int fish_id) {
