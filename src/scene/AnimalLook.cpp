@@ -9,6 +9,7 @@
 #include "game/anim/RamireziBone.h"
 #include "game/sim/TailAnimation.h"
 #include "scene/TankArt.h"
+#include "scene/TankTemplates.h"
 
 #include <algorithm>
 
@@ -103,6 +104,12 @@ game::FishLook& AddBodyLook(engine::GameObject& root) {
     }
     engine::GameObject& body = root.scene().CreateObject(AnimalLook::NODE_NAME, &root.transform());
     body.set_layer(root.layer());
+    const bool flake = root.name() == FLAKE_TEMPLATE;
+    const bool pellet = root.name() == PELLET_TEMPLATE;
+    TankArt* art = TankArt::current();
+    if (art != nullptr && (flake || pellet)) {
+        body.AddComponent<engine::MeshRenderer>(art->FoodMesh(pellet), art->FoodMaterial(pellet));
+    }
     return body.AddComponent<game::FishLook>();
 }
 

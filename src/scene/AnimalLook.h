@@ -55,7 +55,7 @@ private:
 AnimalLook& AddAnimalLook(engine::GameObject& parent, content::FishTemplate shape);
 
 // The body node of a template's root object (named after its template): an AnimalLook for the thirteen
-// animal templates, a plain FishLook otherwise.
+// animal templates, a plain FishLook otherwise (drawing a flake or a pellet for the food templates).
 game::FishLook& AddBodyLook(engine::GameObject& root);
 
 } // namespace scene

@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
+#include <cmath>
 #include <optional>
 
 namespace scene {
@@ -21,6 +22,57 @@ const content::FishModel& AnimalModel(content::FishTemplate shape) {
     }
     return *model;
 }
+
+namespace {
+
+constexpr float FLAKE_RADIUS = 0.014f;
+constexpr float PELLET_RADIUS = 0.009f;
+
+// A ragged flat polygon in the xz plane, seen from both sides.
+engine::MeshData Flake() {
+    constexpr int CORNERS = 7;
+    constexpr float RAGGED[CORNERS] = {1.0f, 0.7f, 0.95f, 0.8f, 1.05f, 0.65f, 0.9f};
+    engine::MeshData data;
+    data.positions.emplace_back(0.0f);
+    for (int i = 0; i < CORNERS; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / CORNERS;
+        data.positions.emplace_back(std::cos(a) * FLAKE_RADIUS * RAGGED[i], 0.0f,
+                                    std::sin(a) * FLAKE_RADIUS * RAGGED[i]);
+    }
+    data.normals.assign(data.positions.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    for (std::uint32_t i = 0; i < CORNERS; ++i) {
+        data.indices.insert(data.indices.end(), {0, 1 + (i + 1) % CORNERS, 1 + i});
+    }
+    return data;
+}
+
+// A small octahedron: round enough at the size a pellet is seen.
+engine::MeshData Pellet() {
+    const glm::vec3 corners[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const int faces[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0},
+                             {4, 3, 0}, {1, 3, 4}, {5, 3, 1}, {0, 3, 5}};
+    engine::MeshData data;
+    for (const auto& face : faces) {
+        const glm::vec3 a = corners[face[0]];
+        const glm::vec3 b = corners[face[1]];
+        const glm::vec3 c = corners[face[2]];
+        const glm::vec3 normal = glm::normalize(a + b + c);
+        const auto first = static_cast<std::uint32_t>(data.positions.size());
+        for (const glm::vec3& p : {a, b, c}) {
+            data.positions.push_back(p * PELLET_RADIUS);
+            data.normals.push_back(normal);
+        }
+        // Wound so that the face points away from the centre.
+        if (glm::dot(glm::cross(b - a, c - a), normal) > 0.0f) {
+            data.indices.insert(data.indices.end(), {first, first + 1, first + 2});
+        } else {
+            data.indices.insert(data.indices.end(), {first, first + 2, first + 1});
+        }
+    }
+    return data;
+}
+
+} // namespace
 
 void TankArt::AddTo(engine::Scene& scene) {
     for (engine::FrameSystem* system : scene.systems()) {
@@ -68,6 +120,26 @@ std::shared_ptr<engine::Material> TankArt::AnimalMaterial(int id) {
                                              .rimStrength = look.rimStrength,
                                              .finColor = look.finColour});
         material->set_mainTexture(engine::Texture::FromImage(look.albedo));
+    }
+    return material;
+}
+
+std::shared_ptr<engine::Mesh> TankArt::FoodMesh(bool pellet) {
+    auto& mesh = _foodMeshes[pellet ? 1 : 0];
+    if (!mesh) {
+        mesh = engine::Mesh::Create(pellet ? Pellet() : Flake());
+    }
+    return mesh;
+}
+
+std::shared_ptr<engine::Material> TankArt::FoodMaterial(bool pellet) {
+    auto& material = _foodMaterials[pellet ? 1 : 0];
+    if (!material) {
+        material = engine::Material::Create(
+            {.color = pellet ? glm::vec4(0.42f, 0.27f, 0.14f, 1.0f) : glm::vec4(0.9f, 0.56f, 0.24f, 1.0f),
+             .doubleSided = !pellet,
+             .specular = glm::vec3(0.08f),
+             .rimStrength = 0.15f});
     }
     return material;
 }

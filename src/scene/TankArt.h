@@ -40,6 +40,10 @@ public:
     // The look of fish type `id`: its painted albedo and light, see-through where the picture is.
     [[nodiscard]] std::shared_ptr<engine::Material> AnimalMaterial(int id);
 
+    // A fish-food flake (thin, turning as it sinks) or a sinking pellet, and their material.
+    [[nodiscard]] std::shared_ptr<engine::Mesh> FoodMesh(bool pellet);
+    [[nodiscard]] std::shared_ptr<engine::Material> FoodMaterial(bool pellet);
+
     ~TankArt() override;
 
 private:
@@ -47,6 +51,8 @@ private:
     std::array<std::vector<std::shared_ptr<engine::Mesh>>, content::FISH_TEMPLATE_NUM> _meshes;
     std::array<bool, content::FISH_TEMPLATE_NUM> _meshesBuilt{};
     std::array<std::shared_ptr<engine::Material>, content::FISH_TYPE_NUM> _materials;
+    std::array<std::shared_ptr<engine::Mesh>, 2> _foodMeshes;
+    std::array<std::shared_ptr<engine::Material>, 2> _foodMaterials;
 };
 
 } // namespace scene

@@ -1,5 +1,6 @@
-// nerilo-look [--bg N] [--each N] [--fish ID]... [app options]   the tank, e.g. with --headless --screenshot
-// nerilo-look --thumbnails SHEET.png [--thumb-size PX]           the 35 shop thumbnails on one sheet
+// nerilo-look [--bg N] [--each N] [--fish ID]... [--drop S] [app options]   the tank, e.g. with --headless
+// --screenshot nerilo-look --thumbnails SHEET.png [--thumb-size PX]           the 35 shop thumbnails on one
+// sheet
 //
 // Runs the app's tank with extra animals and a chosen background, or draws every type's thumbnail.
 // Without --data-dir the save file goes to a fresh temporary folder, so the user's save is never used.
@@ -9,6 +10,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
@@ -18,6 +20,7 @@
 #include "scene/AnimalThumbnail.h"
 #include "scene/MainScene.h"
 #include "scene/TankArt.h"
+#include "scene/TankHooks.h"
 
 #include <charconv>
 #include <cstdio>
@@ -40,6 +43,8 @@ struct LookOptions {
     std::vector<int> fish;
     std::string thumbnails;
     int thumbSize = 160;
+    // Seconds at which a flake and a pellet drop into the middle of the tank; negative: none.
+    float drop = -1.0f;
 };
 
 // Adds the extra animals once the tank has filled from the stored counts.
@@ -58,6 +63,13 @@ public:
         }
         for (int id : _options.fish) {
             manager->CreateFish(id);
+        }
+    }
+    void Update() override {
+        if (_options.drop >= 0.0f && engine::Time::realtimeSinceStartup() >= _options.drop) {
+            _options.drop = -1.0f;
+            scene::DropFood(scene(), {-0.1f, 0.5f, 0.75f}, scene::FoodKind::FLAKE);
+            scene::DropFood(scene(), {0.15f, 0.3f, 0.7f}, scene::FoodKind::PELLET);
         }
     }
 
@@ -99,6 +111,12 @@ std::optional<LookOptions> TakeOwnOptions(int argc, char** argv, std::vector<cha
                 return std::nullopt;
             }
             options.fish.push_back(*id);
+        } else if (arg == "--drop" && hasValue) {
+            std::optional<int> at = Integer(argv[++i], 0, 3600);
+            if (!at) {
+                return std::nullopt;
+            }
+            options.drop = static_cast<float>(*at);
         } else if (arg == "--thumbnails" && hasValue) {
             options.thumbnails = argv[++i];
         } else if (arg == "--thumb-size" && hasValue) {
@@ -178,8 +196,8 @@ int main(int argc, char** argv) {
     bool hasDataDir = false;
     std::optional<LookOptions> options = TakeOwnOptions(argc, argv, rest, hasDataDir);
     if (!options) {
-        std::fprintf(stderr,
-                     "nerilo-look: --bg takes 0..9, --each 0..50, --fish 0..34, --thumb-size 16..1024\n");
+        std::fprintf(stderr, "nerilo-look: --bg takes 0..9, --each 0..50, --fish 0..34, --drop 0..3600 s, "
+                             "--thumb-size 16..1024\n");
         return 2;
     }
     if (!options->thumbnails.empty()) {
