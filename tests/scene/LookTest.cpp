@@ -1,5 +1,6 @@
 #include "TankFixture.h"
 #include "content/fish/FishModel.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
@@ -14,6 +15,7 @@
 #include "scene/AnimalThumbnail.h"
 #include "scene/TankArt.h"
 #include "scene/TankLayout.h"
+#include "scene/TankScenery.h"
 
 namespace scene {
 namespace {
@@ -168,6 +170,63 @@ TEST_F(LookDrawTest, AThumbnailShowsTheAnimalAloneOnClearGround) {
         loop.RunFrame();
         EXPECT_EQ(scene->Find("Thumbnail"), nullptr) << "the animal is gone after the frame";
     }
+}
+
+// The main scene drawn: a fresh save file in a temporary folder and a 64 x 64 screen.
+class DrawnTankTest : public LookDrawTest {
+protected:
+    void SetUp() override {
+        LookDrawTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "nerilo-look-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _folder = pattern;
+        platform::DataFolder::Set(_folder);
+        engine::Log::SetEchoToStderr(false);
+        game::DataManagerTestAccess::NewRun();
+        game::TankView::Basic().portrait = true;
+    }
+    void TearDown() override {
+        LookDrawTest::TearDown();
+        game::TankView::Basic().portrait = true;
+        if (!_folder.empty()) {
+            platform::SaveStore::Default().DeleteFile();
+            std::error_code error;
+            std::filesystem::remove_all(_folder, error);
+        }
+        engine::Log::SetEchoToStderr(true);
+    }
+
+    std::filesystem::path _folder;
+};
+
+TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTheScreen) {
+    BuildMainScene(*scene);
+    game::DataManager::set_bg_type(4);
+    engine::FrameLoop loop(*scene, true);
+    loop.RunFrames(2);
+    auto* background = scene->Find("BG")->GetComponent<engine::MeshRenderer>();
+    auto* scenery = scene->FindObjectOfType<TankScenery>();
+    ASSERT_NE(scenery, nullptr);
+    ASSERT_NE(background->material()->mainTexture(), nullptr);
+    EXPECT_EQ(background->material()->mainTexture(), scenery->bgTextures[4]);
+    for (size_t type = 0; type < scenery->bgTextures.size(); ++type) {
+        EXPECT_EQ(scenery->bgTextures[type] != nullptr, type == 4) << "only the shown picture is painted";
+    }
+    EXPECT_TRUE(scene->Find("ShrimpPlane/Bubble") != nullptr) << "the bubbles are on";
+
+    auto* camera = scene->Find("Main Camera")->GetComponent<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->fieldOfView(), TankLayout::FieldOfView(64, 64), 1e-4f);
+    EXPECT_FALSE(game::TankView::Current().isPortrait()) << "a square screen is held in landscape";
+    EXPECT_FLOAT_EQ(scene->Find("ShrimpPlane")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
+    EXPECT_FLOAT_EQ(scene->Find("ShrimpContainer")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
+
+    game::DataManager::set_bg_type(7);
+    scenery->UpdateBG();
+    EXPECT_EQ(background->material()->mainTexture(), scenery->bgTextures[7]);
 }
 
 } // namespace
