@@ -33,6 +33,8 @@ constexpr float FLOOR_HALF_WIDTH = 2.2f;
 // The sand is seen from above through the water and in section through the front glass.
 constexpr float SAND_SECTION_DEPTH = 2.0f;
 constexpr float SURFACE_Y = 0.89f;
+// The colours of the sand seen from above and in section, before the background's mood.
+constexpr glm::vec4 SAND_COLOURS[] = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.95f, 0.9f, 0.82f, 1.0f}};
 
 struct ShaftDef {
     float x;
@@ -89,21 +91,42 @@ void AddBackground(engine::Scene& scene, TankScenery& scenery,
     scenery.bgTextures.resize(content::BACKGROUND_NUM);
 }
 
-void AddFloor(engine::Scene& scene, engine::GameObject& floor) {
+// The mean colour of the middle of a picture's lower part, where it meets the sand.
+glm::vec3 LowerColour(const engine::Image& picture) {
+    glm::dvec3 sum(0.0);
+    int count = 0;
+    for (int y = picture.height * 3 / 5; y < picture.height * 4 / 5; ++y) {
+        for (int x = picture.width / 4; x < picture.width * 3 / 4; ++x) {
+            const std::uint8_t* p = &picture.rgba[static_cast<size_t>((y * picture.width + x) * 4)];
+            sum += glm::dvec3(p[0], p[1], p[2]);
+            ++count;
+        }
+    }
+    return count > 0 ? glm::vec3(sum / (255.0 * count)) : glm::vec3(0.5f);
+}
+
+float Luminance(glm::vec3 colour) {
+    return glm::dot(colour, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+}
+
+void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
     auto sand = Repeating(content::PaintSandFloor());
     const float frontZ = -floor.transform().position().z;
     const float depth = BACK_Z - 0.0f;
     const glm::vec3 centre{0.0f, -0.02f, frontZ + depth * 0.5f};
-    auto top = engine::Material::Create({.specular = glm::vec3(0.04f), .rimStrength = 0.0f});
+    auto top = engine::Material::Create(
+        {.color = SAND_COLOURS[0], .specular = glm::vec3(0.04f), .rimStrength = 0.0f});
     top->set_mainTexture(sand);
+    scenery.sandMaterials.push_back(top);
     Drawn(scene, "Sand", &floor.transform(),
           Quad(centre, {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, depth * 0.5f}, {5.0f, 2.6f},
                glm::vec4(1.0f), {0.62f, 0.66f, 0.66f, 1.0f}),
           top);
     // The sand bed seen in section through the glass: darker, its grains the same.
     auto section = engine::Material::Create(
-        {.color = {0.95f, 0.9f, 0.82f, 1.0f}, .specular = glm::vec3(0.0f), .rimStrength = 0.0f});
+        {.color = SAND_COLOURS[1], .specular = glm::vec3(0.0f), .rimStrength = 0.0f});
     section->set_mainTexture(sand);
+    scenery.sandMaterials.push_back(section);
     Drawn(scene, "SandFront", &floor.transform(),
           Quad({0.0f, -0.02f - SAND_SECTION_DEPTH * 0.5f, frontZ + 0.01f}, {FLOOR_HALF_WIDTH, 0.0f, 0.0f},
                {0.0f, SAND_SECTION_DEPTH * 0.5f, 0.0f}, {5.0f, 4.5f}, {0.45f, 0.42f, 0.4f, 1.0f},
@@ -132,7 +155,7 @@ void AddSurface(engine::Scene& scene, const std::shared_ptr<engine::Texture>& ri
     surface.AddComponent<game::DistortionMove>().mat = material;
 }
 
-void AddShafts(engine::Scene& scene) {
+void AddShafts(engine::Scene& scene, TankScenery& scenery) {
     auto picture = engine::Texture::FromImage(content::PaintSunShaft());
     for (const ShaftDef& def : SHAFTS) {
         auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
@@ -141,6 +164,7 @@ void AddShafts(engine::Scene& scene) {
                                                   .depthWrite = false,
                                                   .renderQueue = 3100});
         material->set_mainTexture(picture);
+        scenery.shaftMaterials.push_back(material);
         const float height = 2.2f;
         engine::GameObject& shaft = Drawn(
             scene, "SunShaft", nullptr,
@@ -188,10 +212,28 @@ void TankScenery::UpdateBG() {
     }
     const int type = std::clamp(game::DataManager::bg_type(), 0, static_cast<int>(bgTextures.size()) - 1);
     auto& picture = bgTextures[static_cast<size_t>(type)];
+    _moods.resize(bgTextures.size());
     if (!picture) {
-        picture = engine::Texture::FromImage(content::PaintBackground(type));
+        engine::Image painted = content::PaintBackground(type);
+        _moods[static_cast<size_t>(type)] = LowerColour(painted);
+        picture = engine::Texture::FromImage(painted);
     }
     bgMaterial->set_mainTexture(picture);
+
+    const glm::vec3 mood = _moods[static_cast<size_t>(type)];
+    const float light = Luminance(mood);
+    const glm::vec3 hue = mood / std::max({mood.r, mood.g, mood.b, 1e-3f});
+    const float brightness = std::clamp(0.5f + light, 0.45f, 1.1f);
+    for (size_t i = 0; i < sandMaterials.size(); ++i) {
+        const glm::vec4 base = SAND_COLOURS[std::min(i, std::size(SAND_COLOURS) - 1)];
+        sandMaterials[i]->set_color(
+            {glm::vec3(base) * glm::mix(glm::vec3(1.0f), hue, 0.45f) * brightness, 1.0f});
+    }
+    for (size_t i = 0; i < shaftMaterials.size() && i < std::size(SHAFTS); ++i) {
+        glm::vec4 colour = shaftMaterials[i]->color();
+        colour.a = SHAFTS[i].brightness * std::clamp(light * 2.2f, 0.35f, 1.0f);
+        shaftMaterials[i]->set_color(colour);
+    }
 }
 
 void TankScenery::ShowBubble() {
@@ -223,9 +265,9 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     auto ripple = Repeating(content::PaintDistortionNormalMap());
     AddBackground(scene, scenery, ripple);
     AddSurface(scene, ripple);
-    AddShafts(scene);
+    AddShafts(scene, scenery);
     if (floor != nullptr) {
-        AddFloor(scene, *floor);
+        AddFloor(scene, *floor, scenery);
         scenery.bubbleObject = AddBubbles(scene, *floor);
     }
     auto& layout = cameraObject->AddComponent<TankLayout>();

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,15 @@ public:
     // One picture per background type, painted when first shown.
     std::vector<std::shared_ptr<engine::Texture>> bgTextures;
     engine::Handle<engine::GameObject> bubbleObject;
+
+    // The sand and the light shafts take on the background's mood: they are tinted by the colour of the
+    // picture's lower part, and the shafts are as bright as the picture.
+    std::vector<std::shared_ptr<engine::Material>> sandMaterials;
+    std::vector<std::shared_ptr<engine::Material>> shaftMaterials;
+
+private:
+    // Colour of each background's lower part, once painted.
+    std::vector<glm::vec3> _moods;
 };
 
 // Builds the drawn scenery of the tank (only when the scene draws) and the camera with its layout. The
