@@ -26,7 +26,7 @@ public:
     static constexpr const char* NODE_NAME = "Body";
     // The models are drawn at this share of their own size, so that the animals keep to the size of
     // their bodies in the simulation and a school has room in the tank.
-    static constexpr float MODEL_SCALE = 0.6f;
+    static constexpr float MODEL_SCALE = 0.7f;
 
     explicit AnimalLook(content::FishTemplate shape) : _shape(shape) {}
 

@@ -34,7 +34,7 @@ constexpr float FLOOR_HALF_WIDTH = 2.2f;
 constexpr float SAND_SECTION_DEPTH = 2.0f;
 constexpr float SURFACE_Y = 0.89f;
 // The colours of the sand seen from above and in section, before the background's mood.
-constexpr glm::vec4 SAND_COLOURS[] = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.95f, 0.9f, 0.82f, 1.0f}};
+constexpr glm::vec4 SAND_COLOURS[] = {{0.86f, 0.84f, 0.78f, 1.0f}, {0.66f, 0.62f, 0.56f, 1.0f}};
 
 struct ShaftDef {
     float x;
@@ -114,17 +114,15 @@ void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scen
     const float frontZ = -floor.transform().position().z;
     const float depth = BACK_Z - 0.0f;
     const glm::vec3 centre{0.0f, -0.02f, frontZ + depth * 0.5f};
-    auto top = engine::Material::Create(
-        {.color = SAND_COLOURS[0], .specular = glm::vec3(0.04f), .rimStrength = 0.0f});
+    auto top = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = SAND_COLOURS[0]});
     top->set_mainTexture(sand);
     scenery.sandMaterials.push_back(top);
     Drawn(scene, "Sand", &floor.transform(),
           Quad(centre, {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, depth * 0.5f}, {5.0f, 2.6f},
-               glm::vec4(1.0f), {0.62f, 0.66f, 0.66f, 1.0f}),
+               glm::vec4(1.0f), {0.7f, 0.72f, 0.72f, 1.0f}),
           top);
     // The sand bed seen in section through the glass: darker, its grains the same.
-    auto section = engine::Material::Create(
-        {.color = SAND_COLOURS[1], .specular = glm::vec3(0.0f), .rimStrength = 0.0f});
+    auto section = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = SAND_COLOURS[1]});
     section->set_mainTexture(sand);
     scenery.sandMaterials.push_back(section);
     Drawn(scene, "SandFront", &floor.transform(),
@@ -223,11 +221,11 @@ void TankScenery::UpdateBG() {
     const glm::vec3 mood = _moods[static_cast<size_t>(type)];
     const float light = Luminance(mood);
     const glm::vec3 hue = mood / std::max({mood.r, mood.g, mood.b, 1e-3f});
-    const float brightness = std::clamp(0.5f + light, 0.45f, 1.1f);
+    const float brightness = std::clamp(0.35f + 1.3f * light, 0.45f, 1.05f);
     for (size_t i = 0; i < sandMaterials.size(); ++i) {
         const glm::vec4 base = SAND_COLOURS[std::min(i, std::size(SAND_COLOURS) - 1)];
         sandMaterials[i]->set_color(
-            {glm::vec3(base) * glm::mix(glm::vec3(1.0f), hue, 0.45f) * brightness, 1.0f});
+            {glm::vec3(base) * glm::mix(glm::vec3(1.0f), hue, 0.25f) * brightness, 1.0f});
     }
     for (size_t i = 0; i < shaftMaterials.size() && i < std::size(SHAFTS); ++i) {
         glm::vec4 colour = shaftMaterials[i]->color();
