@@ -23,7 +23,7 @@ constexpr glm::vec3 STAGE{40.0f, 0.7f, 0.0f};
 constexpr float YAW = 112.0f;
 constexpr float FIELD_OF_VIEW = 20.0f;
 // Share of the picture's side the animal's longest extent fills.
-constexpr float FILL = 0.8f;
+constexpr float FILL = 0.95f;
 
 struct Bounds {
     glm::vec3 min{1e9f};
