@@ -64,9 +64,7 @@ AnimalLook& AddAnimalLook(engine::GameObject& parent, content::FishTemplate shap
     const content::FishModel& model = AnimalModel(shape);
     TankArt* art = TankArt::current();
     std::vector<engine::GameObject*> nodes;
-    engine::MeshRenderer* bodyRenderer = nullptr;
-    for (size_t i = 0; i < model.nodes.size(); ++i) {
-        const content::FishNode& fishNode = model.nodes[i];
+    for (const content::FishNode& fishNode : model.nodes) {
         engine::Transform* nodeParent = fishNode.parent >= 0
                                             ? &nodes[static_cast<size_t>(fishNode.parent)]->transform()
                                             : &body.transform();
@@ -78,15 +76,17 @@ AnimalLook& AddAnimalLook(engine::GameObject& parent, content::FishTemplate shap
             node.transform().set_localScale(glm::vec3(AnimalLook::MODEL_SCALE));
         }
         nodes.push_back(&node);
-        if (fishNode.mesh.positions.empty()) {
-            continue;
-        }
-        auto& renderer = node.AddComponent<engine::MeshRenderer>();
+    }
+    engine::MeshRenderer* bodyRenderer = nullptr;
+    const std::vector<AnimalPart>& parts = AnimalParts(shape);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        auto& renderer = nodes[static_cast<size_t>(parts[i].node)]->AddComponent<engine::MeshRenderer>();
         if (art != nullptr) {
-            renderer.set_mesh(art->NodeMesh(shape, static_cast<int>(i)));
+            renderer.set_mesh(art->PartMesh(shape, static_cast<int>(i)));
         }
         look._renderers.emplace_back(renderer);
-        if (static_cast<int>(i) == model.bodyNode) {
+        look._fins.push_back(parts[i].fins);
+        if (parts[i].node == model.bodyNode && !parts[i].fins && bodyRenderer == nullptr) {
             bodyRenderer = &renderer;
         }
     }
@@ -123,10 +123,9 @@ void AnimalLook::SetMaterial(int materialId) {
     if (art == nullptr) {
         return;
     }
-    auto material = art->AnimalMaterial(materialId);
-    for (const auto& handle : _renderers) {
-        if (engine::MeshRenderer* renderer = handle.get()) {
-            renderer->set_material(material);
+    for (size_t i = 0; i < _renderers.size(); ++i) {
+        if (engine::MeshRenderer* renderer = _renderers[i].get()) {
+            renderer->set_material(art->AnimalMaterial(materialId, _fins[i]));
         }
     }
 }

@@ -45,6 +45,7 @@ private:
 
     content::FishTemplate _shape;
     std::vector<engine::Handle<engine::MeshRenderer>> _renderers;
+    std::vector<bool> _fins; // per renderer: it draws fins
     engine::Handle<game::TailAnimation> _tail;
     float _tailAmplitude = 0.0f;
 };

@@ -9,7 +9,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace scene {
@@ -72,7 +74,66 @@ engine::MeshData Pellet() {
     return data;
 }
 
+// The triangles of `mesh` that belong to fins (or, with `fins` false, to the body) as a mesh of their own.
+engine::MeshData Split(const engine::MeshData& mesh, bool fins) {
+    engine::MeshData out;
+    std::vector<std::int64_t> remap(mesh.positions.size(), -1);
+    auto keep = [&](std::uint32_t v) {
+        if (remap[v] < 0) {
+            remap[v] = static_cast<std::int64_t>(out.positions.size());
+            out.positions.push_back(mesh.positions[v]);
+            if (!mesh.normals.empty())
+                out.normals.push_back(mesh.normals[v]);
+            if (!mesh.uvs.empty())
+                out.uvs.push_back(mesh.uvs[v]);
+            if (!mesh.colours.empty())
+                out.colours.push_back(mesh.colours[v]);
+            if (!mesh.extras.empty())
+                out.extras.push_back(mesh.extras[v]);
+        }
+        return static_cast<std::uint32_t>(remap[v]);
+    };
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const std::uint32_t a = mesh.indices[i];
+        const std::uint32_t b = mesh.indices[i + 1];
+        const std::uint32_t c = mesh.indices[i + 2];
+        const bool fin =
+            !mesh.extras.empty() && std::max({mesh.extras[a].y, mesh.extras[b].y, mesh.extras[c].y}) > 0.5f;
+        if (fin == fins) {
+            out.indices.insert(out.indices.end(), {keep(a), keep(b), keep(c)});
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape) {
+    static std::array<std::optional<std::vector<AnimalPart>>, content::FISH_TEMPLATE_NUM> all;
+    auto& parts = all[static_cast<size_t>(shape)];
+    if (!parts) {
+        parts.emplace();
+        const content::FishModel& model = AnimalModel(shape);
+        for (size_t i = 0; i < model.nodes.size(); ++i) {
+            const engine::MeshData& mesh = model.nodes[i].mesh;
+            const int node = static_cast<int>(i);
+            if (mesh.positions.empty()) {
+                continue;
+            }
+            if (!mesh.blendShapes.empty()) {
+                parts->push_back({.node = node, .fins = false, .mesh = mesh});
+                continue;
+            }
+            for (bool fins : {false, true}) {
+                engine::MeshData part = Split(mesh, fins);
+                if (!part.indices.empty()) {
+                    parts->push_back({.node = node, .fins = fins, .mesh = std::move(part)});
+                }
+            }
+        }
+    }
+    return *parts;
+}
 
 void TankArt::AddTo(engine::Scene& scene) {
     for (engine::FrameSystem* system : scene.systems()) {
@@ -89,39 +150,46 @@ TankArt::~TankArt() {
     }
 }
 
-std::shared_ptr<engine::Mesh> TankArt::NodeMesh(content::FishTemplate shape, int node) {
+std::shared_ptr<engine::Mesh> TankArt::PartMesh(content::FishTemplate shape, int part) {
     const auto index = static_cast<size_t>(shape);
     if (!_meshesBuilt[index]) {
         _meshesBuilt[index] = true;
-        for (const content::FishNode& fishNode : AnimalModel(shape).nodes) {
-            _meshes[index].push_back(fishNode.mesh.positions.empty() ? nullptr
-                                                                     : engine::Mesh::Create(fishNode.mesh));
+        for (const AnimalPart& each : AnimalParts(shape)) {
+            _meshes[index].push_back(engine::Mesh::Create(each.mesh));
         }
     }
     const auto& meshes = _meshes[index];
-    return node >= 0 && static_cast<size_t>(node) < meshes.size() ? meshes[static_cast<size_t>(node)]
+    return part >= 0 && static_cast<size_t>(part) < meshes.size() ? meshes[static_cast<size_t>(part)]
                                                                   : nullptr;
 }
 
-std::shared_ptr<engine::Material> TankArt::AnimalMaterial(int id) {
+std::shared_ptr<engine::Material> TankArt::AnimalMaterial(int id, bool fins) {
     if (id < 0 || id >= content::FISH_TYPE_NUM) {
         id = 0;
     }
-    auto& material = _materials[static_cast<size_t>(id)];
-    if (!material) {
+    auto& body = _materials[static_cast<size_t>(id)];
+    auto& fin = _finMaterials[static_cast<size_t>(id)];
+    if (!body) {
         content::FishMaterial look = content::MakeFishMaterial(id);
-        // Fins and the shrimps' bodies are see-through where the picture's alpha says so.
-        material = engine::Material::Create({.shader = engine::ShaderKind::Lit,
-                                             .blend = engine::BlendMode::Alpha,
-                                             .renderQueue = 2500,
+        const engine::MaterialSettings solid{.shader = engine::ShaderKind::Lit,
+                                             .blend = look.bodyOpacity < 1.0f ? engine::BlendMode::Alpha
+                                                                              : engine::BlendMode::Opaque,
                                              .specular = look.specular,
                                              .glossiness = look.shininess,
                                              .rimColor = look.rim,
                                              .rimStrength = look.rimStrength,
-                                             .finColor = look.finColour});
-        material->set_mainTexture(engine::Texture::FromImage(look.albedo));
+                                             .finColor = look.finColour};
+        engine::MaterialSettings seeThrough = solid;
+        seeThrough.blend = engine::BlendMode::Alpha;
+        seeThrough.depthWrite = false;
+        seeThrough.renderQueue = 3000;
+        auto picture = engine::Texture::FromImage(look.albedo);
+        body = engine::Material::Create(solid);
+        body->set_mainTexture(picture);
+        fin = engine::Material::Create(seeThrough);
+        fin->set_mainTexture(picture);
     }
-    return material;
+    return fins ? fin : body;
 }
 
 std::shared_ptr<engine::Mesh> TankArt::FoodMesh(bool pellet) {

@@ -93,6 +93,33 @@ TEST_F(TankTest, TheTailWavesWithTheTailAnimation) {
     }
 }
 
+TEST(AnimalPartsTest, BodiesAndFinsAreSplitAndEveryTriangleIsKept) {
+    for (int i = 0; i < content::FISH_TEMPLATE_NUM; ++i) {
+        const auto shape = static_cast<content::FishTemplate>(i);
+        const content::FishModel& model = AnimalModel(shape);
+        size_t modelTriangles = 0;
+        for (const content::FishNode& node : model.nodes) {
+            modelTriangles += node.mesh.triangleCount();
+        }
+        size_t partTriangles = 0;
+        bool anyFins = false;
+        for (const AnimalPart& part : AnimalParts(shape)) {
+            partTriangles += part.mesh.triangleCount();
+            anyFins = anyFins || part.fins;
+            for (std::uint32_t index : part.mesh.indices) {
+                ASSERT_LT(index, part.mesh.vertexCount());
+            }
+            for (const glm::vec4& extra : part.mesh.extras) {
+                if (!part.fins && model.nodes[static_cast<size_t>(part.node)].mesh.blendShapes.empty()) {
+                    EXPECT_LE(extra.y, 0.5f) << content::TemplateName(shape);
+                }
+            }
+        }
+        EXPECT_EQ(partTriangles, modelTriangles) << content::TemplateName(shape);
+        EXPECT_TRUE(anyFins || shape == content::FishTemplate::Puffer) << content::TemplateName(shape);
+    }
+}
+
 TEST(TankLayoutTest, TheFieldOfViewFollowsTheScreensShape) {
     struct Case {
         int width;
@@ -146,12 +173,14 @@ TEST_F(LookDrawTest, MeshesAndMaterialsAreMadeOnceAndShared) {
     EXPECT_EQ(art.AnimalMaterial(3), art.AnimalMaterial(3));
     EXPECT_NE(art.AnimalMaterial(3), art.AnimalMaterial(4));
     EXPECT_EQ(art.AnimalMaterial(99), art.AnimalMaterial(0)) << "ids outside the catalogue look like id 0";
-    const auto& model = AnimalModel(content::FishTemplate::Fish);
-    ASSERT_NE(art.NodeMesh(content::FishTemplate::Fish, model.bodyNode), nullptr);
-    EXPECT_EQ(art.NodeMesh(content::FishTemplate::Fish, model.bodyNode),
-              art.NodeMesh(content::FishTemplate::Fish, model.bodyNode));
-    EXPECT_EQ(art.NodeMesh(content::FishTemplate::Fish, 999), nullptr);
-    EXPECT_TRUE(art.AnimalMaterial(11)->transparent()) << "fins and shrimp are see-through";
+    ASSERT_NE(art.PartMesh(content::FishTemplate::Fish, 0), nullptr);
+    EXPECT_EQ(art.PartMesh(content::FishTemplate::Fish, 0), art.PartMesh(content::FishTemplate::Fish, 0));
+    EXPECT_EQ(art.PartMesh(content::FishTemplate::Fish, 999), nullptr);
+    EXPECT_FALSE(art.AnimalMaterial(0)->transparent()) << "a tetra's body is solid";
+    EXPECT_TRUE(art.AnimalMaterial(0, true)->transparent()) << "its fins are see-through";
+    EXPECT_FALSE(art.AnimalMaterial(0, true)->settings().depthWrite) << "and hide nothing behind them";
+    EXPECT_EQ(art.AnimalMaterial(0)->mainTexture(), art.AnimalMaterial(0, true)->mainTexture());
+    EXPECT_TRUE(art.AnimalMaterial(11)->transparent()) << "a shrimp's body is see-through";
 }
 
 TEST_F(LookDrawTest, AThumbnailShowsTheAnimalAloneOnClearGround) {
