@@ -110,7 +110,8 @@ float Luminance(glm::vec3 colour) {
 }
 
 void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
-    auto sand = Repeating(content::PaintSandFloor());
+    // Seen at a slant and tiled, the sand needs no more than 256 texels a tile (a quarter of the painting).
+    auto sand = Repeating(content::PaintSandFloor(256));
     const float frontZ = -floor.transform().position().z;
     const float depth = BACK_Z - 0.0f;
     const glm::vec3 centre{0.0f, -0.02f, frontZ + depth * 0.5f};
