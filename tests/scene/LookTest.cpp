@@ -253,6 +253,18 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     EXPECT_FLOAT_EQ(scene->Find("ShrimpPlane")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
     EXPECT_FLOAT_EQ(scene->Find("ShrimpContainer")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
 
+    // The four neons of a first start share their meshes and materials, so they draw together.
+    ASSERT_EQ(game::BoidsManager::fishCount(), 4);
+    const AnimalLook& first = LookOf(*game::BoidsManager::fishList[0].get());
+    const AnimalLook& second = LookOf(*game::BoidsManager::fishList[1].get());
+    ASSERT_EQ(first.renderers().size(), second.renderers().size());
+    for (size_t i = 0; i < first.renderers().size(); ++i) {
+        ASSERT_NE(first.renderers()[i]->mesh(), nullptr);
+        EXPECT_EQ(first.renderers()[i]->mesh(), second.renderers()[i]->mesh());
+        ASSERT_NE(first.renderers()[i]->material(), nullptr);
+        EXPECT_EQ(first.renderers()[i]->material(), second.renderers()[i]->material());
+    }
+
     game::DataManager::set_bg_type(7);
     scenery->UpdateBG();
     EXPECT_EQ(background->material()->mainTexture(), scenery->bgTextures[7]);
