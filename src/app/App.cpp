@@ -232,13 +232,14 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
 
     int code = 0;
     {
+        // The systems outlive the scene, which still talks to them while it closes.
+        engine::FrameTarget frameTarget;
+        engine::ClearPass clear(WATER_COLOUR);
+        engine::Renderer renderer;
         engine::Scene scene;
         // Drawing order: pick the frame's target, clear it, draw the cameras; UI systems follow.
-        engine::FrameTarget frameTarget;
         scene.AddSystem(frameTarget);
-        engine::ClearPass clear(WATER_COLOUR);
         scene.AddSystem(clear);
-        engine::Renderer renderer;
         scene.AddSystem(renderer);
         if (buildScene) {
             buildScene(scene);

@@ -14,6 +14,7 @@
 #include "platform/storage/SaveStore.h"
 #include "scene/PhysicsHost.h"
 #include "scene/TankLayers.h"
+#include "scene/TankScenery.h"
 #include "scene/TankSounds.h"
 #include "scene/TankStart.h"
 #include "scene/TankTemplates.h"
@@ -81,6 +82,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.shrimpContainer = &shrimpContainer;
     manager.levelBound = &levelBound;
     tank.AddComponent<TankStart>();
+    BuildTankScenery(scene, geometry);
 }
 
 } // namespace scene

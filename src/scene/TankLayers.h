@@ -21,6 +21,8 @@ struct TankLayers {
     static constexpr int PELLET = 16;
     // The spawn box is only read for its size.
     static constexpr int SPAWN_BOX = 17;
+    // Animals drawn alone into a picture (shop thumbnails); the tank's camera leaves them out.
+    static constexpr int THUMBNAIL = 30;
 };
 
 void SetUpTankLayers(engine::PhysicsWorld& world);

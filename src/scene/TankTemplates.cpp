@@ -15,9 +15,11 @@
 #include "game/sim/Shrimp.h"
 #include "game/sim/ShrimpAnimator.h"
 #include "game/sim/TailAnimation.h"
+#include "scene/AnimalLook.h"
 #include "scene/TankLayers.h"
 
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace scene {
@@ -72,7 +74,19 @@ engine::GameObject& Child(engine::GameObject& parent, const char* name, int laye
 }
 
 game::FishLook& AddBody(engine::GameObject& root) {
-    return Child(root, "Body", root.layer()).AddComponent<game::FishLook>();
+    return AddBodyLook(root);
+}
+
+// A feeler of the shrimp's model, or a bare node where the model has none.
+engine::GameObject& Feeler(engine::GameObject& root, const char* name, glm::vec3 position,
+                           glm::vec3 rotation) {
+    if (engine::Transform* node = root.transform().Find(std::string("Body/body/") + name)) {
+        return node->gameObject();
+    }
+    engine::GameObject& feeler = Child(root, name, root.layer());
+    feeler.transform().set_localPosition(position);
+    feeler.transform().set_localEulerAngles(rotation);
+    return feeler;
 }
 
 void BuildFish(engine::GameObject& root, const FishBodyDef& def) {
@@ -119,14 +133,8 @@ void BuildShrimp(engine::GameObject& root) {
     auto& shrimp = root.AddComponent<game::Shrimp>();
     shrimp.materials = MaterialsUpTo(SHRIMP_MATERIALS);
     shrimp.sm = &AddBody(root);
-    engine::GameObject& right = Child(root, "higeR", root.layer());
-    right.transform().set_localPosition({0.004f, 0.004f, 0.02f});
-    right.transform().set_localEulerAngles({-20.0f, 15.0f, 0.0f});
-    engine::GameObject& left = Child(root, "higeL", root.layer());
-    left.transform().set_localPosition({-0.004f, 0.004f, 0.02f});
-    left.transform().set_localEulerAngles({-20.0f, 345.0f, 0.0f});
-    shrimp.higeR = &right;
-    shrimp.higeL = &left;
+    shrimp.higeR = &Feeler(root, "higeR", {0.004f, 0.004f, 0.02f}, {-20.0f, 15.0f, 0.0f});
+    shrimp.higeL = &Feeler(root, "higeL", {-0.004f, 0.004f, 0.02f}, {-20.0f, 345.0f, 0.0f});
 }
 
 void BuildCorydoras(engine::GameObject& root) {

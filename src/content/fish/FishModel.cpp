@@ -106,8 +106,8 @@ glm::vec3 Surface(const FishShape& s, float t, float theta) {
 }
 
 void AddBody(MeshData& m, const FishShape& s) {
-    const int rings = s.segments > 0 ? 72 : 40;
-    const int around = 24;
+    const int rings = s.segments > 0 ? 48 : 28;
+    const int around = 16;
     size_t firstVertex = m.positions.size();
     size_t firstIndex = m.indices.size();
     auto base = static_cast<std::uint32_t>(firstVertex);
@@ -198,7 +198,7 @@ glm::vec2 EdgeOffset(const std::vector<glm::vec2>& edge, float f) {
 // A sheet from base points to edge points, `rows` steps between them, facing `normal`.
 MeshData Sheet(const std::vector<glm::vec3>& base, const std::vector<glm::vec3>& edge, glm::vec3 normal,
                glm::vec2 uvMin, glm::vec2 uvMax, bool sideView) {
-    const int rows = 4;
+    const int rows = 3;
     MeshData m;
     auto columns = static_cast<int>(base.size());
     for (int c = 0; c < columns; ++c) {
@@ -234,7 +234,7 @@ MeshData Sheet(const std::vector<glm::vec3>& base, const std::vector<glm::vec3>&
     return m;
 }
 
-constexpr int FIN_COLUMNS = 12;
+constexpr int FIN_COLUMNS = 8;
 
 MeshData MedianFin(const FishShape& s, const FinSpec& fin) {
     std::vector<glm::vec3> base;

@@ -11,6 +11,8 @@ public:
     [[nodiscard]] float speed() const { return _speed; }
     void set_speed(float speed) { _speed = speed; }
     [[nodiscard]] float swing() const { return _swing; }
+    // Radians; what the body renderer's tail wave runs on.
+    [[nodiscard]] float phase() const { return _phase; }
 
     void LateUpdate() override;
 

@@ -1,0 +1,122 @@
+// The drawn tank at 750 x 1334 through software GL: the time from an empty scene to the first drawn
+// frame of the default tank (content painted, uploaded, the fish spawned), and one frame of the tank
+// with 100 fish (simulation, animation and drawing, waiting for the GPU).
+//
+//   build/bench/look/nerilo_look_bench
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ClearPass.h"
+#include "engine/render/Renderer.h"
+#include "game/sim/BoidsManager.h"
+#include "platform/device/Window.h"
+#include "platform/settings/DataFolder.h"
+#include "platform/storage/SaveStore.h"
+#include "scene/MainScene.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int WIDTH = 750;
+constexpr int HEIGHT = 1334;
+// Every flocking kind in turn.
+constexpr int FLOCKING_IDS[] = {0, 1, 5, 6, 8, 9, 19, 23, 24, 25, 29, 32, 34};
+
+platform::Window* Context() {
+    static std::unique_ptr<platform::Window> window = [] {
+        std::string error;
+        platform::WindowSettings settings;
+        settings.width = WIDTH;
+        settings.height = HEIGHT;
+        settings.headless = true;
+        return platform::Window::Open(settings, error);
+    }();
+    return window.get();
+}
+
+// A drawn tank over a fresh save file in a temporary folder.
+class DrawnTank {
+public:
+    DrawnTank() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "nerilo-look-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            _folder = pattern;
+        }
+        platform::DataFolder::Set(_folder);
+        engine::Log::SetEchoToStderr(false);
+        engine::Random::Seed(1);
+        _scene = std::make_unique<engine::Scene>();
+        _scene->AddSystem(_clear);
+        _scene->AddSystem(_renderer);
+        scene::BuildMainScene(*_scene);
+        _loop = std::make_unique<engine::FrameLoop>(*_scene, true);
+    }
+    ~DrawnTank() {
+        _loop.reset();
+        _scene.reset();
+        platform::SaveStore::Default().DeleteFile();
+        std::error_code error;
+        std::filesystem::remove_all(_folder, error);
+    }
+    DrawnTank(const DrawnTank&) = delete;
+    DrawnTank& operator=(const DrawnTank&) = delete;
+
+    void Frame() {
+        _loop->RunFrame();
+        glFinish();
+    }
+    engine::FrameLoop& loop() { return *_loop; }
+
+private:
+    std::filesystem::path _folder;
+    engine::ClearPass _clear{glm::vec4(0.03f, 0.16f, 0.24f, 1.0f)};
+    engine::Renderer _renderer;
+    std::unique_ptr<engine::Scene> _scene;
+    std::unique_ptr<engine::FrameLoop> _loop;
+};
+
+// The first run is cold (the template models are built once per process); later runs show what a
+// scene rebuilt in a warm process costs.
+void BM_TimeToFirstFrame(benchmark::State& state) {
+    if (Context() == nullptr) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    for (auto _ : state) {
+        auto tank = std::make_unique<DrawnTank>();
+        tank->Frame();
+        // Tearing down is not part of start-up.
+        state.PauseTiming();
+        tank.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TimeToFirstFrame)->Name("TimeToFirstFrame/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeToFirstFrame)->Name("TimeToFirstFrame/warm")->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithFish(benchmark::State& state) {
+    if (Context() == nullptr) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    DrawnTank tank;
+    tank.Frame();
+    game::BoidsManager& manager = *game::BoidsManager::instance();
+    for (int i = game::BoidsManager::fishCount(); i < state.range(0); ++i) {
+        manager.CreateFish(FLOCKING_IDS[static_cast<size_t>(i) % std::size(FLOCKING_IDS)]);
+    }
+    tank.loop().RunSeconds(3.0);
+    for (auto _ : state) {
+        tank.Frame();
+    }
+    state.counters["fish"] = static_cast<double>(game::BoidsManager::fishCount());
+}
+BENCHMARK(BM_FrameWithFish)->Name("Frame750x1334")->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "scene/AnimalLook.h"
+
+#include "content/fish/FishModel.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/anim/Eye.h"
+#include "game/anim/PlatyBone.h"
+#include "game/anim/RamireziBone.h"
+#include "game/sim/TailAnimation.h"
+#include "scene/TankArt.h"
+#include "scene/TankTemplates.h"
+
+#include <algorithm>
+
+namespace scene {
+namespace {
+
+// How far the tip of the tail swings sideways, as a share of the body's length.
+constexpr float TAIL_SWING = 0.09f;
+
+float BodyLength(const content::FishModel& model) {
+    const auto& positions = model.nodes[static_cast<size_t>(model.bodyNode)].mesh.positions;
+    if (positions.empty()) {
+        return 0.0f;
+    }
+    auto [front, back] = std::minmax_element(
+        positions.begin(), positions.end(), [](const glm::vec3& a, const glm::vec3& b) { return a.z < b.z; });
+    return back->z - front->z;
+}
+
+engine::GameObject* Node(engine::GameObject& body, const char* path) {
+    engine::Transform* node = body.transform().Find(path);
+    return node != nullptr ? &node->gameObject() : nullptr;
+}
+
+void AddBodyAnimation(engine::GameObject& body, content::FishTemplate shape,
+                      engine::MeshRenderer* bodyRenderer) {
+    switch (shape) {
+    case content::FishTemplate::Puffer:
+        body.AddComponent<game::Eye>()._skinnedMeshRenderer = bodyRenderer;
+        break;
+    case content::FishTemplate::Ramirezi:
+        body.AddComponent<game::RamireziBone>();
+        break;
+    case content::FishTemplate::Platy: {
+        auto& fins = body.AddComponent<game::PlatyBone>();
+        fins.boneL = Node(body, "body/fin.L");
+        fins.boneR = Node(body, "body/fin.R");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+AnimalLook& AddAnimalLook(engine::GameObject& parent, content::FishTemplate shape) {
+    engine::Scene& scene = parent.scene();
+    engine::GameObject& body = scene.CreateObject(AnimalLook::NODE_NAME, &parent.transform());
+    body.set_layer(parent.layer());
+    auto& look = body.AddComponent<AnimalLook>(shape);
+    const content::FishModel& model = AnimalModel(shape);
+    TankArt* art = TankArt::current();
+    std::vector<engine::GameObject*> nodes;
+    for (const content::FishNode& fishNode : model.nodes) {
+        engine::Transform* nodeParent = fishNode.parent >= 0
+                                            ? &nodes[static_cast<size_t>(fishNode.parent)]->transform()
+                                            : &body.transform();
+        engine::GameObject& node = scene.CreateObject(fishNode.name, nodeParent);
+        node.set_layer(parent.layer());
+        node.transform().set_localPosition(fishNode.position);
+        node.transform().set_localEulerAngles(fishNode.rotation);
+        if (fishNode.parent < 0) {
+            node.transform().set_localScale(glm::vec3(AnimalLook::MODEL_SCALE));
+        }
+        nodes.push_back(&node);
+    }
+    engine::MeshRenderer* bodyRenderer = nullptr;
+    const std::vector<AnimalPart>& parts = AnimalParts(shape);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        auto& renderer = nodes[static_cast<size_t>(parts[i].node)]->AddComponent<engine::MeshRenderer>();
+        if (art != nullptr) {
+            renderer.set_mesh(art->PartMesh(shape, static_cast<int>(i)));
+        }
+        look._renderers.emplace_back(renderer);
+        look._fins.push_back(parts[i].fins);
+        if (parts[i].node == model.bodyNode && !parts[i].fins && bodyRenderer == nullptr) {
+            bodyRenderer = &renderer;
+        }
+    }
+    look._tailAmplitude = TAIL_SWING * BodyLength(model);
+    AddBodyAnimation(body, shape, bodyRenderer);
+    return look;
+}
+
+game::FishLook& AddBodyLook(engine::GameObject& root) {
+    for (int i = 0; i < content::FISH_TEMPLATE_NUM; ++i) {
+        const auto shape = static_cast<content::FishTemplate>(i);
+        if (root.name() == content::TemplateName(shape)) {
+            return AddAnimalLook(root, shape);
+        }
+    }
+    engine::GameObject& body = root.scene().CreateObject(AnimalLook::NODE_NAME, &root.transform());
+    body.set_layer(root.layer());
+    const bool flake = root.name() == FLAKE_TEMPLATE;
+    const bool pellet = root.name() == PELLET_TEMPLATE;
+    TankArt* art = TankArt::current();
+    if (art != nullptr && (flake || pellet)) {
+        body.AddComponent<engine::MeshRenderer>(art->FoodMesh(pellet), art->FoodMaterial(pellet));
+    }
+    return body.AddComponent<game::FishLook>();
+}
+
+void AnimalLook::Awake() {
+    _tail = gameObject().GetComponentInParent<game::TailAnimation>();
+}
+
+void AnimalLook::SetMaterial(int materialId) {
+    FishLook::SetMaterial(materialId);
+    TankArt* art = TankArt::current();
+    if (art == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < _renderers.size(); ++i) {
+        if (engine::MeshRenderer* renderer = _renderers[i].get()) {
+            renderer->set_material(art->AnimalMaterial(materialId, _fins[i]));
+        }
+    }
+}
+
+void AnimalLook::LateUpdate() {
+    game::TailAnimation* tail = _tail.get();
+    if (tail == nullptr) {
+        return;
+    }
+    for (const auto& handle : _renderers) {
+        if (engine::MeshRenderer* renderer = handle.get()) {
+            renderer->SetTailWave(tail->phase(), _tailAmplitude);
+        }
+    }
+}
+
+} // namespace scene

@@ -1,0 +1,215 @@
+#include "scene/TankArt.h"
+
+#include "content/fish/FishMaterial.h"
+#include "content/fish/FishModel.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace scene {
+
+const content::FishModel& AnimalModel(content::FishTemplate shape) {
+    static std::array<std::optional<content::FishModel>, content::FISH_TEMPLATE_NUM> models;
+    auto& model = models[static_cast<size_t>(shape)];
+    if (!model) {
+        model = content::BuildFishModel(shape);
+    }
+    return *model;
+}
+
+namespace {
+
+constexpr float FLAKE_RADIUS = 0.014f;
+constexpr float PELLET_RADIUS = 0.009f;
+
+// A ragged flat polygon in the xz plane, seen from both sides.
+engine::MeshData Flake() {
+    constexpr int CORNERS = 7;
+    constexpr float RAGGED[CORNERS] = {1.0f, 0.7f, 0.95f, 0.8f, 1.05f, 0.65f, 0.9f};
+    engine::MeshData data;
+    data.positions.emplace_back(0.0f);
+    for (int i = 0; i < CORNERS; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / CORNERS;
+        data.positions.emplace_back(std::cos(a) * FLAKE_RADIUS * RAGGED[i], 0.0f,
+                                    std::sin(a) * FLAKE_RADIUS * RAGGED[i]);
+    }
+    data.normals.assign(data.positions.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    for (std::uint32_t i = 0; i < CORNERS; ++i) {
+        data.indices.insert(data.indices.end(), {0, 1 + (i + 1) % CORNERS, 1 + i});
+    }
+    return data;
+}
+
+// A small octahedron: round enough at the size a pellet is seen.
+engine::MeshData Pellet() {
+    const glm::vec3 corners[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const int faces[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0},
+                             {4, 3, 0}, {1, 3, 4}, {5, 3, 1}, {0, 3, 5}};
+    engine::MeshData data;
+    for (const auto& face : faces) {
+        const glm::vec3 a = corners[face[0]];
+        const glm::vec3 b = corners[face[1]];
+        const glm::vec3 c = corners[face[2]];
+        const glm::vec3 normal = glm::normalize(a + b + c);
+        const auto first = static_cast<std::uint32_t>(data.positions.size());
+        for (const glm::vec3& p : {a, b, c}) {
+            data.positions.push_back(p * PELLET_RADIUS);
+            data.normals.push_back(normal);
+        }
+        // Wound so that the face points away from the centre.
+        if (glm::dot(glm::cross(b - a, c - a), normal) > 0.0f) {
+            data.indices.insert(data.indices.end(), {first, first + 1, first + 2});
+        } else {
+            data.indices.insert(data.indices.end(), {first, first + 2, first + 1});
+        }
+    }
+    return data;
+}
+
+// The triangles of `mesh` that belong to fins (or, with `fins` false, to the body) as a mesh of their own.
+engine::MeshData Split(const engine::MeshData& mesh, bool fins) {
+    engine::MeshData out;
+    std::vector<std::int64_t> remap(mesh.positions.size(), -1);
+    auto keep = [&](std::uint32_t v) {
+        if (remap[v] < 0) {
+            remap[v] = static_cast<std::int64_t>(out.positions.size());
+            out.positions.push_back(mesh.positions[v]);
+            if (!mesh.normals.empty())
+                out.normals.push_back(mesh.normals[v]);
+            if (!mesh.uvs.empty())
+                out.uvs.push_back(mesh.uvs[v]);
+            if (!mesh.colours.empty())
+                out.colours.push_back(mesh.colours[v]);
+            if (!mesh.extras.empty())
+                out.extras.push_back(mesh.extras[v]);
+        }
+        return static_cast<std::uint32_t>(remap[v]);
+    };
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const std::uint32_t a = mesh.indices[i];
+        const std::uint32_t b = mesh.indices[i + 1];
+        const std::uint32_t c = mesh.indices[i + 2];
+        const bool fin =
+            !mesh.extras.empty() && std::max({mesh.extras[a].y, mesh.extras[b].y, mesh.extras[c].y}) > 0.5f;
+        if (fin == fins) {
+            out.indices.insert(out.indices.end(), {keep(a), keep(b), keep(c)});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape) {
+    static std::array<std::optional<std::vector<AnimalPart>>, content::FISH_TEMPLATE_NUM> all;
+    auto& parts = all[static_cast<size_t>(shape)];
+    if (!parts) {
+        parts.emplace();
+        const content::FishModel& model = AnimalModel(shape);
+        for (size_t i = 0; i < model.nodes.size(); ++i) {
+            const engine::MeshData& mesh = model.nodes[i].mesh;
+            const int node = static_cast<int>(i);
+            if (mesh.positions.empty()) {
+                continue;
+            }
+            if (!mesh.blendShapes.empty()) {
+                parts->push_back({.node = node, .fins = false, .mesh = mesh});
+                continue;
+            }
+            for (bool fins : {false, true}) {
+                engine::MeshData part = Split(mesh, fins);
+                if (!part.indices.empty()) {
+                    parts->push_back({.node = node, .fins = fins, .mesh = std::move(part)});
+                }
+            }
+        }
+    }
+    return *parts;
+}
+
+void TankArt::AddTo(engine::Scene& scene) {
+    for (engine::FrameSystem* system : scene.systems()) {
+        if (dynamic_cast<engine::Renderer*>(system) != nullptr) {
+            _current = &scene.CreateObject("TankArt").AddComponent<TankArt>();
+            return;
+        }
+    }
+}
+
+TankArt::~TankArt() {
+    if (_current == this) {
+        _current = nullptr;
+    }
+}
+
+std::shared_ptr<engine::Mesh> TankArt::PartMesh(content::FishTemplate shape, int part) {
+    const auto index = static_cast<size_t>(shape);
+    if (!_meshesBuilt[index]) {
+        _meshesBuilt[index] = true;
+        for (const AnimalPart& each : AnimalParts(shape)) {
+            _meshes[index].push_back(engine::Mesh::Create(each.mesh));
+        }
+    }
+    const auto& meshes = _meshes[index];
+    return part >= 0 && static_cast<size_t>(part) < meshes.size() ? meshes[static_cast<size_t>(part)]
+                                                                  : nullptr;
+}
+
+std::shared_ptr<engine::Material> TankArt::AnimalMaterial(int id, bool fins) {
+    if (id < 0 || id >= content::FISH_TYPE_NUM) {
+        id = 0;
+    }
+    auto& body = _materials[static_cast<size_t>(id)];
+    auto& fin = _finMaterials[static_cast<size_t>(id)];
+    if (!body) {
+        content::FishMaterial look = content::MakeFishMaterial(id);
+        const engine::MaterialSettings solid{.shader = engine::ShaderKind::Lit,
+                                             .blend = look.bodyOpacity < 1.0f ? engine::BlendMode::Alpha
+                                                                              : engine::BlendMode::Opaque,
+                                             .specular = look.specular,
+                                             .glossiness = look.shininess,
+                                             .rimColor = look.rim,
+                                             .rimStrength = look.rimStrength,
+                                             .finColor = look.finColour};
+        engine::MaterialSettings seeThrough = solid;
+        seeThrough.blend = engine::BlendMode::Alpha;
+        seeThrough.depthWrite = false;
+        seeThrough.renderQueue = 3000;
+        auto picture = engine::Texture::FromImage(look.albedo);
+        body = engine::Material::Create(solid);
+        body->set_mainTexture(picture);
+        fin = engine::Material::Create(seeThrough);
+        fin->set_mainTexture(picture);
+    }
+    return fins ? fin : body;
+}
+
+std::shared_ptr<engine::Mesh> TankArt::FoodMesh(bool pellet) {
+    auto& mesh = _foodMeshes[pellet ? 1 : 0];
+    if (!mesh) {
+        mesh = engine::Mesh::Create(pellet ? Pellet() : Flake());
+    }
+    return mesh;
+}
+
+std::shared_ptr<engine::Material> TankArt::FoodMaterial(bool pellet) {
+    auto& material = _foodMaterials[pellet ? 1 : 0];
+    if (!material) {
+        material = engine::Material::Create(
+            {.color = pellet ? glm::vec4(0.42f, 0.27f, 0.14f, 1.0f) : glm::vec4(0.9f, 0.56f, 0.24f, 1.0f),
+             .doubleSided = !pellet,
+             .specular = glm::vec3(0.08f),
+             .rimStrength = 0.15f});
+    }
+    return material;
+}
+
+} // namespace scene

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "content/fish/FishCatalogue.h"
+#include "engine/core/Component.h"
+#include "engine/render/MeshData.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace content {
+struct FishModel;
+}
+
+namespace engine {
+class Material;
+class Mesh;
+class Scene;
+class Texture;
+} // namespace engine
+
+namespace scene {
+
+// The tank's models in CPU form, built once per template on first use and kept for the process: every
+// animal of a template builds its nodes from the same model.
+const content::FishModel& AnimalModel(content::FishTemplate shape);
+
+// One drawn part of a model: the solid body of a node or its see-through fins. Fins are drawn after
+// every solid body, so that a fin never hides what lies behind it. A mesh with a blend shape stays whole.
+struct AnimalPart {
+    int node = 0;
+    bool fins = false;
+    engine::MeshData mesh;
+};
+// The parts of a template's model in node order, made once per template.
+const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape);
+
+// The tank's pictures and meshes on the GPU, made on first use and shared: one mesh per node of each
+// template (drawn instanced across the school), one material per fish type id. Lives on one object of
+// the scene, and only when the scene draws (a Renderer is registered); a tank without it simulates
+// without drawing, as the tests do.
+class TankArt : public engine::Component {
+public:
+    // The art of the scene being built or run, or nullptr when it does not draw.
+    [[nodiscard]] static TankArt* current() { return _current; }
+    // Adds the art object to a scene that has a Renderer; does nothing otherwise.
+    static void AddTo(engine::Scene& scene);
+
+    // The mesh of part `part` of a template (AnimalParts order; nullptr past the end).
+    [[nodiscard]] std::shared_ptr<engine::Mesh> PartMesh(content::FishTemplate shape, int part);
+    // The look of fish type `id`: its painted albedo and light, for its solid body or its fins (see-through
+    // where the picture is). A body that is see-through itself (a shrimp's) is blended too.
+    [[nodiscard]] std::shared_ptr<engine::Material> AnimalMaterial(int id, bool fins = false);
+
+    // A fish-food flake (thin, turning as it sinks) or a sinking pellet, and their material.
+    [[nodiscard]] std::shared_ptr<engine::Mesh> FoodMesh(bool pellet);
+    [[nodiscard]] std::shared_ptr<engine::Material> FoodMaterial(bool pellet);
+
+    ~TankArt() override;
+
+private:
+    static inline TankArt* _current = nullptr;
+    std::array<std::vector<std::shared_ptr<engine::Mesh>>, content::FISH_TEMPLATE_NUM> _meshes;
+    std::array<bool, content::FISH_TEMPLATE_NUM> _meshesBuilt{};
+    std::array<std::shared_ptr<engine::Material>, content::FISH_TYPE_NUM> _materials;
+    std::array<std::shared_ptr<engine::Material>, content::FISH_TYPE_NUM> _finMaterials;
+    std::array<std::shared_ptr<engine::Mesh>, 2> _foodMeshes;
+    std::array<std::shared_ptr<engine::Material>, 2> _foodMaterials;
+};
+
+} // namespace scene

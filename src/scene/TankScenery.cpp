@@ -1,0 +1,279 @@
+#include "scene/TankScenery.h"
+
+#include "content/scenery/Scenery.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
+#include "game/anim/DistortionMove.h"
+#include "game/anim/SunShaft.h"
+#include "game/core/DataManager.h"
+#include "game/sim/FoodShrimp.h"
+#include "scene/MainScene.h"
+#include "scene/TankArt.h"
+#include "scene/TankLayers.h"
+#include "scene/TankLayout.h"
+
+#include <algorithm>
+#include <glm/glm.hpp>
+
+namespace scene {
+namespace {
+
+// The back of the tank, where the background picture stands; the picture is square and large enough
+// to fill the tallest portrait and the widest landscape view.
+constexpr float BACK_Z = 2.3f;
+constexpr float BACKGROUND_SIDE = 3.9f;
+constexpr float FLOOR_HALF_WIDTH = 2.2f;
+// The sand is seen from above through the water and in section through the front glass.
+constexpr float SAND_SECTION_DEPTH = 2.0f;
+constexpr float SURFACE_Y = 0.89f;
+// The colours of the sand seen from above and in section, before the background's mood.
+constexpr glm::vec4 SAND_COLOURS[] = {{0.86f, 0.84f, 0.78f, 1.0f}, {0.66f, 0.62f, 0.56f, 1.0f}};
+
+struct ShaftDef {
+    float x;
+    float z;
+    float width;
+    float tilt; // degrees about the view axis
+    float brightness;
+};
+constexpr ShaftDef SHAFTS[] = {
+    {.x = -0.42f, .z = 1.1f, .width = 0.42f, .tilt = -9.0f, .brightness = 0.32f},
+    {.x = 0.08f, .z = 1.6f, .width = 0.3f, .tilt = -7.0f, .brightness = 0.26f},
+    {.x = 0.55f, .z = 0.9f, .width = 0.36f, .tilt = -11.0f, .brightness = 0.22f},
+};
+
+// A rectangle around `centre` spanned by `right` and `up` (half extents), facing the side from which
+// `right` turns clockwise into `up`; texture (0, 0) at its top left, repeated `tiles` times.
+// `bottom` and `top` shade the lower and upper edges.
+engine::MeshData Quad(glm::vec3 centre, glm::vec3 right, glm::vec3 up, glm::vec2 tiles = glm::vec2(1.0f),
+                      glm::vec4 bottom = glm::vec4(1.0f), glm::vec4 top = glm::vec4(1.0f)) {
+    engine::MeshData data;
+    data.colours = {bottom, bottom, top, top};
+    data.positions = {centre - right - up, centre + right - up, centre + right + up, centre - right + up};
+    const glm::vec3 normal = glm::normalize(glm::cross(2.0f * (right + up), 2.0f * right));
+    data.normals.assign(4, normal);
+    data.uvs = {{0.0f, tiles.y}, {tiles.x, tiles.y}, {tiles.x, 0.0f}, {0.0f, 0.0f}};
+    data.indices = {0, 2, 1, 0, 3, 2};
+    return data;
+}
+
+engine::GameObject& Drawn(engine::Scene& scene, const char* name, engine::Transform* parent,
+                          const engine::MeshData& mesh, std::shared_ptr<engine::Material> material) {
+    engine::GameObject& object = scene.CreateObject(name, parent);
+    object.AddComponent<engine::MeshRenderer>(engine::Mesh::Create(mesh), std::move(material));
+    return object;
+}
+
+std::shared_ptr<engine::Texture> Repeating(const engine::Image& image) {
+    return engine::Texture::FromImage(image, engine::TextureFilter::Linear, engine::TextureWrap::Repeat);
+}
+
+void AddBackground(engine::Scene& scene, TankScenery& scenery,
+                   const std::shared_ptr<engine::Texture>& ripple) {
+    scenery.bgMaterial = engine::Material::Create(
+        {.shader = engine::ShaderKind::Unlit, .renderQueue = 1000, .distortion = 0.004f});
+    scenery.bgMaterial->SetTexture("_BumpMap", ripple);
+    scenery.bgMaterial->SetTextureScale("_BumpMap", {2.0f, 2.0f});
+    const float half = BACKGROUND_SIDE * 0.5f;
+    engine::GameObject& plane =
+        Drawn(scene, "BG", nullptr, Quad(glm::vec3(0.0f), {half, 0.0f, 0.0f}, {0.0f, half, 0.0f}),
+              scenery.bgMaterial);
+    plane.transform().set_position({0.0f, 0.0f, BACK_Z});
+    plane.AddComponent<game::DistortionMove>().mat = scenery.bgMaterial;
+    scenery.bgTrans = plane;
+    scenery.bgTextures.resize(content::BACKGROUND_NUM);
+}
+
+// The mean colour of the middle of a picture's lower part, where it meets the sand.
+glm::vec3 LowerColour(const engine::Image& picture) {
+    glm::dvec3 sum(0.0);
+    int count = 0;
+    for (int y = picture.height * 3 / 5; y < picture.height * 4 / 5; ++y) {
+        for (int x = picture.width / 4; x < picture.width * 3 / 4; ++x) {
+            const std::uint8_t* p = &picture.rgba[static_cast<size_t>((y * picture.width + x) * 4)];
+            sum += glm::dvec3(p[0], p[1], p[2]);
+            ++count;
+        }
+    }
+    return count > 0 ? glm::vec3(sum / (255.0 * count)) : glm::vec3(0.5f);
+}
+
+float Luminance(glm::vec3 colour) {
+    return glm::dot(colour, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+}
+
+void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
+    // Seen at a slant and tiled, the sand needs no more than 256 texels a tile (a quarter of the painting).
+    auto sand = Repeating(content::PaintSandFloor(256));
+    const float frontZ = -floor.transform().position().z;
+    const float depth = BACK_Z - 0.0f;
+    const glm::vec3 centre{0.0f, -0.02f, frontZ + depth * 0.5f};
+    auto top = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = SAND_COLOURS[0]});
+    top->set_mainTexture(sand);
+    scenery.sandMaterials.push_back(top);
+    Drawn(scene, "Sand", &floor.transform(),
+          Quad(centre, {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, depth * 0.5f}, {5.0f, 2.6f},
+               glm::vec4(1.0f), {0.7f, 0.72f, 0.72f, 1.0f}),
+          top);
+    // The sand bed seen in section through the glass: darker, its grains the same.
+    auto section = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = SAND_COLOURS[1]});
+    section->set_mainTexture(sand);
+    scenery.sandMaterials.push_back(section);
+    Drawn(scene, "SandFront", &floor.transform(),
+          Quad({0.0f, -0.02f - SAND_SECTION_DEPTH * 0.5f, frontZ + 0.01f}, {FLOOR_HALF_WIDTH, 0.0f, 0.0f},
+               {0.0f, SAND_SECTION_DEPTH * 0.5f, 0.0f}, {5.0f, 4.5f}, {0.45f, 0.42f, 0.4f, 1.0f},
+               glm::vec4(1.0f)),
+          section);
+}
+
+void AddSurface(engine::Scene& scene, const std::shared_ptr<engine::Texture>& ripple) {
+    auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
+                                              .color = {0.85f, 0.97f, 1.0f, 0.16f},
+                                              .blend = engine::BlendMode::Alpha,
+                                              .depthWrite = false,
+                                              .renderQueue = 3000,
+                                              .distortion = 0.05f});
+    material->set_mainTexture(ripple);
+    material->SetTexture("_BumpMap", ripple);
+    material->SetTextureScale("_MainTex", {3.0f, 2.0f});
+    material->SetTextureScale("_BumpMap", {1.5f, 1.0f});
+    // Seen from below, the surface faces down; it fades toward the back.
+    engine::GameObject& surface =
+        Drawn(scene, "WaterSurface", nullptr,
+              Quad(glm::vec3(0.0f), {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, -BACK_Z * 0.5f},
+                   glm::vec2(1.0f), {1.0f, 1.0f, 1.0f, 0.0f}, glm::vec4(1.0f)),
+              material);
+    surface.transform().set_position({0.0f, SURFACE_Y, BACK_Z * 0.5f});
+    surface.AddComponent<game::DistortionMove>().mat = material;
+}
+
+void AddShafts(engine::Scene& scene, TankScenery& scenery) {
+    auto picture = engine::Texture::FromImage(content::PaintSunShaft());
+    for (const ShaftDef& def : SHAFTS) {
+        auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
+                                                  .color = {1.0f, 0.96f, 0.84f, def.brightness},
+                                                  .blend = engine::BlendMode::Additive,
+                                                  .depthWrite = false,
+                                                  .renderQueue = 3100});
+        material->set_mainTexture(picture);
+        scenery.shaftMaterials.push_back(material);
+        const float height = 2.2f;
+        engine::GameObject& shaft = Drawn(
+            scene, "SunShaft", nullptr,
+            Quad({0.0f, -height * 0.5f, 0.0f}, {def.width * 0.5f, 0.0f, 0.0f}, {0.0f, height * 0.5f, 0.0f}),
+            material);
+        shaft.transform().set_position({def.x, SURFACE_Y + 0.05f, def.z});
+        shaft.transform().set_eulerAngles({0.0f, 0.0f, def.tilt});
+        shaft.AddComponent<game::SunShaft>();
+    }
+}
+
+engine::GameObject& AddBubbles(engine::Scene& scene, engine::GameObject& floor) {
+    auto material = engine::Material::Create({.shader = engine::ShaderKind::Particle,
+                                              .blend = engine::BlendMode::Alpha,
+                                              .depthWrite = false,
+                                              .renderQueue = 3050});
+    material->set_mainTexture(engine::Texture::FromImage(content::PaintBubble()));
+    engine::ParticleSettings settings{.startLifetimeMin = 5.0f,
+                                      .startLifetimeMax = 5.6f,
+                                      .startSpeedMin = 0.28f,
+                                      .startSpeedMax = 0.33f,
+                                      .startSizeMin = 0.012f,
+                                      .startSizeMax = 0.028f,
+                                      .startColor = {1.0f, 1.0f, 1.0f, 0.8f},
+                                      .rateOverTime = 4.0f,
+                                      .bursts = {},
+                                      .radius = 0.015f,
+                                      .coneAngle = 4.0f,
+                                      .sizeOverLifetimeEnd = 1.3f,
+                                      .maxParticles = 60};
+    engine::GameObject& bubbles = scene.CreateObject("Bubble", &floor.transform());
+    bubbles.transform().set_localPosition({0.45f, 0.0f, 0.7f});
+    // The emitter's cone opens along its forward axis; turned up, the bubbles rise.
+    bubbles.transform().set_localEulerAngles({-90.0f, 0.0f, 0.0f});
+    bubbles.AddComponent<engine::ParticleSystem>(settings, material);
+    bubbles.SetActive(false);
+    return bubbles;
+}
+
+} // namespace
+
+void TankScenery::UpdateBG() {
+    if (!bgMaterial || bgTextures.empty()) {
+        return;
+    }
+    const int type = std::clamp(game::DataManager::bg_type(), 0, static_cast<int>(bgTextures.size()) - 1);
+    auto& picture = bgTextures[static_cast<size_t>(type)];
+    _moods.resize(bgTextures.size());
+    if (!picture) {
+        engine::Image painted = content::PaintBackground(type);
+        _moods[static_cast<size_t>(type)] = LowerColour(painted);
+        picture = engine::Texture::FromImage(painted);
+    }
+    bgMaterial->set_mainTexture(picture);
+
+    const glm::vec3 mood = _moods[static_cast<size_t>(type)];
+    const float light = Luminance(mood);
+    const glm::vec3 hue = mood / std::max({mood.r, mood.g, mood.b, 1e-3f});
+    const float brightness = std::clamp(0.35f + 1.3f * light, 0.45f, 1.05f);
+    for (size_t i = 0; i < sandMaterials.size(); ++i) {
+        const glm::vec4 base = SAND_COLOURS[std::min(i, std::size(SAND_COLOURS) - 1)];
+        sandMaterials[i]->set_color(
+            {glm::vec3(base) * glm::mix(glm::vec3(1.0f), hue, 0.25f) * brightness, 1.0f});
+    }
+    for (size_t i = 0; i < shaftMaterials.size() && i < std::size(SHAFTS); ++i) {
+        glm::vec4 colour = shaftMaterials[i]->color();
+        colour.a = SHAFTS[i].brightness * std::clamp(light * 2.2f, 0.35f, 1.0f);
+        shaftMaterials[i]->set_color(colour);
+    }
+}
+
+void TankScenery::ShowBubble() {
+    if (engine::GameObject* bubbles = bubbleObject.get()) {
+        bubbles->SetActive(true);
+    }
+}
+
+void TankScenery::Start() {
+    ShowBubble();
+}
+
+void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
+    (void)geometry;
+    TankArt::AddTo(scene);
+    engine::GameObject* cameraObject = scene.Find("Main Camera");
+    if (cameraObject == nullptr) {
+        return;
+    }
+    auto& camera = cameraObject->AddComponent<engine::Camera>();
+    camera.set_nearClipPlane(0.5f);
+    camera.set_farClipPlane(30.0f);
+    camera.set_cullingMask(~(1u << TankLayers::THUMBNAIL));
+    if (TankArt::current() == nullptr) {
+        return;
+    }
+    engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);
+    auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
+    auto ripple = Repeating(content::PaintDistortionNormalMap());
+    AddBackground(scene, scenery, ripple);
+    AddSurface(scene, ripple);
+    AddShafts(scene, scenery);
+    if (floor != nullptr) {
+        AddFloor(scene, *floor, scenery);
+        scenery.bubbleObject = AddBubbles(scene, *floor);
+    }
+    auto& layout = cameraObject->AddComponent<TankLayout>();
+    layout.camera = camera;
+    layout.floor = floor;
+    layout.shrimpContainer = scene.Find("ShrimpContainer");
+    layout.scenery = scenery;
+}
+
+} // namespace scene

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Material;
+class Scene;
+class Texture;
+} // namespace engine
+
+namespace scene {
+
+struct TankGeometry;
+
+// The pictures around the animals: the background plane with the chosen picture, the sandy floor, the
+// water's surface, swaying light shafts and the bubbles.
+class TankScenery : public engine::Component {
+public:
+    // Puts the chosen background (`bg_type`) on the background plane; paints it on first use.
+    void UpdateBG();
+    // Switches the bubbles on.
+    void ShowBubble();
+
+    void Start() override;
+
+    std::shared_ptr<engine::Material> bgMaterial;
+    engine::Handle<engine::GameObject> bgTrans;
+    // One picture per background type, painted when first shown.
+    std::vector<std::shared_ptr<engine::Texture>> bgTextures;
+    engine::Handle<engine::GameObject> bubbleObject;
+
+    // The sand and the light shafts take on the background's mood: they are tinted by the colour of the
+    // picture's lower part, and the shafts are as bright as the picture.
+    std::vector<std::shared_ptr<engine::Material>> sandMaterials;
+    std::vector<std::shared_ptr<engine::Material>> shaftMaterials;
+
+private:
+    // Colour of each background's lower part, once painted.
+    std::vector<glm::vec3> _moods;
+};
+
+// Builds the drawn scenery of the tank (only when the scene draws) and the camera with its layout. The
+// floor pictures and the bubbles hang below the floor plane, so they follow it when the layout moves it.
+void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry);
+
+} // namespace scene

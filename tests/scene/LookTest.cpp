@@ -1,0 +1,274 @@
+#include "TankFixture.h"
+#include "content/fish/FishModel.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "game/anim/Eye.h"
+#include "game/anim/PlatyBone.h"
+#include "game/anim/RamireziBone.h"
+#include "game/sim/Shrimp.h"
+#include "game/sim/TailAnimation.h"
+#include "platform/device/Window.h"
+#include "scene/AnimalLook.h"
+#include "scene/AnimalThumbnail.h"
+#include "scene/TankArt.h"
+#include "scene/TankLayout.h"
+#include "scene/TankScenery.h"
+
+namespace scene {
+namespace {
+
+AnimalLook& LookOf(engine::GameObject& animal) {
+    return *animal.transform().Find(AnimalLook::NODE_NAME)->gameObject().GetComponent<AnimalLook>();
+}
+
+engine::GameObject& NewFish(int id) {
+    game::BoidsManager::instance()->CreateFish(id);
+    return *game::BoidsManager::fishList.back().get();
+}
+
+TEST_F(TankTest, EveryAnimalIsDrawnFromItsTemplatesModel) {
+    Begin();
+    for (int id = 0; id < game::DataManager::FISH_TYPE_NUM; ++id) {
+        game::BoidsManager::instance()->CreateFish(id);
+    }
+    _loop->RunFrame();
+    for (const auto& list : {game::BoidsManager::fishList, game::BoidsManager::shrimpList}) {
+        for (const auto& animal : list) {
+            AnimalLook& look = LookOf(*animal);
+            EXPECT_EQ(look.shape(), content::KindOf(look.material()).shape) << animal->name();
+            EXPECT_FALSE(look.renderers().empty()) << animal->name();
+        }
+    }
+}
+
+TEST_F(TankTest, TheBodyAnimationsFindTheirNodes) {
+    Begin();
+    engine::GameObject& puffer = NewFish(34);
+    const auto* eye = LookOf(puffer).GetComponent<game::Eye>();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_TRUE(eye->eyeL);
+    EXPECT_TRUE(eye->eyeR);
+    EXPECT_NE(eye->eyeL, eye->eyeR);
+    ASSERT_TRUE(eye->_skinnedMeshRenderer);
+    EXPECT_EQ(eye->_skinnedMeshRenderer->gameObject().name(), "dwarfPufferObj");
+
+    const auto* mouth = LookOf(NewFish(9)).GetComponent<game::RamireziBone>();
+    ASSERT_NE(mouth, nullptr);
+    ASSERT_TRUE(mouth->mouthBone);
+    EXPECT_NEAR(mouth->rot1.y, 360.0f - 148.0f, 1e-3f) << "the mouth rests at -148 degrees";
+
+    const auto* fins = LookOf(NewFish(19)).GetComponent<game::PlatyBone>();
+    ASSERT_NE(fins, nullptr);
+    EXPECT_TRUE(fins->boneL);
+    EXPECT_TRUE(fins->boneR);
+
+    EXPECT_EQ(LookOf(NewFish(0)).GetComponent<game::Eye>(), nullptr);
+}
+
+TEST_F(TankTest, TheShrimpsFeelersAreThoseOfItsModel) {
+    Begin();
+    const auto* shrimp = FloorAnimalAt(0).GetComponent<game::Shrimp>();
+    ASSERT_TRUE(shrimp->higeR);
+    EXPECT_EQ(shrimp->higeR.get(), &FloorAnimalAt(0).transform().Find("Body/body/higeR")->gameObject());
+    EXPECT_EQ(shrimp->higeL.get(), &FloorAnimalAt(0).transform().Find("Body/body/higeL")->gameObject());
+}
+
+TEST_F(TankTest, TheTailWavesWithTheTailAnimation) {
+    Begin();
+    _loop->RunFrames(10);
+    engine::GameObject& fish = FishAt(0);
+    const auto* tail = fish.GetComponent<game::TailAnimation>();
+    const AnimalLook& look = LookOf(fish);
+    for (const auto& renderer : look.renderers()) {
+        const engine::InstanceData drawn = renderer->instance();
+        EXPECT_FLOAT_EQ(drawn.params.y, tail->phase());
+        EXPECT_GT(drawn.params.z, 0.0f);
+    }
+    // Floor animals have no tail animation and stay straight.
+    for (const auto& renderer : LookOf(FloorAnimalAt(0)).renderers()) {
+        EXPECT_EQ(renderer->instance().params.z, 0.0f);
+    }
+}
+
+TEST(AnimalPartsTest, BodiesAndFinsAreSplitAndEveryTriangleIsKept) {
+    for (int i = 0; i < content::FISH_TEMPLATE_NUM; ++i) {
+        const auto shape = static_cast<content::FishTemplate>(i);
+        const content::FishModel& model = AnimalModel(shape);
+        size_t modelTriangles = 0;
+        for (const content::FishNode& node : model.nodes) {
+            modelTriangles += node.mesh.triangleCount();
+        }
+        size_t partTriangles = 0;
+        bool anyFins = false;
+        for (const AnimalPart& part : AnimalParts(shape)) {
+            partTriangles += part.mesh.triangleCount();
+            anyFins = anyFins || part.fins;
+            for (std::uint32_t index : part.mesh.indices) {
+                ASSERT_LT(index, part.mesh.vertexCount());
+            }
+            for (const glm::vec4& extra : part.mesh.extras) {
+                if (!part.fins && model.nodes[static_cast<size_t>(part.node)].mesh.blendShapes.empty()) {
+                    EXPECT_LE(extra.y, 0.5f) << content::TemplateName(shape);
+                }
+            }
+        }
+        EXPECT_EQ(partTriangles, modelTriangles) << content::TemplateName(shape);
+        EXPECT_TRUE(anyFins || shape == content::FishTemplate::Puffer) << content::TemplateName(shape);
+    }
+}
+
+TEST(TankLayoutTest, TheFieldOfViewFollowsTheScreensShape) {
+    struct Case {
+        int width;
+        int height;
+        float degrees;
+    };
+    const Case cases[] = {
+        {1080, 1920, 20.0f},  {1080, 2340, 24.375f},   {1536, 2048, 20.0f}, {1920, 1080, 11.25f},
+        {2340, 1080, 11.25f}, {2048, 1536, 14.99625f}, {540, 960, 20.0f},   {960, 540, 11.25f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(TankLayout::FieldOfView(c.width, c.height), c.degrees, 1e-3f)
+            << c.width << "x" << c.height;
+    }
+}
+
+// A GL context (SDL's offscreen driver), a scene that draws and its art.
+class LookDrawTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        platform::WindowSettings settings;
+        settings.width = 64;
+        settings.height = 64;
+        settings.headless = true;
+        window = platform::Window::Open(settings, error);
+    }
+    static void TearDownTestSuite() { window.reset(); }
+
+    void SetUp() override {
+        if (window == nullptr) {
+            GTEST_SKIP() << "no GL context";
+        }
+        renderer = std::make_unique<engine::Renderer>();
+        scene = std::make_unique<engine::Scene>();
+        scene->AddSystem(*renderer);
+        TankArt::AddTo(*scene);
+        ASSERT_NE(TankArt::current(), nullptr);
+    }
+
+    // The scene goes before its renderer.
+    void TearDown() override { scene.reset(); }
+
+    static inline std::unique_ptr<platform::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::Scene> scene;
+};
+
+TEST_F(LookDrawTest, MeshesAndMaterialsAreMadeOnceAndShared) {
+    TankArt& art = *TankArt::current();
+    EXPECT_EQ(art.AnimalMaterial(3), art.AnimalMaterial(3));
+    EXPECT_NE(art.AnimalMaterial(3), art.AnimalMaterial(4));
+    EXPECT_EQ(art.AnimalMaterial(99), art.AnimalMaterial(0)) << "ids outside the catalogue look like id 0";
+    ASSERT_NE(art.PartMesh(content::FishTemplate::Fish, 0), nullptr);
+    EXPECT_EQ(art.PartMesh(content::FishTemplate::Fish, 0), art.PartMesh(content::FishTemplate::Fish, 0));
+    EXPECT_EQ(art.PartMesh(content::FishTemplate::Fish, 999), nullptr);
+    EXPECT_FALSE(art.AnimalMaterial(0)->transparent()) << "a tetra's body is solid";
+    EXPECT_TRUE(art.AnimalMaterial(0, true)->transparent()) << "its fins are see-through";
+    EXPECT_FALSE(art.AnimalMaterial(0, true)->settings().depthWrite) << "and hide nothing behind them";
+    EXPECT_EQ(art.AnimalMaterial(0)->mainTexture(), art.AnimalMaterial(0, true)->mainTexture());
+    EXPECT_TRUE(art.AnimalMaterial(11)->transparent()) << "a shrimp's body is see-through";
+}
+
+TEST_F(LookDrawTest, AThumbnailShowsTheAnimalAloneOnClearGround) {
+    engine::FrameLoop loop(*scene, true);
+    for (int id : {0, 11, 16, 34}) {
+        auto target = DrawAnimalThumbnail(*scene, *renderer, id, 64);
+        ASSERT_NE(target, nullptr);
+        engine::Image picture = target->ReadPixels();
+        int covered = 0;
+        for (size_t i = 3; i < picture.rgba.size(); i += 4) {
+            covered += picture.rgba[i] > 128 ? 1 : 0;
+        }
+        EXPECT_GT(covered, 64 * 64 / 20) << id << ": the animal fills a good part of the picture";
+        EXPECT_LT(covered, 64 * 64 / 2) << id;
+        EXPECT_EQ(picture.rgba[3], 0) << id << ": the corner is clear";
+        loop.RunFrame();
+        EXPECT_EQ(scene->Find("Thumbnail"), nullptr) << "the animal is gone after the frame";
+    }
+}
+
+// The main scene drawn: a fresh save file in a temporary folder and a 64 x 64 screen.
+class DrawnTankTest : public LookDrawTest {
+protected:
+    void SetUp() override {
+        LookDrawTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "nerilo-look-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _folder = pattern;
+        platform::DataFolder::Set(_folder);
+        engine::Log::SetEchoToStderr(false);
+        game::DataManagerTestAccess::NewRun();
+        game::TankView::Basic().portrait = true;
+    }
+    void TearDown() override {
+        LookDrawTest::TearDown();
+        game::TankView::Basic().portrait = true;
+        if (!_folder.empty()) {
+            platform::SaveStore::Default().DeleteFile();
+            std::error_code error;
+            std::filesystem::remove_all(_folder, error);
+        }
+        engine::Log::SetEchoToStderr(true);
+    }
+
+    std::filesystem::path _folder;
+};
+
+TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTheScreen) {
+    BuildMainScene(*scene);
+    game::DataManager::set_bg_type(4);
+    engine::FrameLoop loop(*scene, true);
+    loop.RunFrames(2);
+    auto* background = scene->Find("BG")->GetComponent<engine::MeshRenderer>();
+    auto* scenery = scene->FindObjectOfType<TankScenery>();
+    ASSERT_NE(scenery, nullptr);
+    ASSERT_NE(background->material()->mainTexture(), nullptr);
+    EXPECT_EQ(background->material()->mainTexture(), scenery->bgTextures[4]);
+    for (size_t type = 0; type < scenery->bgTextures.size(); ++type) {
+        EXPECT_EQ(scenery->bgTextures[type] != nullptr, type == 4) << "only the shown picture is painted";
+    }
+    EXPECT_TRUE(scene->Find("ShrimpPlane/Bubble") != nullptr) << "the bubbles are on";
+
+    auto* camera = scene->Find("Main Camera")->GetComponent<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->fieldOfView(), TankLayout::FieldOfView(64, 64), 1e-4f);
+    EXPECT_FALSE(game::TankView::Current().isPortrait()) << "a square screen is held in landscape";
+    EXPECT_FLOAT_EQ(scene->Find("ShrimpPlane")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
+    EXPECT_FLOAT_EQ(scene->Find("ShrimpContainer")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
+
+    // The four neons of a first start share their meshes and materials, so they draw together.
+    ASSERT_EQ(game::BoidsManager::fishCount(), 4);
+    const AnimalLook& first = LookOf(*game::BoidsManager::fishList[0].get());
+    const AnimalLook& second = LookOf(*game::BoidsManager::fishList[1].get());
+    ASSERT_EQ(first.renderers().size(), second.renderers().size());
+    for (size_t i = 0; i < first.renderers().size(); ++i) {
+        ASSERT_NE(first.renderers()[i]->mesh(), nullptr);
+        EXPECT_EQ(first.renderers()[i]->mesh(), second.renderers()[i]->mesh());
+        ASSERT_NE(first.renderers()[i]->material(), nullptr);
+        EXPECT_EQ(first.renderers()[i]->material(), second.renderers()[i]->material());
+    }
+
+    game::DataManager::set_bg_type(7);
+    scenery->UpdateBG();
+    EXPECT_EQ(background->material()->mainTexture(), scenery->bgTextures[7]);
+}
+
+} // namespace
+} // namespace scene
