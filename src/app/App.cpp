@@ -233,7 +233,7 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
     int code = 0;
     {
         // The systems outlive the scene, which still talks to them while it closes.
-        engine::FrameTarget frameTarget;
+        engine::FrameTarget frameTarget(options.headless);
         engine::ClearPass clear(WATER_COLOUR);
         engine::Renderer renderer;
         engine::Scene scene;

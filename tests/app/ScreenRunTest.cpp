@@ -83,9 +83,17 @@ TEST_F(ScreenRunTest, AResizeReportsTheNewSizeAndOrientation) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    ASSERT_NE(stbi_info(shot.c_str(), &width, &height, &channels), 0);
+    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(width, 960);
     EXPECT_EQ(height, 540);
+    // The water fills the turned window, also where the first, narrower window never reached.
+    for (int x : {2, 537, 545, width - 3}) {
+        for (int y : {2, height - 3}) {
+            EXPECT_EQ(pixels[(static_cast<size_t>(y) * width + x) * 4 + 1], 41) << x << "," << y;
+        }
+    }
+    stbi_image_free(pixels);
 }
 
 TEST_F(ScreenRunTest, ALoweredResolutionIsScaledUpToTheWindow) {

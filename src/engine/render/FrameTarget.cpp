@@ -7,31 +7,47 @@
 
 namespace engine {
 
-FrameTarget::FrameTarget() = default;
+namespace {
+
+void KeepSize(std::unique_ptr<RenderTarget>& target, int width, int height) {
+    if (target == nullptr || target->width() != width || target->height() != height) {
+        target = std::make_unique<RenderTarget>(width, height);
+    }
+}
+
+} // namespace
+
+FrameTarget::FrameTarget(bool windowless) : _windowless(windowless) {}
 FrameTarget::~FrameTarget() = default;
+
+unsigned int FrameTarget::WindowFramebuffer() {
+    if (!_windowless) {
+        return 0;
+    }
+    KeepSize(_window, Screen::windowWidth(), Screen::windowHeight());
+    return _window->framebuffer();
+}
 
 void FrameTarget::Draw() {
     _offscreen = Screen::width() != Screen::windowWidth() || Screen::height() != Screen::windowHeight();
     if (!_offscreen) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, WindowFramebuffer());
         glViewport(0, 0, Screen::width(), Screen::height());
         return;
     }
-    if (_target == nullptr || _target->width() != Screen::width() || _target->height() != Screen::height()) {
-        _target = std::make_unique<RenderTarget>(Screen::width(), Screen::height());
-    }
+    KeepSize(_target, Screen::width(), Screen::height());
     _target->Bind();
 }
 
 void FrameTarget::Present() {
-    if (!_offscreen || _target == nullptr) {
-        return;
+    const unsigned int window = WindowFramebuffer();
+    if (_offscreen && _target != nullptr) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _target->framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
+        glBlitFramebuffer(0, 0, _target->width(), _target->height(), 0, 0, Screen::windowWidth(),
+                          Screen::windowHeight(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _target->framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, _target->width(), _target->height(), 0, 0, Screen::windowWidth(),
-                      Screen::windowHeight(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, window);
 }
 
 } // namespace engine

@@ -13,7 +13,10 @@ class RenderTarget;
 /// scales to the window. Register it before every other drawing system; call Present after the frame.
 class FrameTarget final : public FrameSystem {
 public:
-    FrameTarget();
+    /// `windowless`: the window's own drawable keeps the size it was made with (SDL's offscreen driver
+    /// draws into a fixed surface), so the window's picture is kept here too, at the window's current
+    /// size, and a resized window still shows and reads back whole.
+    explicit FrameTarget(bool windowless = false);
     ~FrameTarget() override;
     FrameTarget(const FrameTarget&) = delete;
     FrameTarget& operator=(const FrameTarget&) = delete;
@@ -25,7 +28,12 @@ public:
     void Present();
 
 private:
+    // The framebuffer that stands for the window: its own (0), or the windowless picture.
+    unsigned int WindowFramebuffer();
+
     std::unique_ptr<RenderTarget> _target;
+    std::unique_ptr<RenderTarget> _window;
+    bool _windowless;
     bool _offscreen = false;
 };
 
