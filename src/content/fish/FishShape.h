@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <vector>
 
 namespace content {
@@ -66,6 +67,24 @@ const FishShape& ShapeOf(FishTemplate shape);
 
 /// Interpolated outline at `t` (clamped to 0..1).
 ProfileKey SliceAt(const FishShape& shape, float t);
+
+/// The offset from a fin's base to its edge at `f` (0..1) along the base, between the `edge` points.
+glm::vec2 FinEdgeOffset(const FinSpec& fin, float f);
+
+/// A line across a median fin (dorsal, adipose, anal, caudal) at `f` (0..1) along its base, front to back
+/// (caudal: top to bottom): from the body's outline to the fin's edge, side-view (z, y) in body lengths.
+struct FinRay {
+    glm::vec2 root;
+    glm::vec2 tip;
+};
+FinRay FinRayAt(const FishShape& shape, const FinSpec& fin, float f);
+
+/// Where side-view point `p` lies on a median fin: (f along the base, 0..1 out from root to edge), or
+/// nothing when the fin does not cover it.
+std::optional<glm::vec2> FinCoordinates(const FishShape& shape, const FinSpec& fin, glm::vec2 p);
+
+/// The t of the gill cover's rear edge at mid-height: where the head ends.
+float GillT(const FishShape& shape);
 
 /// Centre of the right eye in model space, body lengths.
 glm::vec3 EyeCentre(const FishShape& shape);
