@@ -588,11 +588,66 @@ Region RegionOf(FinPlace place) {
     return Region::Body;
 }
 
+// A median fin as a fan of lines from its base to its edge, sampled once per painting.
+struct FinFan {
+    Region region = Region::Body;
+    std::vector<FinRay> rays;
+    glm::vec2 lo{1e9f};
+    glm::vec2 hi{-1e9f};
+
+    static constexpr int RAYS = 48;
+
+    FinFan(const FishShape& shape, const FinSpec& fin) : region(RegionOf(fin.place)) {
+        for (int i = 0; i <= RAYS; ++i) {
+            rays.push_back(FinRayAt(shape, fin, static_cast<float>(i) / RAYS));
+            lo = glm::min(lo, glm::min(rays.back().root, rays.back().tip));
+            hi = glm::max(hi, glm::max(rays.back().root, rays.back().tip));
+        }
+    }
+
+    // Where `p` lies on the fin: (f along the base, 0..1 out from base to edge), or nothing.
+    [[nodiscard]] std::optional<glm::vec2> At(glm::vec2 p) const {
+        if (p.x < lo.x || p.y < lo.y || p.x > hi.x || p.y > hi.y) {
+            return std::nullopt;
+        }
+        auto side = [&](const FinRay& ray) {
+            glm::vec2 d = ray.tip - ray.root;
+            glm::vec2 q = p - ray.root;
+            return d.x * q.y - d.y * q.x;
+        };
+        float previous = side(rays.front());
+        for (size_t i = 1; i < rays.size(); ++i) {
+            float next = side(rays[i]);
+            if ((previous <= 0.0f) != (next <= 0.0f)) {
+                float k = previous / (previous - next);
+                glm::vec2 root = glm::mix(rays[i - 1].root, rays[i].root, k);
+                glm::vec2 d = glm::mix(rays[i - 1].tip, rays[i].tip, k) - root;
+                float out = glm::dot(p - root, d) / std::max(glm::dot(d, d), 1e-8f);
+                if (out >= -0.15f && out <= 1.0f) {
+                    return glm::vec2((static_cast<float>(i - 1) + k) / RAYS, std::max(out, 0.0f));
+                }
+            }
+            previous = next;
+        }
+        return std::nullopt;
+    }
+};
+
+std::vector<FinFan> MedianFans(const FishShape& shape) {
+    std::vector<FinFan> fans;
+    for (const FinSpec& fin : shape.fins) {
+        if (fin.place != FinPlace::Pectoral && fin.place != FinPlace::Pelvic) {
+            fans.emplace_back(shape, fin);
+        }
+    }
+    return fans;
+}
+
 // Which fin or body part the side view shows at (z, y), and where on it. A texel that a fin covers
 // gets that fin's own coordinates, so that its rays run from the base to the edge; texels just outside
 // every fin continue the nearest one (texture filtering reads them at the fins' edges).
-Texel SideTexel(const FishShape& shape, const std::vector<FinRange>& fins, float caudalLength, glm::vec2 p,
-                const ProfileKey& k) {
+Texel SideTexel(const FishShape& shape, const std::vector<FinRange>& fins, const std::vector<FinFan>& fans,
+                float caudalLength, glm::vec2 p, const ProfileKey& k) {
     Texel x;
     x.p = p;
     x.t = p.x + 0.5f;
@@ -603,14 +658,11 @@ Texel SideTexel(const FishShape& shape, const std::vector<FinRange>& fins, float
         return x;
     }
     float nearest = 1e9f;
-    for (const FinSpec& fin : shape.fins) {
-        if (fin.place == FinPlace::Pectoral || fin.place == FinPlace::Pelvic) {
-            continue;
-        }
-        std::optional<glm::vec2> at = FinCoordinates(shape, fin, p);
+    for (const FinFan& fan : fans) {
+        std::optional<glm::vec2> at = fan.At(p);
         if (at && at->y < nearest) {
             nearest = at->y;
-            x.region = RegionOf(fin.place);
+            x.region = fan.region;
             x.across = at->x;
             x.out = at->y;
         }
@@ -745,6 +797,7 @@ FishMaterial MakeFishMaterial(int id) {
     SideBox box = SideBoxOf(shape);
     float caudalLength = 0.0f;
     std::vector<FinRange> fins = MedianFins(shape, caudalLength);
+    std::vector<FinFan> fans = MedianFans(shape);
     glm::vec3 eye = EyeCentre(shape);
 
     // The outline depends on the column only.
@@ -764,7 +817,7 @@ FishMaterial MakeFishMaterial(int id) {
             if (py < sideRows) {
                 float side = v / FISH_SIDE_V;
                 glm::vec2 p(glm::mix(box.min.x, box.max.x, u), glm::mix(box.max.y, box.min.y, side));
-                x = SideTexel(shape, fins, caudalLength, p, columns[static_cast<size_t>(px)]);
+                x = SideTexel(shape, fins, fans, caudalLength, p, columns[static_cast<size_t>(px)]);
                 x.noise = Fbm(p.x * 14.0f, p.y * 14.0f, static_cast<std::uint32_t>(id) + 3u, 3);
                 colour = species.paint(x);
                 if (x.fin()) {

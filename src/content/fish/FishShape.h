@@ -4,7 +4,6 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <optional>
 #include <vector>
 
 namespace content {
@@ -78,10 +77,6 @@ struct FinRay {
     glm::vec2 tip;
 };
 FinRay FinRayAt(const FishShape& shape, const FinSpec& fin, float f);
-
-/// Where side-view point `p` lies on a median fin: (f along the base, 0..1 out from root to edge), or
-/// nothing when the fin does not cover it.
-std::optional<glm::vec2> FinCoordinates(const FishShape& shape, const FinSpec& fin, glm::vec2 p);
 
 /// The t of the gill cover's rear edge at mid-height: where the head ends.
 float GillT(const FishShape& shape);

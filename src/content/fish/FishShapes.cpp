@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <glm/common.hpp>
-#include <glm/geometric.hpp>
 
 // The thirteen templates in numbers: outlines in body lengths, fins as base ranges and edge offsets.
 // Index: tetra, rasbora, slim rasbora, galaxy rasbora, ram, shrimp, corydoras, platy, brigittae, phantom,
@@ -462,14 +461,6 @@ glm::vec2 FinEdgeOffset(const FinSpec& fin, float f) {
     return glm::mix(edge[i], edge[i + 1], x - static_cast<float>(i));
 }
 
-namespace {
-
-float Cross(glm::vec2 a, glm::vec2 b) {
-    return a.x * b.y - a.y * b.x;
-}
-
-} // namespace
-
 FinRay FinRayAt(const FishShape& shape, const FinSpec& fin, float f) {
     glm::vec2 root;
     if (fin.place == FinPlace::Caudal) {
@@ -482,38 +473,6 @@ FinRay FinRayAt(const FishShape& shape, const FinSpec& fin, float f) {
         root = {t - 0.5f, upper ? k.top : k.bottom};
     }
     return {root, root + FinEdgeOffset(fin, f)};
-}
-
-std::optional<glm::vec2> FinCoordinates(const FishShape& shape, const FinSpec& fin, glm::vec2 p) {
-    // The rays fan across the fin in order, so the side of `p` each ray lies on changes once: bisect.
-    auto side = [&](float f) {
-        FinRay ray = FinRayAt(shape, fin, f);
-        return Cross(ray.tip - ray.root, p - ray.root);
-    };
-    float lo = 0.0f;
-    float hi = 1.0f;
-    float sideLo = side(lo);
-    if (sideLo * side(hi) > 0.0f) {
-        return std::nullopt;
-    }
-    for (int i = 0; i < 18; ++i) {
-        float mid = 0.5f * (lo + hi);
-        float sideMid = side(mid);
-        if (sideMid * sideLo > 0.0f) {
-            lo = mid;
-            sideLo = sideMid;
-        } else {
-            hi = mid;
-        }
-    }
-    float f = 0.5f * (lo + hi);
-    FinRay ray = FinRayAt(shape, fin, f);
-    glm::vec2 d = ray.tip - ray.root;
-    float out = glm::dot(p - ray.root, d) / std::max(glm::dot(d, d), 1e-8f);
-    if (out < -0.15f || out > 1.0f) {
-        return std::nullopt;
-    }
-    return glm::vec2(f, std::max(out, 0.0f));
 }
 
 float GillT(const FishShape& shape) {
