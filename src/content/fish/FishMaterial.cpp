@@ -148,10 +148,11 @@ vec4 Espei(const Texel& x) {
 
 vec4 EyespotRasbora(const Texel& x) {
     if (x.region == Region::Dorsal) {
-        float spot = Blot({x.across, x.out}, {0.45f, 0.55f}, {0.35f, 0.22f});
-        float ring = Blot({x.across, x.out}, {0.45f, 0.55f}, {0.5f, 0.32f}) - spot;
-        return {Over(Over(Hex(0xf0b090), vec3(1.0f), ring), Hex(0x101010), spot),
-                0.35f + 0.6f * (spot + ring)};
+        // The black eyespot sits high on the fin in a thin pale ring; the fin around it stays clear.
+        float spot = Blot({x.across, x.out}, {0.5f, 0.62f}, {0.28f, 0.2f});
+        float ring = std::max(0.0f, Blot({x.across, x.out}, {0.5f, 0.62f}, {0.36f, 0.27f}) - spot);
+        return {Over(Over(Hex(0xf0c8a0), Hex(0xfff4d0), ring), Hex(0x101010), spot),
+                0.35f + 0.55f * spot + 0.3f * ring};
     }
     if (x.fin()) {
         return Fin(Hex(0xf0b090), 0.28f);
@@ -717,7 +718,7 @@ vec4 FinDetail(const Texel& x, vec4 colour) {
     float alpha = 0.25f + 0.75f * colour.a;
     alpha *= 1.1f - 0.35f * Smooth(0.1f, 1.0f, x.out);
     alpha = glm::mix(alpha, std::max(alpha, 0.8f), 1.0f - Smooth(0.0f, 0.12f, x.out));
-    alpha = std::min(1.0f, alpha + 0.2f * ray);
+    alpha = std::min(0.95f, alpha + 0.2f * ray);
     vec3 c = glm::mix(vec3(colour), vec3(colour) * 0.7f + 0.3f, 0.6f * ray);
     return {c, alpha};
 }
