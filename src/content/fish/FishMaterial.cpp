@@ -95,7 +95,9 @@ vec4 NeonLike(const Texel& x, vec3 stripe, float stripeFrom, float redTo, float 
         return Fin(vec3(0.95f), 0.22f);
     }
     vec3 c = Shade(x.s, belly, flank, back);
-    c = Over(c, red, Band(x.s, -1.0f, redTop, 0.06f) * Band(x.t, -1.0f, redTo, 0.04f));
+    // The red's front edge slants forward toward the belly, as on the living fish.
+    float redEnd = redTo + 0.08f * (redTop - x.s);
+    c = Over(c, red, Band(x.s, -1.0f, redTop, 0.06f) * Band(x.t, -1.0f, redEnd, 0.05f));
     float stripeMask = Band(x.s, 0.52f, 0.66f, 0.025f) * Band(x.t, stripeFrom, 0.9f, 0.03f);
     return Body(Stripe(c, stripeMask, stripe, vec3(0.55f, 0.95f, 1.0f), Band(x.s, 0.56f, 0.62f, 0.02f)));
 }
@@ -195,8 +197,8 @@ vec4 RamFin(const Texel& x, vec3 colour, vec3 spangle) {
     float spots = Dots({x.across * 1.5f, x.out}, 0.12f, 0.035f, 93u);
     vec3 c = Over(colour, spangle, spots);
     c = Over(c, Hex(0xff3c3c), Smooth(0.8f, 0.9f, x.out));
-    if (x.region == Region::Dorsal && x.across < 0.2f) {
-        c = Over(c, Hex(0x141414), 0.95f);
+    if (x.region == Region::Dorsal) {
+        c = Over(c, Hex(0x141414), 0.95f * (1.0f - Smooth(0.1f, 0.24f, x.across)));
     }
     return {c, 0.55f};
 }
@@ -207,7 +209,7 @@ vec4 GermanBlueRam(const Texel& x) {
     }
     vec3 c = Shade(x.s, Hex(0xf6dcb0), Hex(0xd6c890), Hex(0x96987a));
     c = Over(c, Hex(0xf2a630), Smooth(0.68f, 0.8f, x.t));
-    c = Over(c, Hex(0xe2542e), Band(x.s, -1.0f, 0.36f, 0.06f) * Band(x.t, 0.42f, 0.78f, 0.05f));
+    c = Over(c, Hex(0xe2542e), 0.9f * Blot(x.p, {0.1f, -0.13f}, {0.2f, 0.1f}, 0.4f));
     float spangles = Dots(x.p, 0.04f, 0.012f, 44u) * Band(x.t, 0.04f, 0.72f, 0.04f);
     c = Over(c, Hex(0x48b4ff), spangles);
     c = Over(c, Hex(0x1a1a1a), 0.8f * Blot(x.p, {0.02f, 0.1f}, {0.045f, 0.05f}));
@@ -763,11 +765,15 @@ vec3 Detail(FishTemplate shape, const FishShape& s, const Texel& x, vec3 c) {
         return c * (1.0f - 0.25f * std::max(joint, carapace));
     }
     if (shape == FishTemplate::Corydoras) {
-        float plate =
-            1.0f - Smooth(0.0f, 0.08f, std::abs(std::fmod(x.t * 18.0f, 1.0f) - 0.5f) * 2.0f - 0.85f);
-        float seam = Band(x.s, 0.49f, 0.51f, 0.01f);
-        bool armour = x.t < 0.78f;
-        return armour ? c * (1.0f - 0.18f * std::max(1.0f - plate, seam)) : c;
+        // Two rows of bony plates meet along the flank; their edges sweep back toward the back and the
+        // belly, so the rows read as chevrons.
+        float slant = x.t + 0.12f * std::abs(x.s - 0.5f);
+        float phase = slant * 18.0f;
+        float edge = 1.0f - Smooth(0.0f, 0.12f, std::abs(phase - std::round(phase)));
+        float seam = Band(x.s, 0.49f, 0.51f, 0.012f);
+        float armour = Band(x.t, 0.02f, GillT(s), 0.02f);
+        float lit = Smooth(0.5f, 1.0f, phase - std::floor(phase));
+        return c * (1.0f - armour * (0.1f * std::max(edge, seam) - 0.04f * lit));
     }
     if (shape == FishTemplate::Puffer) {
         return c * glm::mix(1.04f, 0.85f, Smooth(0.6f, 1.0f, x.s));
