@@ -101,7 +101,8 @@ glm::vec3 Surface(const FishShape& s, float t, float theta) {
     float e = 2.0f / s.squareness;
     float centre = 0.5f * (k.top + k.bottom);
     float halfHeight = 0.5f * (k.top - k.bottom) * g;
-    return {k.halfWidth * g * SignPow(std::sin(theta), e), centre + halfHeight * SignPow(std::cos(theta), e),
+    float up = SignPow(std::cos(theta), e);
+    return {k.halfWidth * g * (1.0f + s.keel * up) * SignPow(std::sin(theta), e), centre + halfHeight * up,
             t - 0.5f};
 }
 

@@ -51,6 +51,7 @@ struct FishShape {
     float length = 0.17f; ///< snout to tail base, world units at scale 1
     std::vector<ProfileKey> profile{};
     float squareness = 2.0f; ///< cross-section exponent: 2 round, higher boxier
+    float keel = 0.12f;      ///< share by which the upper flanks widen and the belly narrows to a keel
     std::vector<FinSpec> fins{};
     std::vector<TubeSpec> tubes{};
     float eyeT = 0.86f;
