@@ -15,7 +15,9 @@
 
 // Every type's pattern as a paint function of body coordinates (t from the tail's base to the snout,
 // s from the belly to the back) and fin coordinates (out from base to edge, across along the base).
-// Index: the helpers, then one function per fish type id in id order, then the table.
+// Index: the helpers, then one function per fish type id in id order, then the table; after it the side
+// view's map of body and fins, the passes every fish shares (fin rays, scales, gill, countershading, eyes)
+// and MakeFishMaterial.
 
 namespace content {
 namespace {
