@@ -24,9 +24,9 @@ class AnimalLook : public game::FishLook {
 public:
     // Name of the node that carries the look (the node the appearance step scales).
     static constexpr const char* NODE_NAME = "Body";
-    // The models are drawn at this share of their own size, so that the animals keep to the size of
-    // their bodies in the simulation and a school has room in the tank.
-    static constexpr float MODEL_SCALE = 0.7f;
+    // The models are drawn at this share of their own size: larger than the simulated bodies, so that
+    // the small tetras read as fish at phone size, and small enough that a school has room in the tank.
+    static constexpr float MODEL_SCALE = 1.1f;
 
     explicit AnimalLook(content::FishTemplate shape) : _shape(shape) {}
 

@@ -10,10 +10,14 @@
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <optional>
 
 // Every type's pattern as a paint function of body coordinates (t from the tail's base to the snout,
 // s from the belly to the back) and fin coordinates (out from base to edge, across along the base).
-// Index: the helpers, then one function per fish type id in id order, then the table.
+// Index: the helpers, then one function per fish type id in id order, then the table; after it the side
+// view's map of body and fins, the passes every fish shares (fin rays, scales, gill, countershading, eyes)
+// and MakeFishMaterial.
 
 namespace content {
 namespace {
@@ -70,9 +74,8 @@ float Dots(glm::vec2 p, float cell, float radius, std::uint32_t seed) {
     return 1.0f - Smooth(radius * 0.7f, radius, best);
 }
 
-vec4 Fin(const Texel& x, vec3 colour, float opacity) {
-    float ray = 0.5f + 0.5f * std::cos(x.across * 40.0f);
-    return {glm::mix(colour, vec3(1.0f), 0.12f * ray), opacity * (0.8f + 0.2f * ray)};
+vec4 Fin(vec3 colour, float opacity) {
+    return {colour, opacity};
 }
 
 vec4 Body(vec3 colour, float opacity = 1.0f) {
@@ -91,10 +94,12 @@ vec3 Stripe(vec3 base, float mask, vec3 edge, vec3 core, float coreMask) {
 vec4 NeonLike(const Texel& x, vec3 stripe, float stripeFrom, float redTo, float redTop, vec3 red, vec3 belly,
               vec3 flank, vec3 back) {
     if (x.fin()) {
-        return Fin(x, vec3(0.95f), 0.22f);
+        return Fin(vec3(0.95f), 0.22f);
     }
     vec3 c = Shade(x.s, belly, flank, back);
-    c = Over(c, red, Band(x.s, -1.0f, redTop, 0.06f) * Band(x.t, -1.0f, redTo, 0.04f));
+    // The red's front edge slants forward toward the belly, as on the living fish.
+    float redEnd = redTo + 0.08f * (redTop - x.s);
+    c = Over(c, red, Band(x.s, -1.0f, redTop, 0.06f) * Band(x.t, -1.0f, redEnd, 0.05f));
     float stripeMask = Band(x.s, 0.52f, 0.66f, 0.025f) * Band(x.t, stripeFrom, 0.9f, 0.03f);
     return Body(Stripe(c, stripeMask, stripe, vec3(0.55f, 0.95f, 1.0f), Band(x.s, 0.56f, 0.62f, 0.02f)));
 }
@@ -117,7 +122,7 @@ vec4 GlowLight(const Texel& x) {
         return {Hex(0xfafafa), 0.7f};
     }
     if (x.fin()) {
-        return Fin(x, Hex(0xf4e8da), 0.22f);
+        return Fin(Hex(0xf4e8da), 0.22f);
     }
     vec3 c = Shade(x.s, Hex(0xf2e6da), Hex(0xd6c6b2), Hex(0x9c8e78));
     float line = Band(x.s, 0.5f, 0.58f, 0.02f) * Band(x.t, 0.06f, 1.02f, 0.03f);
@@ -136,7 +141,7 @@ vec4 AlbinoNeon(const Texel& x) {
 
 vec4 Espei(const Texel& x) {
     if (x.fin()) {
-        return Fin(x, Hex(0xf0a060), x.region == Region::Caudal ? 0.4f : 0.32f);
+        return Fin(Hex(0xf0a060), x.region == Region::Caudal ? 0.4f : 0.32f);
     }
     vec3 c = Shade(x.s, Hex(0xf4e0cc), Hex(0xeb904c), Hex(0xa0603a));
     // The black "lamb chop" wedge: pointed at the tail, deepest under the dorsal fin.
@@ -147,13 +152,14 @@ vec4 Espei(const Texel& x) {
 
 vec4 EyespotRasbora(const Texel& x) {
     if (x.region == Region::Dorsal) {
-        float spot = Blot({x.across, x.out}, {0.45f, 0.55f}, {0.35f, 0.22f});
-        float ring = Blot({x.across, x.out}, {0.45f, 0.55f}, {0.5f, 0.32f}) - spot;
-        return {Over(Over(Hex(0xf0b090), vec3(1.0f), ring), Hex(0x101010), spot),
-                0.35f + 0.6f * (spot + ring)};
+        // The black eyespot sits high on the fin in a thin pale ring; the fin around it stays clear.
+        float spot = Blot({x.across, x.out}, {0.5f, 0.62f}, {0.28f, 0.2f});
+        float ring = std::max(0.0f, Blot({x.across, x.out}, {0.5f, 0.62f}, {0.36f, 0.27f}) - spot);
+        return {Over(Over(Hex(0xf0c8a0), Hex(0xfff4d0), ring), Hex(0x101010), spot),
+                0.35f + 0.55f * spot + 0.3f * ring};
     }
     if (x.fin()) {
-        return Fin(x, Hex(0xf0b090), 0.28f);
+        return Fin(Hex(0xf0b090), 0.28f);
     }
     vec3 c = Shade(x.s, Hex(0xe8ece6), Hex(0xc8d0c6), Hex(0x8c9888));
     c = Over(c, Hex(0x505850), 0.5f * Band(x.s, 0.47f, 0.53f, 0.02f) * Band(x.t, 0.04f, 0.82f));
@@ -162,7 +168,7 @@ vec4 EyespotRasbora(const Texel& x) {
 
 vec4 Kubotai(const Texel& x) {
     if (x.fin()) {
-        return Fin(x, Hex(0xe4f080), 0.25f);
+        return Fin(Hex(0xe4f080), 0.25f);
     }
     vec3 c = Shade(x.s, Hex(0xecf2c8), Hex(0x9ed858), Hex(0x6a9a3a));
     c = Over(c, Hex(0xd0ff70), 0.5f * Band(x.s, 0.45f, 0.62f, 0.04f));
@@ -182,7 +188,7 @@ vec4 GalaxyRasbora(const Texel& x) {
                 0.35f + 0.45f * (black + red)};
     }
     if (x.fin()) {
-        return Fin(x, Hex(0xe87040), 0.3f);
+        return Fin(Hex(0xe87040), 0.3f);
     }
     vec3 c = Shade(x.s, Hex(0xd8702e), Hex(0x3e4c60), Hex(0x283242));
     float pearls = Dots(x.p, 0.045f, 0.016f, 81u) * Band(x.s, 0.16f, 0.95f, 0.05f) * Band(x.t, 0.06f, 0.84f);
@@ -193,8 +199,8 @@ vec4 RamFin(const Texel& x, vec3 colour, vec3 spangle) {
     float spots = Dots({x.across * 1.5f, x.out}, 0.12f, 0.035f, 93u);
     vec3 c = Over(colour, spangle, spots);
     c = Over(c, Hex(0xff3c3c), Smooth(0.8f, 0.9f, x.out));
-    if (x.region == Region::Dorsal && x.across < 0.2f) {
-        c = Over(c, Hex(0x141414), 0.95f);
+    if (x.region == Region::Dorsal) {
+        c = Over(c, Hex(0x141414), 0.95f * (1.0f - Smooth(0.1f, 0.24f, x.across)));
     }
     return {c, 0.55f};
 }
@@ -205,7 +211,7 @@ vec4 GermanBlueRam(const Texel& x) {
     }
     vec3 c = Shade(x.s, Hex(0xf6dcb0), Hex(0xd6c890), Hex(0x96987a));
     c = Over(c, Hex(0xf2a630), Smooth(0.68f, 0.8f, x.t));
-    c = Over(c, Hex(0xe2542e), Band(x.s, -1.0f, 0.36f, 0.06f) * Band(x.t, 0.42f, 0.78f, 0.05f));
+    c = Over(c, Hex(0xe2542e), 0.9f * Blot(x.p, {0.1f, -0.13f}, {0.2f, 0.1f}, 0.4f));
     float spangles = Dots(x.p, 0.04f, 0.012f, 44u) * Band(x.t, 0.04f, 0.72f, 0.04f);
     c = Over(c, Hex(0x48b4ff), spangles);
     c = Over(c, Hex(0x1a1a1a), 0.8f * Blot(x.p, {0.02f, 0.1f}, {0.045f, 0.05f}));
@@ -293,7 +299,7 @@ vec4 Panda(const Texel& x) {
 
 vec4 Adolfoi(const Texel& x) {
     if (x.fin()) {
-        return Fin(x, Hex(0xf2eee8), 0.28f);
+        return Fin(Hex(0xf2eee8), 0.28f);
     }
     vec3 c = Shade(x.s, Hex(0xf6f2ea), Hex(0xeee8dc), Hex(0xdcd2c0));
     c = Over(c, Hex(0xf08a30), Blot(x.p, {0.45f, 0.05f}, {0.08f, 0.06f}));
@@ -304,7 +310,7 @@ vec4 Adolfoi(const Texel& x) {
 
 vec4 RedPlaty(const Texel& x) {
     if (x.fin()) {
-        return Fin(x, Hex(0xe8402a), 0.7f);
+        return Fin(Hex(0xe8402a), 0.7f);
     }
     return Body(Shade(x.s, Hex(0xf46040), Hex(0xe42c1a), Hex(0xb01c12)));
 }
@@ -314,7 +320,7 @@ vec4 SunsetPlaty(const Texel& x) {
     vec3 rear = Shade(x.s, Hex(0xf88040), Hex(0xf05a20), Hex(0xd04018));
     if (x.fin()) {
         vec3 c = x.region == Region::Dorsal ? Hex(0xf8b030) : Hex(0xf05a20);
-        return Fin(x, c, 0.68f);
+        return Fin(c, 0.68f);
     }
     return Body(glm::mix(rear, front, Smooth(0.25f, 0.8f, x.t)));
 }
@@ -335,7 +341,7 @@ vec4 WhiteMickey(const Texel& x) {
 vec4 RedTopMickey(const Texel& x) {
     float mark = Mickey(x);
     if (x.region == Region::Dorsal) {
-        return Fin(x, Hex(0xf04a22), 0.75f);
+        return Fin(Hex(0xf04a22), 0.75f);
     }
     if (x.fin()) {
         return {Over(Hex(0xf8f6f2), Hex(0x121212), mark), 0.45f + 0.5f * mark};
@@ -350,7 +356,7 @@ vec4 Brigittae(const Texel& x) {
         return {Hex(0x201010), 0.8f};
     }
     if (x.fin()) {
-        return Fin(x, Hex(0xf04424), 0.55f);
+        return Fin(Hex(0xf04424), 0.55f);
     }
     vec3 c = Shade(x.s, Hex(0xf4a878), Hex(0xea5428), Hex(0xc03818));
     c = Over(c, Hex(0x3a1a10), 0.8f * Band(x.s, 0.42f, 0.54f, 0.03f) * Band(x.t, 0.02f, 0.92f));
@@ -373,7 +379,7 @@ vec4 BlackPhantom(const Texel& x) {
         return {Hex(0xfafafa), 0.8f};
     }
     if (x.fin()) {
-        return Fin(x, Hex(0xb8bcc0), 0.3f);
+        return Fin(Hex(0xb8bcc0), 0.3f);
     }
     return PhantomBody(x, Hex(0xe6e6e6), Hex(0xaeb2b6), Hex(0x6e7276), 1.0f, 1.0f);
 }
@@ -386,14 +392,14 @@ vec4 RedPhantom(const Texel& x) {
         return {Over(Hex(0xe84030), Hex(0x141010), Smooth(0.75f, 0.85f, x.out)), 0.7f};
     }
     if (x.fin()) {
-        return Fin(x, Hex(0xe84838), 0.55f);
+        return Fin(Hex(0xe84838), 0.55f);
     }
     return PhantomBody(x, Hex(0xf4c0b0), Hex(0xe47464), Hex(0xb85848), 0.85f, 0.95f);
 }
 
 vec4 GoldenHoney(const Texel& x) {
     if (x.fin()) {
-        return Fin(x, Hex(0xf2c23c), 0.55f);
+        return Fin(Hex(0xf2c23c), 0.55f);
     }
     if (x.region == Region::Limb) {
         return Body(Hex(0xf8d860), 0.9f);
@@ -406,7 +412,7 @@ vec4 CobaltGourami(const Texel& x) {
         return {Over(Hex(0x2a4cc0), Hex(0xe83030), Smooth(0.75f, 0.9f, x.out)), 0.65f};
     }
     if (x.fin()) {
-        return Fin(x, Hex(0x3454c4), 0.6f);
+        return Fin(Hex(0x3454c4), 0.6f);
     }
     vec3 c = Shade(x.s, Hex(0x5a80e0), Hex(0x1f4ad2), Hex(0x16309c));
     c = Over(c, Hex(0x102070), 0.25f * Smooth(0.6f, 1.0f, std::sin(x.t * 55.0f)));
@@ -421,7 +427,7 @@ vec4 SunsetGourami(const Texel& x) {
         return {Over(Hex(0xf07030), Hex(0xd02010), Smooth(0.75f, 0.9f, x.out)), 0.65f};
     }
     if (x.fin()) {
-        return Fin(x, Hex(0xf06a30), 0.6f);
+        return Fin(Hex(0xf06a30), 0.6f);
     }
     vec3 c = Shade(x.s, Hex(0xf8a870), Hex(0xf25c22), Hex(0xd63e16));
     c = Over(c, Hex(0x5a78c8), 0.7f * Band(x.s, -1.0f, 0.3f, 0.08f) * Smooth(0.65f, 0.8f, x.t));
@@ -437,7 +443,7 @@ vec4 ApistoFin(const Texel& x, float red) {
     if (x.region == Region::Dorsal) {
         return {Over(inner, Hex(0xe42818), std::max(Smooth(0.6f, 0.8f, x.out), red)), 0.68f};
     }
-    return Fin(x, glm::mix(Hex(0xd8d0b0), Hex(0xe84a28), red), 0.4f);
+    return Fin(glm::mix(Hex(0xd8d0b0), Hex(0xe84a28), red), 0.4f);
 }
 
 vec4 ApistoBody(const Texel& x, float red) {
@@ -459,7 +465,7 @@ vec4 FireRed(const Texel& x) {
 
 vec4 AlbinoCory(const Texel& x) {
     if (x.fin()) {
-        return Fin(x, Hex(0xf8e8e2), 0.28f);
+        return Fin(Hex(0xf8e8e2), 0.28f);
     }
     return Body(Shade(x.s, Hex(0xfaeae2), Hex(0xf4d8cc), Hex(0xeac6b6)));
 }
@@ -472,7 +478,7 @@ vec4 RummyNose(const Texel& x) {
         return {Over(Hex(0xfafafa), Hex(0x121212), black * Smooth(0.05f, 0.2f, x.out)), 0.85f};
     }
     if (x.fin()) {
-        return Fin(x, Hex(0xf4f4f0), 0.25f);
+        return Fin(Hex(0xf4f4f0), 0.25f);
     }
     vec3 c = Shade(x.s, Hex(0xf4f4f0), Hex(0xd6dcd6), Hex(0xa2aca2));
     c = Over(c, Hex(0xe21a1a), Smooth(0.7f, 0.8f, x.t));
@@ -486,7 +492,7 @@ vec4 Snowball(const Texel& x) {
 
 vec4 DwarfPuffer(const Texel& x) {
     if (x.fin()) {
-        return Fin(x, Hex(0xf0ecd8), 0.28f);
+        return Fin(Hex(0xf0ecd8), 0.28f);
     }
     vec3 c = Shade(x.s, Hex(0xfaf8f0), Hex(0xdcc478), Hex(0xb09848));
     float blotch = Smooth(0.52f, 0.62f, x.noise) * Smooth(0.4f, 0.55f, x.s);
@@ -569,13 +575,106 @@ std::vector<FinRange> MedianFins(const FishShape& shape, float& caudalLength) {
     return ranges;
 }
 
-// Which fin or body part the side view shows at (z, y), and where on it.
-Texel SideTexel(const FishShape& shape, const std::vector<FinRange>& fins, float caudalLength, glm::vec2 p,
-                const ProfileKey& k) {
+Region RegionOf(FinPlace place) {
+    switch (place) {
+    case FinPlace::Dorsal:
+        return Region::Dorsal;
+    case FinPlace::Adipose:
+        return Region::Adipose;
+    case FinPlace::Anal:
+        return Region::Anal;
+    case FinPlace::Caudal:
+        return Region::Caudal;
+    case FinPlace::Pectoral:
+        return Region::Pectoral;
+    case FinPlace::Pelvic:
+        return Region::Pelvic;
+    }
+    return Region::Body;
+}
+
+// A median fin as a fan of lines from its base to its edge, sampled once per painting.
+struct FinFan {
+    Region region = Region::Body;
+    std::vector<FinRay> rays;
+    glm::vec2 lo{1e9f};
+    glm::vec2 hi{-1e9f};
+
+    static constexpr int RAYS = 48;
+
+    FinFan(const FishShape& shape, const FinSpec& fin) : region(RegionOf(fin.place)) {
+        for (int i = 0; i <= RAYS; ++i) {
+            rays.push_back(FinRayAt(shape, fin, static_cast<float>(i) / RAYS));
+            lo = glm::min(lo, glm::min(rays.back().root, rays.back().tip));
+            hi = glm::max(hi, glm::max(rays.back().root, rays.back().tip));
+        }
+    }
+
+    // Where `p` lies on the fin: (f along the base, 0..1 out from base to edge), or nothing.
+    [[nodiscard]] std::optional<glm::vec2> At(glm::vec2 p) const {
+        if (p.x < lo.x || p.y < lo.y || p.x > hi.x || p.y > hi.y) {
+            return std::nullopt;
+        }
+        auto side = [&](const FinRay& ray) {
+            glm::vec2 d = ray.tip - ray.root;
+            glm::vec2 q = p - ray.root;
+            return d.x * q.y - d.y * q.x;
+        };
+        float previous = side(rays.front());
+        for (size_t i = 1; i < rays.size(); ++i) {
+            float next = side(rays[i]);
+            if ((previous <= 0.0f) != (next <= 0.0f)) {
+                float k = previous / (previous - next);
+                glm::vec2 root = glm::mix(rays[i - 1].root, rays[i].root, k);
+                glm::vec2 d = glm::mix(rays[i - 1].tip, rays[i].tip, k) - root;
+                float out = glm::dot(p - root, d) / std::max(glm::dot(d, d), 1e-8f);
+                if (out >= -0.15f && out <= 1.0f) {
+                    return glm::vec2((static_cast<float>(i - 1) + k) / RAYS, std::max(out, 0.0f));
+                }
+            }
+            previous = next;
+        }
+        return std::nullopt;
+    }
+};
+
+std::vector<FinFan> MedianFans(const FishShape& shape) {
+    std::vector<FinFan> fans;
+    for (const FinSpec& fin : shape.fins) {
+        if (fin.place != FinPlace::Pectoral && fin.place != FinPlace::Pelvic) {
+            fans.emplace_back(shape, fin);
+        }
+    }
+    return fans;
+}
+
+// Which fin or body part the side view shows at (z, y), and where on it. A texel that a fin covers
+// gets that fin's own coordinates, so that its rays run from the base to the edge; texels just outside
+// every fin continue the nearest one (texture filtering reads them at the fins' edges).
+Texel SideTexel(const FishShape& shape, const std::vector<FinRange>& fins, const std::vector<FinFan>& fans,
+                float caudalLength, glm::vec2 p, const ProfileKey& k) {
     Texel x;
     x.p = p;
     x.t = p.x + 0.5f;
     x.s = std::clamp((p.y - k.bottom) / std::max(1e-4f, k.top - k.bottom), 0.0f, 1.0f);
+    bool above = p.y > k.top;
+    bool below = p.y < k.bottom;
+    if (x.t >= 0.0f && !above && !below) {
+        return x;
+    }
+    float nearest = 1e9f;
+    for (const FinFan& fan : fans) {
+        std::optional<glm::vec2> at = fan.At(p);
+        if (at && at->y < nearest) {
+            nearest = at->y;
+            x.region = fan.region;
+            x.across = at->x;
+            x.out = at->y;
+        }
+    }
+    if (nearest < 1e8f) {
+        return x;
+    }
     if (x.t < 0.0f) {
         ProfileKey root = SliceAt(shape, 0.0f);
         x.region = Region::Caudal;
@@ -588,12 +687,7 @@ Texel SideTexel(const FishShape& shape, const std::vector<FinRange>& fins, float
         }
         float centre = 0.5f * (root.top + root.bottom);
         float half = std::max(0.5f * (root.top - root.bottom) + spread * x.out, 1e-3f);
-        x.across = 0.5f - 0.5f * (p.y - centre) / half;
-        return x;
-    }
-    bool above = p.y > k.top;
-    bool below = p.y < k.bottom;
-    if (!above && !below) {
+        x.across = std::clamp(0.5f - 0.5f * (p.y - centre) / half, 0.0f, 1.0f);
         return x;
     }
     float best = 1e9f;
@@ -616,6 +710,54 @@ Texel SideTexel(const FishShape& shape, const std::vector<FinRange>& fins, float
     return x;
 }
 
+// Rays, base and edge of every fin: the membrane is clearest between the rays and toward the edge, the
+// base is nearly as solid as the body it grows from. Faint fins are lifted so that they read over any
+// background.
+vec4 FinDetail(const Texel& x, vec4 colour) {
+    float rays = x.region == Region::Caudal ? 18.0f : (x.region == Region::Adipose ? 0.0f : 11.0f);
+    float ray =
+        rays > 0.0f ? std::pow(0.5f + 0.5f * std::cos(glm::two_pi<float>() * rays * x.across), 6.0f) : 0.0f;
+    // Rays branch and soften toward the edge.
+    ray *= 1.0f - 0.5f * Smooth(0.5f, 1.0f, x.out);
+    float alpha = 0.25f + 0.75f * colour.a;
+    alpha *= 1.1f - 0.35f * Smooth(0.1f, 1.0f, x.out);
+    alpha = glm::mix(alpha, std::max(alpha, 0.8f), 1.0f - Smooth(0.0f, 0.12f, x.out));
+    alpha = std::min(0.95f, alpha + 0.2f * ray);
+    vec3 c = glm::mix(vec3(colour), vec3(colour) * 0.7f + 0.3f, 0.6f * ray);
+    return {c, alpha};
+}
+
+// The light and build every fish body shares: a darker back and a paler belly, rows of scales behind
+// the head, the gill cover's edge and the mouth.
+vec3 BodyDetail(const FishShape& s, const Texel& x, vec3 c) {
+    c *= glm::mix(1.06f, 0.78f, Smooth(0.55f, 1.0f, x.s));
+    c = glm::mix(c, vec3(1.0f), 0.14f * (1.0f - Smooth(0.0f, 0.3f, x.s)));
+    float gill = GillT(s);
+    if (x.t < gill + 0.01f) {
+        // Overlapping scales in offset rows, each with a darker rear rim and a lit front.
+        constexpr float SIZE = 0.032f;
+        glm::vec2 q = x.p / SIZE;
+        float row = std::floor(q.y);
+        q.x += 0.5f * std::fmod(std::abs(row), 2.0f);
+        glm::vec2 local = q - glm::vec2(std::floor(q.x), row) - 0.5f;
+        float d = glm::length(local * glm::vec2(1.0f, 1.25f));
+        float rim = Smooth(0.32f, 0.5f, d) * (local.x < 0.0f ? 1.0f : 0.4f);
+        float lit = (1.0f - Smooth(0.0f, 0.3f, d)) * 0.5f;
+        float fade = Smooth(0.0f, 0.05f, x.t) * (1.0f - Smooth(gill - 0.04f, gill + 0.01f, x.t)) *
+                     Smooth(0.05f, 0.35f, x.s);
+        c *= 1.0f + fade * (0.05f * lit - 0.1f * rim);
+    }
+    // The gill cover's rear edge bows back at mid-height; just ahead of it the cover shines a little.
+    float height = Band(x.s, 0.12f, 0.88f, 0.06f);
+    float edge = gill - 0.04f * std::sin(glm::pi<float>() * std::clamp((x.s - 0.1f) / 0.8f, 0.0f, 1.0f));
+    float behind = x.t - edge;
+    c *= 1.0f - height * 0.3f * std::exp(-(behind * behind) / (0.007f * 0.007f));
+    c = glm::mix(c, vec3(1.0f), height * 0.1f * Band(behind, 0.006f, 0.06f, 0.01f));
+    // The mouth: a short dark cleft at the snout.
+    c *= 1.0f - 0.45f * Smooth(0.955f, 0.985f, x.t) * Band(x.s, 0.36f, 0.46f, 0.03f);
+    return c;
+}
+
 // Surface detail that belongs to the template rather than the species: scales, armour plates, joints.
 vec3 Detail(FishTemplate shape, const FishShape& s, const Texel& x, vec3 c) {
     if (shape == FishTemplate::Shrimp) {
@@ -625,24 +767,31 @@ vec3 Detail(FishTemplate shape, const FishShape& s, const Texel& x, vec3 c) {
         return c * (1.0f - 0.25f * std::max(joint, carapace));
     }
     if (shape == FishTemplate::Corydoras) {
-        float plate =
-            1.0f - Smooth(0.0f, 0.08f, std::abs(std::fmod(x.t * 18.0f, 1.0f) - 0.5f) * 2.0f - 0.85f);
-        float seam = Band(x.s, 0.49f, 0.51f, 0.01f);
-        bool armour = x.t < 0.78f;
-        return armour ? c * (1.0f - 0.18f * std::max(1.0f - plate, seam)) : c;
+        // Two rows of bony plates meet along the flank; their edges sweep back toward the back and the
+        // belly, so the rows read as chevrons.
+        float slant = x.t + 0.12f * std::abs(x.s - 0.5f);
+        float phase = slant * 18.0f;
+        float edge = 1.0f - Smooth(0.0f, 0.12f, std::abs(phase - std::round(phase)));
+        float seam = Band(x.s, 0.49f, 0.51f, 0.012f);
+        float armour = Band(x.t, 0.02f, GillT(s), 0.02f);
+        float lit = Smooth(0.5f, 1.0f, phase - std::floor(phase));
+        return c * (1.0f - armour * (0.1f * std::max(edge, seam) - 0.04f * lit));
     }
-    float a = (x.p.x + x.p.y) * 70.0f;
-    float b = (x.p.x - x.p.y) * 70.0f;
-    float cell = std::abs(a - std::round(a)) + std::abs(b - std::round(b));
-    bool scaled = x.t > 0.02f && x.t < 0.8f;
-    return scaled ? c * (0.97f + 0.03f * Smooth(0.3f, 0.9f, cell)) : c;
+    if (shape == FishTemplate::Puffer) {
+        return c * glm::mix(1.04f, 0.85f, Smooth(0.6f, 1.0f, x.s));
+    }
+    return BodyDetail(s, x, c);
 }
 
-vec3 PaintEye(vec3 c, float d, vec3 iris) {
+vec3 PaintEye(vec3 c, glm::vec2 offset, vec3 iris) {
+    float d = glm::length(offset);
     c = Over(c, Hex(0x202020), Smooth(1.05f, 0.92f, d));
     c = Over(c, iris, Smooth(0.95f, 0.85f, d));
     c = Over(c, glm::mix(iris, vec3(1.0f), 0.4f), 0.5f * Band(d, 0.55f, 0.75f, 0.05f));
-    return Over(c, Hex(0x050505), Smooth(0.5f, 0.42f, d));
+    c = Over(c, Hex(0x050505), Smooth(0.5f, 0.42f, d));
+    // A catchlight up and forward on the pupil, the window of light above the tank.
+    float glint = glm::length(offset - glm::vec2(0.2f, 0.24f));
+    return Over(c, vec3(1.0f), 0.9f * (1.0f - Smooth(0.1f, 0.17f, glint)));
 }
 
 } // namespace
@@ -657,6 +806,7 @@ FishMaterial MakeFishMaterial(int id) {
     SideBox box = SideBoxOf(shape);
     float caudalLength = 0.0f;
     std::vector<FinRange> fins = MedianFins(shape, caudalLength);
+    std::vector<FinFan> fans = MedianFans(shape);
     glm::vec3 eye = EyeCentre(shape);
 
     // The outline depends on the column only.
@@ -676,13 +826,16 @@ FishMaterial MakeFishMaterial(int id) {
             if (py < sideRows) {
                 float side = v / FISH_SIDE_V;
                 glm::vec2 p(glm::mix(box.min.x, box.max.x, u), glm::mix(box.max.y, box.min.y, side));
-                x = SideTexel(shape, fins, caudalLength, p, columns[static_cast<size_t>(px)]);
+                x = SideTexel(shape, fins, fans, caudalLength, p, columns[static_cast<size_t>(px)]);
                 x.noise = Fbm(p.x * 14.0f, p.y * 14.0f, static_cast<std::uint32_t>(id) + 3u, 3);
                 colour = species.paint(x);
-                if (!x.fin()) {
+                if (x.fin()) {
+                    colour = FinDetail(x, colour);
+                } else {
                     colour = vec4(Detail(shapeId, shape, x, vec3(colour)), colour.a);
-                    float d = glm::length(p - glm::vec2(eye.z, eye.y)) / shape.eyeRadius;
-                    colour = vec4(PaintEye(vec3(colour), d, species.iris), d < 1.0f ? 1.0f : colour.a);
+                    glm::vec2 offset = (p - glm::vec2(eye.z, eye.y)) / shape.eyeRadius;
+                    colour = vec4(PaintEye(vec3(colour), offset, species.iris),
+                                  glm::length(offset) < 1.0f ? 1.0f : colour.a);
                 }
             } else {
                 float out = (v - FISH_SIDE_V) / (1.0f - FISH_SIDE_V);
@@ -693,6 +846,9 @@ FishMaterial MakeFishMaterial(int id) {
                 x.s = 0.3f;
                 x.p = {0.0f, glm::mix(SliceAt(shape, 0.5f).bottom, SliceAt(shape, 0.5f).top, 0.3f)};
                 colour = species.paint(x);
+                if (x.fin()) {
+                    colour = FinDetail(x, colour);
+                }
             }
             canvas.at(px, py) = colour;
         }
@@ -705,7 +861,7 @@ FishMaterial MakeFishMaterial(int id) {
     // Typical fin and body values, read back from the painting where the fins and the flank are.
     Texel finTexel{.region = Region::Caudal, .t = -0.1f, .s = 0.5f, .out = 0.5f, .across = 0.3f};
     Texel flank{.region = Region::Body, .t = 0.5f, .s = 0.5f};
-    vec4 fin = species.paint(finTexel);
+    vec4 fin = FinDetail(finTexel, species.paint(finTexel));
     material.finColour = vec3(fin);
     material.finOpacity = fin.a;
     material.bodyOpacity = species.paint(flank).a;

@@ -101,7 +101,8 @@ glm::vec3 Surface(const FishShape& s, float t, float theta) {
     float e = 2.0f / s.squareness;
     float centre = 0.5f * (k.top + k.bottom);
     float halfHeight = 0.5f * (k.top - k.bottom) * g;
-    return {k.halfWidth * g * SignPow(std::sin(theta), e), centre + halfHeight * SignPow(std::cos(theta), e),
+    float up = SignPow(std::cos(theta), e);
+    return {k.halfWidth * g * (1.0f + s.keel * up) * SignPow(std::sin(theta), e), centre + halfHeight * up,
             t - 0.5f};
 }
 
@@ -186,15 +187,6 @@ MeshData Slab(const MeshData& sheet, float thickness) {
     return out;
 }
 
-glm::vec2 EdgeOffset(const std::vector<glm::vec2>& edge, float f) {
-    if (edge.size() == 1) {
-        return edge.front();
-    }
-    float x = f * static_cast<float>(edge.size() - 1);
-    auto i = std::min(static_cast<size_t>(x), edge.size() - 2);
-    return glm::mix(edge[i], edge[i + 1], x - static_cast<float>(i));
-}
-
 // A sheet from base points to edge points, `rows` steps between them, facing `normal`.
 MeshData Sheet(const std::vector<glm::vec3>& base, const std::vector<glm::vec3>& edge, glm::vec3 normal,
                glm::vec2 uvMin, glm::vec2 uvMax, bool sideView) {
@@ -239,24 +231,21 @@ constexpr int FIN_COLUMNS = 8;
 MeshData MedianFin(const FishShape& s, const FinSpec& fin) {
     std::vector<glm::vec3> base;
     std::vector<glm::vec3> edge;
+    ProfileKey tail = SliceAt(s, 0.0f);
     for (int c = 0; c < FIN_COLUMNS; ++c) {
         float f = static_cast<float>(c) / static_cast<float>(FIN_COLUMNS - 1);
-        glm::vec2 offset = EdgeOffset(fin.edge, f);
+        FinRay ray = FinRayAt(s, fin, f);
+        // The base reaches into the body, so that no seam shows where the fin leaves it.
+        glm::vec2 root = ray.root;
         if (fin.place == FinPlace::Caudal) {
-            ProfileKey k = SliceAt(s, 0.0f);
-            float y = glm::mix(k.top, k.bottom, f);
-            float inside = 0.5f * (k.top + k.bottom);
-            base.emplace_back(0.0f, glm::mix(inside, y, 0.8f), -0.47f);
-            edge.emplace_back(0.0f, y + offset.y, -0.5f + offset.x);
-            continue;
+            root = {-0.47f, glm::mix(0.5f * (tail.top + tail.bottom), root.y, 0.8f)};
+        } else {
+            ProfileKey k = SliceAt(s, root.x + 0.5f);
+            bool upper = fin.place == FinPlace::Dorsal || fin.place == FinPlace::Adipose;
+            root.y += 0.25f * (k.top - k.bottom) * (upper ? -1.0f : 1.0f);
         }
-        float t = glm::mix(fin.start, fin.end, f);
-        ProfileKey k = SliceAt(s, t);
-        bool upper = fin.place == FinPlace::Dorsal || fin.place == FinPlace::Adipose;
-        float surface = upper ? k.top : k.bottom;
-        float inset = 0.25f * (k.top - k.bottom) * (upper ? -1.0f : 1.0f);
-        base.emplace_back(0.0f, surface + inset, t - 0.5f);
-        edge.emplace_back(0.0f, surface + offset.y, t - 0.5f + offset.x);
+        base.emplace_back(0.0f, root.y, root.x);
+        edge.emplace_back(0.0f, ray.tip.y, ray.tip.x);
     }
     return Slab(Sheet(base, edge, {1.0f, 0.0f, 0.0f}, {}, {}, true), FIN_THICKNESS);
 }
@@ -282,7 +271,7 @@ MeshData PairedFin(const FishShape& s, const FinSpec& fin, float splay, glm::vec
         float across = halfHeight > 0.0f ? (y - 0.5f * (k.top + k.bottom)) / halfHeight : 0.0f;
         float cosine = SignPow(std::clamp(across, -1.0f, 1.0f), 0.5f * s.squareness);
         float x = 0.8f * k.halfWidth * std::pow(std::max(0.0f, 1.0f - cosine * cosine), 1.0f / s.squareness);
-        glm::vec2 offset = EdgeOffset(fin.edge, f);
+        glm::vec2 offset = FinEdgeOffset(fin, f);
         base.emplace_back(x, y, t - 0.5f);
         edge.emplace_back(x, y + offset.y, t - 0.5f + offset.x);
     }

@@ -51,6 +51,7 @@ struct FishShape {
     float length = 0.17f; ///< snout to tail base, world units at scale 1
     std::vector<ProfileKey> profile{};
     float squareness = 2.0f; ///< cross-section exponent: 2 round, higher boxier
+    float keel = 0.12f;      ///< share by which the upper flanks widen and the belly narrows to a keel
     std::vector<FinSpec> fins{};
     std::vector<TubeSpec> tubes{};
     float eyeT = 0.86f;
@@ -66,6 +67,20 @@ const FishShape& ShapeOf(FishTemplate shape);
 
 /// Interpolated outline at `t` (clamped to 0..1).
 ProfileKey SliceAt(const FishShape& shape, float t);
+
+/// The offset from a fin's base to its edge at `f` (0..1) along the base, between the `edge` points.
+glm::vec2 FinEdgeOffset(const FinSpec& fin, float f);
+
+/// A line across a median fin (dorsal, adipose, anal, caudal) at `f` (0..1) along its base, front to back
+/// (caudal: top to bottom): from the body's outline to the fin's edge, side-view (z, y) in body lengths.
+struct FinRay {
+    glm::vec2 root;
+    glm::vec2 tip;
+};
+FinRay FinRayAt(const FishShape& shape, const FinSpec& fin, float f);
+
+/// The t of the gill cover's rear edge at mid-height: where the head ends.
+float GillT(const FishShape& shape);
 
 /// Centre of the right eye in model space, body lengths.
 glm::vec3 EyeCentre(const FishShape& shape);

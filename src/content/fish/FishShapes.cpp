@@ -57,13 +57,14 @@ FinSpec RoundCaudal(float length, float spread) {
 
 FishShape Tetra() {
     return {.length = 0.16f,
-            .profile = {{0.0f, 0.045f, -0.045f, 0.02f},
-                        {0.15f, 0.07f, -0.07f, 0.03f},
-                        {0.35f, 0.12f, -0.12f, 0.055f},
-                        {0.55f, 0.14f, -0.135f, 0.065f},
-                        {0.75f, 0.12f, -0.115f, 0.06f},
-                        {0.9f, 0.075f, -0.07f, 0.045f},
-                        {1.0f, -0.005f, -0.02f, 0.0f}},
+            .profile = {{0.0f, 0.04f, -0.04f, 0.018f},
+                        {0.1f, 0.05f, -0.052f, 0.024f},
+                        {0.3f, 0.105f, -0.115f, 0.048f},
+                        {0.5f, 0.135f, -0.145f, 0.062f},
+                        {0.68f, 0.125f, -0.13f, 0.062f},
+                        {0.84f, 0.09f, -0.09f, 0.052f},
+                        {0.94f, 0.05f, -0.05f, 0.034f},
+                        {1.0f, 0.0f, -0.02f, 0.0f}},
             .fins = {{.place = P::Dorsal,
                       .start = 0.56f,
                       .end = 0.44f,
@@ -74,7 +75,7 @@ FishShape Tetra() {
                       .end = 0.14f,
                       .edge = {{-0.03f, -0.1f}, {-0.04f, -0.07f}, {-0.03f, -0.05f}, {-0.02f, -0.04f}}},
                      ForkedCaudal(0.28f, 0.16f, 0.1f),
-                     Pectoral(0.8f, 0.32f, 50.0f, {{-0.12f, -0.03f}, {-0.1f, -0.05f}}),
+                     Pectoral(0.8f, 0.32f, 30.0f, {{-0.12f, -0.03f}, {-0.1f, -0.05f}}),
                      Pelvic(0.56f, 25.0f, {{-0.08f, -0.06f}, {-0.06f, -0.05f}})},
             .eyeT = 0.86f,
             .eyeLevel = 0.6f,
@@ -88,7 +89,8 @@ FishShape Rasbora(float depth, float length) {
                         {0.45f, 0.16f * depth, -0.15f * depth, 0.06f},
                         {0.65f, 0.15f * depth, -0.14f * depth, 0.06f},
                         {0.85f, 0.1f * depth, -0.09f * depth, 0.05f},
-                        {1.0f, 0.005f, -0.02f, 0.0f}},
+                        {0.94f, 0.055f * depth, -0.05f * depth, 0.033f},
+                        {1.0f, 0.0f, -0.02f, 0.0f}},
             .fins = {{.place = P::Dorsal,
                       .start = 0.55f,
                       .end = 0.45f,
@@ -98,7 +100,7 @@ FishShape Rasbora(float depth, float length) {
                       .end = 0.22f,
                       .edge = {{-0.03f, -0.1f}, {-0.04f, -0.07f}, {-0.03f, -0.04f}}},
                      ForkedCaudal(0.3f, 0.17f, 0.1f),
-                     Pectoral(0.8f, 0.32f, 50.0f, {{-0.12f, -0.03f}, {-0.1f, -0.05f}}),
+                     Pectoral(0.8f, 0.32f, 30.0f, {{-0.12f, -0.03f}, {-0.1f, -0.05f}}),
                      Pelvic(0.56f, 25.0f, {{-0.08f, -0.06f}, {-0.06f, -0.05f}})},
             .eyeT = 0.86f,
             .eyeLevel = 0.6f,
@@ -112,7 +114,8 @@ FishShape GalaxyRasbora() {
                         {0.5f, 0.12f, -0.12f, 0.05f},
                         {0.7f, 0.12f, -0.11f, 0.05f},
                         {0.88f, 0.08f, -0.07f, 0.04f},
-                        {1.0f, 0.005f, -0.015f, 0.0f}},
+                        {0.95f, 0.045f, -0.04f, 0.028f},
+                        {1.0f, 0.0f, -0.015f, 0.0f}},
             .fins = {{.place = P::Dorsal,
                       .start = 0.42f,
                       .end = 0.28f,
@@ -122,7 +125,7 @@ FishShape GalaxyRasbora() {
                       .end = 0.22f,
                       .edge = {{-0.03f, -0.1f}, {-0.04f, -0.08f}, {-0.03f, -0.04f}}},
                      ForkedCaudal(0.22f, 0.12f, 0.15f),
-                     Pectoral(0.8f, 0.32f, 50.0f, {{-0.11f, -0.03f}, {-0.09f, -0.05f}}),
+                     Pectoral(0.8f, 0.32f, 30.0f, {{-0.11f, -0.03f}, {-0.09f, -0.05f}}),
                      Pelvic(0.58f, 25.0f, {{-0.08f, -0.06f}, {-0.06f, -0.05f}})},
             .eyeT = 0.87f,
             .eyeLevel = 0.6f,
@@ -172,6 +175,7 @@ FishShape Shrimp() {
                             {0.95f, 0.06f, -0.01f, 0.04f},
                             {1.0f, 0.05f, 0.03f, 0.0f}},
                 .squareness = 2.2f,
+                .keel = 0.0f,
                 .fins = {{.place = P::Caudal,
                           .edge = {{-0.1f, 0.02f}, {-0.15f, -0.03f}, {-0.16f, -0.08f}, {-0.12f, -0.12f}}}},
                 .eyeT = 0.92f,
@@ -215,6 +219,7 @@ FishShape Corydoras() {
                         {0.93f, 0.07f, -0.09f, 0.06f},
                         {1.0f, -0.03f, -0.075f, 0.0f}},
             .squareness = 2.6f,
+            .keel = 0.0f,
             .fins = {{.place = P::Dorsal,
                       .start = 0.63f,
                       .end = 0.49f,
@@ -337,6 +342,7 @@ FishShape Apisto() {
                     {0.5f, 0.17f, -0.15f, 0.065f},
                     {0.7f, 0.16f, -0.14f, 0.065f},
                     {0.88f, 0.1f, -0.08f, 0.05f},
+                    {0.95f, 0.055f, -0.05f, 0.032f},
                     {1.0f, 0.0f, -0.03f, 0.0f}},
         .fins =
             {{.place = P::Dorsal,
@@ -447,13 +453,42 @@ ProfileKey SliceAt(const FishShape& shape, float t) {
             std::max(0.0f, value(&ProfileKey::halfWidth))};
 }
 
+glm::vec2 FinEdgeOffset(const FinSpec& fin, float f) {
+    const std::vector<glm::vec2>& edge = fin.edge;
+    if (edge.size() == 1) {
+        return edge.front();
+    }
+    float x = f * static_cast<float>(edge.size() - 1);
+    auto i = std::min(static_cast<size_t>(x), edge.size() - 2);
+    return glm::mix(edge[i], edge[i + 1], x - static_cast<float>(i));
+}
+
+FinRay FinRayAt(const FishShape& shape, const FinSpec& fin, float f) {
+    glm::vec2 root;
+    if (fin.place == FinPlace::Caudal) {
+        ProfileKey k = SliceAt(shape, 0.0f);
+        root = {-0.5f, glm::mix(k.top, k.bottom, f)};
+    } else {
+        float t = glm::mix(fin.start, fin.end, f);
+        ProfileKey k = SliceAt(shape, t);
+        bool upper = fin.place == FinPlace::Dorsal || fin.place == FinPlace::Adipose;
+        root = {t - 0.5f, upper ? k.top : k.bottom};
+    }
+    return {root, root + FinEdgeOffset(fin, f)};
+}
+
+float GillT(const FishShape& shape) {
+    return shape.eyeT - 2.2f * shape.eyeRadius - 0.02f;
+}
+
 glm::vec3 EyeCentre(const FishShape& shape) {
     ProfileKey k = SliceAt(shape, shape.eyeT);
     float y = k.bottom + (k.top - k.bottom) * shape.eyeLevel;
     float halfHeight = 0.5f * (k.top - k.bottom);
     float across = (y - 0.5f * (k.top + k.bottom)) / halfHeight;
     float x = k.halfWidth * std::sqrt(std::max(0.0f, 1.0f - across * across));
-    return {std::max(0.0f, x - 0.4f * shape.eyeRadius), y, shape.eyeT - 0.5f};
+    // Sunk a little more than half into the head: the eye bulges without looking stuck on.
+    return {std::max(0.0f, x - 0.55f * shape.eyeRadius), y, shape.eyeT - 0.5f};
 }
 
 SideBox SideBoxOf(const FishShape& shape) {
@@ -471,17 +506,7 @@ SideBox SideBoxOf(const FishShape& shape) {
         for (size_t c = 0; c < fin.edge.size(); ++c) {
             float f =
                 fin.edge.size() > 1 ? static_cast<float>(c) / static_cast<float>(fin.edge.size() - 1) : 0.0f;
-            glm::vec2 root;
-            if (fin.place == FinPlace::Caudal) {
-                ProfileKey k = SliceAt(shape, 0.0f);
-                root = {-0.5f, k.top + (k.bottom - k.top) * f};
-            } else {
-                float t = fin.start + (fin.end - fin.start) * f;
-                ProfileKey k = SliceAt(shape, t);
-                bool upper = fin.place == FinPlace::Dorsal || fin.place == FinPlace::Adipose;
-                root = {t - 0.5f, upper ? k.top : k.bottom};
-            }
-            glm::vec2 tip = root + fin.edge[c];
+            glm::vec2 tip = FinRayAt(shape, fin, f).tip;
             lo = glm::min(lo, tip);
             hi = glm::max(hi, tip);
         }

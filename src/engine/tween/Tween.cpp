@@ -3,6 +3,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 #include <memory>
 #include <vector>
@@ -23,6 +24,7 @@ struct TweenEntry {
     bool started = false;
     bool finished = false;
     bool linked = false;
+    bool realTime = false;
     Handle<Object> link;
     std::function<void()> capture;    // reads the start value
     std::function<void(float)> apply; // eased progress 0..1; 1 writes the end value exactly
@@ -52,9 +54,15 @@ public:
     }
 
     void Animate(float deltaTime) override {
+        // Real time moves on between frames even while game time stands still (a pause, a clamped long
+        // frame). Before the runner has seen a frame of this loop, the frame's own step stands in.
+        const double now = Time::realtimeSinceStartup();
+        const double realDelta =
+            _lastRealtime >= 0.0 && now >= _lastRealtime ? now - _lastRealtime : deltaTime;
+        _lastRealtime = now;
         size_t count = _entries.size();
         for (size_t i = 0; i < count; ++i) {
-            Step(i, deltaTime);
+            Step(i, _entries[i].realTime ? realDelta : deltaTime);
         }
         std::erase_if(_entries, [](const TweenEntry& entry) { return entry.finished; });
     }
@@ -76,7 +84,10 @@ public:
         }
     }
 
-    void SceneClosing() override { _entries.clear(); }
+    void SceneClosing() override {
+        _entries.clear();
+        _lastRealtime = -1.0;
+    }
     void KillAll() { _entries.clear(); }
 
     [[nodiscard]] int activeCount() const {
@@ -88,7 +99,7 @@ public:
     }
 
 private:
-    void Step(size_t index, float deltaTime) {
+    void Step(size_t index, double deltaTime) {
         // Callbacks may add tweens and move the vector: re-read the entry after each of them.
         if (_entries[index].finished) {
             return;
@@ -129,6 +140,7 @@ private:
 
     std::vector<TweenEntry> _entries;
     unsigned long long _nextId = 1;
+    double _lastRealtime = -1.0; // real time of the last Animate; negative before the first
 };
 
 TweenRunner& Runner() {
@@ -153,6 +165,13 @@ unsigned long long Make(std::function<T()> get, std::function<void(T)> set, T en
 TweenHandle& TweenHandle::SetDelay(float seconds) {
     if (TweenEntry* entry = Runner().Find(_id)) {
         entry->delay = seconds;
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetRealTime() {
+    if (TweenEntry* entry = Runner().Find(_id)) {
+        entry->realTime = true;
     }
     return *this;
 }

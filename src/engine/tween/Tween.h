@@ -21,8 +21,12 @@ class TweenHandle {
 public:
     TweenHandle() = default;
 
-    /// Seconds of game time to wait before the animation starts (and reads its start value).
+    /// Seconds to wait before the animation starts (and reads its start value), on the tween's clock.
     TweenHandle& SetDelay(float seconds);
+    /// Runs the delay and the animation on real time (Time::realtimeSinceStartup) instead of game time:
+    /// a frame longer than the game-time step limit, or a pause, does not slow it down. Game time is the
+    /// default.
+    TweenHandle& SetRealTime();
     TweenHandle& SetEase(Ease ease);
     /// The tween dies with `owner` (no callback runs once the owner is gone).
     TweenHandle& SetLink(const Object& owner);
@@ -42,8 +46,8 @@ private:
 };
 
 /// Creates value animations. Each reads its start value through `get` when it starts (after its delay),
-/// writes through `set` every frame in the tween phase (game time) and ends exactly at `end` after
-/// `duration` seconds.
+/// writes through `set` every frame in the tween phase and ends exactly at `end` after `duration` seconds
+/// of game time (of real time after SetRealTime).
 class Tweens {
 public:
     static TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end,

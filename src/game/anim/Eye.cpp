@@ -46,6 +46,7 @@ engine::TweenHandle Eye::Glance(engine::Transform& eye, glm::vec3 rest) {
                                      }
                                  },
                                  1.0f, GLANCE_SECONDS)
+        .SetRealTime()
         .SetLink(eye.gameObject());
 }
 
@@ -58,7 +59,14 @@ void Eye::MoveEyes() {
         _eyeLTween.Kill();
         _eyeLTween = Glance(left->transform(), eyeLdefault);
     }
-    Invoke("MoveEyes", engine::R(0.3f, 1.8f), [this] { MoveEyes(); });
+    // Delayed calls count game time; the next glance is due after real seconds, so a routine waits.
+    _nextGlance = StartRoutine(MoveEyesAfter(engine::R(0.3f, 1.8f)));
+}
+
+engine::Routine Eye::MoveEyesAfter(float seconds) {
+    co_await engine::RealSeconds(seconds);
+    _nextGlance = 0;
+    MoveEyes();
 }
 
 void Eye::MoveFin() {
@@ -70,6 +78,7 @@ void Eye::MoveFin() {
                                          }
                                      },
                                      targetValue, FIN_SECONDS)
+                   .SetRealTime()
                    .SetLink(*this)
                    .OnComplete([this] { MoveFin(); });
     targetValue = targetValue == 0.0f ? 100.0f : 0.0f;
@@ -79,7 +88,8 @@ void Eye::OnDestroy() {
     finTween.Kill();
     _eyeLTween.Kill();
     _eyeRTween.Kill();
-    CancelInvoke("MoveEyes");
+    StopRoutine(_nextGlance);
+    _nextGlance = 0;
 }
 
 } // namespace game

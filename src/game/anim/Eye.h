@@ -14,7 +14,7 @@ class Transform;
 namespace game {
 
 // The dwarf puffer's darting eyes and fluttering pectoral fin (blend shape 0 of its body). Sits on the
-// node below which the puffer's model hangs.
+// node below which the puffer's model hangs. Both loops run on real time.
 class Eye : public engine::Component {
 public:
     static constexpr const char* EYE_L_PATH = "dwarfPuffer/dwarfPufferObj/root0/eye.L/eye1.L";
@@ -23,8 +23,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // Starts a glance of each eye and schedules the next call of MoveEyes.
     void MoveEyes();
     void MoveFin();
+    // A next MoveEyes is scheduled.
+    [[nodiscard]] bool eyesPending() const { return _nextGlance != 0; }
 
     engine::Handle<engine::MeshRenderer> _skinnedMeshRenderer;
     engine::Handle<engine::GameObject> eyeL;
@@ -36,9 +39,11 @@ public:
 
 private:
     engine::TweenHandle Glance(engine::Transform& eye, glm::vec3 rest);
+    engine::Routine MoveEyesAfter(float seconds);
 
     engine::TweenHandle _eyeLTween;
     engine::TweenHandle _eyeRTween;
+    engine::RoutineId _nextGlance = 0;
 };
 
 } // namespace game

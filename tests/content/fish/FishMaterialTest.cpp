@@ -1,8 +1,12 @@
 #include "content/fish/FishMaterial.h"
 
 #include "content/fish/FishCatalogue.h"
+#include "content/fish/FishModel.h"
 #include "content/fish/FishPortrait.h"
+#include "content/fish/FishShape.h"
 
+#include <algorithm>
+#include <glm/common.hpp>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -54,6 +58,38 @@ TEST(FishMaterial, NeonAndCardinalDifferInTheirRedBellies) {
     glm::vec3 c = ColourAt(cardinal, 0.65f, 0.46f);
     EXPECT_GT(c.r - c.b, 0.4f);
     EXPECT_GT((c.r - c.b) - (n.r - n.b), 0.3f);
+}
+
+// Opacity of the albedo at side-view place `p` (z, y in body lengths), mapped as the fish's meshes map it.
+float OpacityAt(const engine::Image& image, const content::FishShape& shape, glm::vec2 p) {
+    const content::SideBox box = content::SideBoxOf(shape);
+    const float u = (p.x - box.min.x) / (box.max.x - box.min.x);
+    const float v = content::FISH_SIDE_V * (box.max.y - p.y) / (box.max.y - box.min.y);
+    const int x = std::clamp(static_cast<int>(u * static_cast<float>(image.width)), 0, image.width - 1);
+    const int y = std::clamp(static_cast<int>(v * static_cast<float>(image.height)), 0, image.height - 1);
+    return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] / 255.0f;
+}
+
+TEST(FishMaterial, EveryFinIsSeenYetSeeThrough) {
+    // Over the dark shop card and the green tank alike a fin must read: about half solid or more where it
+    // grows from the body, clearly there but see-through across its middle.
+    for (int id = 0; id < content::FISH_TYPE_NUM; ++id) {
+        const content::FishShape& shape = content::ShapeOf(content::KindOf(id).shape);
+        const engine::Image albedo = content::MakeFishMaterial(id).albedo;
+        for (const content::FinSpec& fin : shape.fins) {
+            if (fin.place == content::FinPlace::Pectoral || fin.place == content::FinPlace::Pelvic ||
+                fin.place == content::FinPlace::Adipose) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "id " << id << ", fin " << static_cast<int>(fin.place));
+            const content::FinRay ray = content::FinRayAt(shape, fin, 0.5f);
+            const float base = OpacityAt(albedo, shape, glm::mix(ray.root, ray.tip, 0.06f));
+            const float middle = OpacityAt(albedo, shape, glm::mix(ray.root, ray.tip, 0.5f));
+            EXPECT_GE(base, 0.45f);
+            EXPECT_GE(middle, 0.3f);
+            EXPECT_LE(middle, 0.97f);
+        }
+    }
 }
 
 TEST(FishMaterial, SameIdGivesTheSameBytes) {

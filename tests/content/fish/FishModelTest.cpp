@@ -1,6 +1,7 @@
 #include "content/fish/FishModel.h"
 
 #include "content/fish/FishCatalogue.h"
+#include "content/fish/FishShape.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -125,6 +126,29 @@ TEST_P(FishModelTest, TailBendsAndFinsAreMarked) {
     EXPECT_EQ(headBend, 0.0f);
     EXPECT_GT(tailBend, 0.9f);
     EXPECT_TRUE(fins);
+}
+
+TEST_P(FishModelTest, EveryFinGrowsFromTheBody) {
+    // A fin's base must lie within the body's side outline, or the fin looks stuck on beside it.
+    const content::FishShape& shape = content::ShapeOf(GetParam());
+    FishModel model = BuildFishModel(GetParam());
+    int bases = 0;
+    for (size_t n = 0; n < model.nodes.size(); ++n) {
+        const engine::MeshData& mesh = model.nodes[n].mesh;
+        const glm::mat4 toModel = model.NodeMatrix(static_cast<int>(n));
+        for (size_t v = 0; v < mesh.vertexCount(); ++v) {
+            if (mesh.extras[v].y != 1.0f || mesh.extras[v].z != 0.0f) {
+                continue;
+            }
+            ++bases;
+            const glm::vec3 p = glm::vec3(toModel * glm::vec4(mesh.positions[v], 1.0f)) / shape.length;
+            const content::ProfileKey k = content::SliceAt(shape, p.z + 0.5f);
+            EXPECT_GE(p.y, k.bottom - 0.02f) << "at t " << p.z + 0.5f;
+            EXPECT_LE(p.y, k.top + 0.02f) << "at t " << p.z + 0.5f;
+            EXPECT_LE(std::abs(p.x), k.halfWidth + 0.02f) << "at t " << p.z + 0.5f;
+        }
+    }
+    EXPECT_GT(bases, 0);
 }
 
 TEST_P(FishModelTest, SameTemplateGivesTheSameMesh) {

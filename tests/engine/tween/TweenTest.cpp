@@ -90,6 +90,26 @@ TEST_F(TweenTest, StartingAfterKillingTheRunningTweenOfAPanel) {
     EXPECT_FALSE(hide.IsActive());
 }
 
+TEST_F(TweenTest, ARealTimeTweenCountsTheTimeGameTimeSkips) {
+    float real = 0.0f;
+    Fade(1.0f, 0.3f).SetEase(Ease::Linear);
+    Tweens::Float([&] { return real; }, [&](float v) { real = v; }, 1.0f, 0.3f)
+        .SetEase(Ease::Linear)
+        .SetRealTime();
+    loop.RunFrames(3);
+    EXPECT_NEAR(alpha, 1.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(real, 1.0f / 3.0f, 1e-5f) << "the same pace while both clocks run";
+    loop.SetPaused(true);
+    loop.RunFrames(3);
+    loop.SetPaused(false);
+    loop.RunFrame();
+    EXPECT_NEAR(alpha, 4.0f / 9.0f, 1e-5f) << "game time stood still for the pause";
+    EXPECT_NEAR(real, 7.0f / 9.0f, 1e-5f) << "0.1 s of pause and one frame more";
+    loop.RunFrames(2);
+    EXPECT_EQ(real, 1.0f);
+    EXPECT_LT(alpha, 1.0f);
+}
+
 TEST(Ease, CurvesStartAtZeroEndAtOneAndShapeTheMiddle) {
     struct Case {
         Ease ease;

@@ -1,6 +1,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/RoutineRunner.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
@@ -107,13 +108,15 @@ TEST_F(BodyAnimationTest, ADestroyedEyeLeavesNothingRunning) {
     loop.RunFrames(10);
     ASSERT_GT(engine::Tweens::activeCount(), 0);
     auto* eye = puffer.GetComponent<game::Eye>();
-    ASSERT_TRUE(eye->IsInvoking("MoveEyes"));
+    ASSERT_TRUE(eye->eyesPending());
+    ASSERT_GT(scene.routines().runningCount(), 0u);
     engine::Transform& left = *puffer.transform().Find(game::Eye::EYE_L_PATH);
     engine::Transform& right = *puffer.transform().Find(game::Eye::EYE_R_PATH);
     engine::MeshRenderer& body = *eye->_skinnedMeshRenderer;
     scene.Destroy(*eye);
     loop.RunFrame();
     EXPECT_EQ(engine::Tweens::activeCount(), 0);
+    EXPECT_EQ(scene.routines().runningCount(), 0u) << "no MoveEyes is pending";
     const float weight = body.GetBlendShapeWeight(0);
     const glm::quat l = left.localRotation();
     const glm::quat r = right.localRotation();
@@ -130,8 +133,24 @@ TEST_F(BodyAnimationTest, ADestroyedPufferLeavesNoAnimation) {
     scene.Destroy(puffer);
     loop.RunFrame();
     EXPECT_EQ(engine::Tweens::activeCount(), 0);
+    EXPECT_EQ(scene.routines().runningCount(), 0u);
     loop.RunFrames(60);
     EXPECT_EQ(engine::Tweens::activeCount(), 0);
+}
+
+TEST_F(BodyAnimationTest, TheFinKeepsToRealTimeWhileGameTimeStandsStill) {
+    engine::GameObject& puffer = Puffer();
+    loop.RunFrames(2);
+    const float halfway = FinWeight(puffer);
+    ASSERT_GT(halfway, 0.0f);
+    ASSERT_LT(halfway, 100.0f);
+    // Paused, only real time moves on; the first frame back lies past the end of the first flutter.
+    loop.SetPaused(true);
+    loop.RunFrames(10);
+    EXPECT_EQ(FinWeight(puffer), halfway);
+    loop.SetPaused(false);
+    loop.RunFrame();
+    EXPECT_FLOAT_EQ(FinWeight(puffer), 100.0f);
 }
 
 TEST_F(BodyAnimationTest, PlatyFinsSwingAQuarterCycleApart) {
