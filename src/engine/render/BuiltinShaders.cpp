@@ -2,7 +2,7 @@
 
 // Sources of the built-in shaders. Attribute locations follow VertexLayout.h; per-instance data arrives
 // as a model matrix (locations 8-11), a tint colour (12) and parameters (13: x is the weight of the
-// first blend shape, 0..100; y and z the tail wave's phase and amplitude).
+// first blend shape, 0..100; y and z the tail wave's phase and amplitude, which also move fin edges).
 
 namespace engine {
 namespace {
@@ -35,6 +35,8 @@ void main() {
     vec3 position = aPosition + aBlendPosition * weight;
     // The tail swings sideways, more toward its tip, in a wave that runs back along the body.
     position.x += iParams.z * aExtra.x * sin(iParams.y - 3.0 * aExtra.x);
+    // Fin edges ripple a little, out of step with the tail, so that a fin looks soft rather than cut.
+    position.x += 0.2 * iParams.z * aExtra.y * aExtra.z * aExtra.z * sin(1.7 * iParams.y + 9.0 * aExtra.z);
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(position, 1.0);
     vWorldPosition = world.xyz;
