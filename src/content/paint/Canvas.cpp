@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 namespace content {
 
@@ -37,6 +38,36 @@ void Canvas::FillEllipse(float cx, float cy, float rx, float ry, glm::vec3 colou
             if (cover > 0.0f) {
                 Blend(x, y, colour, alpha * cover);
             }
+        }
+    }
+}
+
+void Canvas::FillBody(const Body& body) {
+    const float c = std::cos(body.angle);
+    const float s = std::sin(body.angle);
+    const float reach = std::max(body.radius.x, body.radius.y) + body.softness;
+    const int x0 = std::max(0, static_cast<int>(std::floor(body.centre.x - reach)));
+    const int x1 = std::min(_width - 1, static_cast<int>(std::ceil(body.centre.x + reach)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(body.centre.y - reach)));
+    const int y1 = std::min(_height - 1, static_cast<int>(std::ceil(body.centre.y + reach)));
+    const float r = std::max(1.0f, std::min(body.radius.x, body.radius.y));
+    const glm::vec2 light = glm::normalize(body.light);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const glm::vec2 d(static_cast<float>(x) + 0.5f - body.centre.x,
+                              static_cast<float>(y) + 0.5f - body.centre.y);
+            // The pixel in the body's own axes, scaled so the rim lies at length 1.
+            const glm::vec2 local((d.x * c + d.y * s) / body.radius.x, (-d.x * s + d.y * c) / body.radius.y);
+            const float length = std::sqrt(local.x * local.x + local.y * local.y);
+            const float cover =
+                std::clamp(0.5f - (length - 1.0f) * r / std::max(body.softness, 0.5f), 0.0f, 1.0f);
+            if (cover <= 0.0f) {
+                continue;
+            }
+            // The slope of a dome over the ellipse, back in picture axes, against the light.
+            const glm::vec2 slope(local.x * c - local.y * s, local.x * s + local.y * c);
+            const float lit = std::clamp(glm::dot(slope, light), -1.0f, 1.0f);
+            Blend(x, y, body.colour * (1.0f + body.relief * lit), body.alpha * cover);
         }
     }
 }

@@ -21,8 +21,12 @@ const char* BackgroundName(int type);
 /// paint the chosen one when it is shown, not all ten at start-up.
 engine::Image PaintBackground(int type, int size = BACKGROUND_SIZE);
 
-/// A sandy floor that tiles in both directions, `size` x `size`.
+/// A sandy floor with pebbles that tiles in both directions, `size` x `size`.
 engine::Image PaintSandFloor(int size = 512);
+
+/// The water's surface seen from below: a pale net of rippled light over a soft glow, alpha carrying
+/// the light; tiles in both directions, `size` x `size`.
+engine::Image PaintSurfaceShimmer(int size = 256);
 
 /// A soft vertical shaft of light (white, alpha carries the light), bright at the top, fading down
 /// and toward both sides; drawn additively by the `SunShaft` node.
