@@ -25,20 +25,13 @@
 namespace scene {
 namespace {
 
-// The back of the tank, where the background picture stands; the picture is square and large enough
-// to fill the tallest portrait and the widest landscape view.
-constexpr float BACK_Z = 2.3f;
-constexpr float BACKGROUND_SIDE = 3.9f;
-constexpr float FLOOR_HALF_WIDTH = 2.2f;
-// The sand and the water's surface reach from the back of the tank to beyond the lower and upper edges
-// of every view, so neither shows an edge: the camera sees one floor from the glass to the back, and
-// the surface from below above the fish.
-constexpr float NEAR_Z = -3.4f;
-constexpr float SURFACE_Y = 0.89f;
+constexpr float BACK_Z = TankScenery::BACK_Z;
+constexpr float BACKGROUND_SIDE = TankScenery::BACKGROUND_SIDE;
+constexpr float FLOOR_HALF_WIDTH = TankScenery::FLOOR_HALF_WIDTH;
+constexpr float NEAR_Z = TankScenery::NEAR_Z;
+constexpr float SURFACE_Y = TankScenery::SURFACE_Y;
 // One repeat of the sand picture, in world units.
 constexpr float SAND_TILE = 0.75f;
-// The sand's colour before the background's mood.
-constexpr glm::vec4 SAND_COLOUR{0.9f, 0.86f, 0.78f, 1.0f};
 
 struct ShaftDef {
     float x;
@@ -54,14 +47,15 @@ constexpr ShaftDef SHAFTS[] = {
 };
 
 // A rectangle around `centre` spanned by `right` and `up` (half extents), facing the side from which
-// `right` turns clockwise into `up`; texture (0, 0) at its top left.
-engine::MeshData Quad(glm::vec3 centre, glm::vec3 right, glm::vec3 up) {
+// `right` turns clockwise into `up`; texture (0, 0) at its top left, or at (0, `uvTop`) to stretch the
+// picture's first row over the rectangle's top.
+engine::MeshData Quad(glm::vec3 centre, glm::vec3 right, glm::vec3 up, float uvTop = 0.0f) {
     engine::MeshData data;
     data.colours.assign(4, glm::vec4(1.0f));
     data.positions = {centre - right - up, centre + right - up, centre + right + up, centre - right + up};
     const glm::vec3 normal = glm::normalize(glm::cross(2.0f * (right + up), 2.0f * right));
     data.normals.assign(4, normal);
-    data.uvs = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+    data.uvs = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, uvTop}, {0.0f, uvTop}};
     data.indices = {0, 2, 1, 0, 3, 2};
     return data;
 }
@@ -114,9 +108,14 @@ void AddBackground(engine::Scene& scene, TankScenery& scenery,
         {.shader = engine::ShaderKind::Unlit, .renderQueue = 1000, .distortion = 0.004f});
     scenery.bgMaterial->SetTexture("_BumpMap", ripple);
     scenery.bgMaterial->SetTextureScale("_BumpMap", {2.0f, 2.0f});
+    // The plane reaches above the square picture, where the picture's first row (plain water) is
+    // stretched, so that the tallest phones see water behind the surface rather than the picture's edge.
     const float half = BACKGROUND_SIDE * 0.5f;
+    const float extra = TankScenery::BACKGROUND_TOP_EXTRA * 0.5f;
     engine::GameObject& plane =
-        Drawn(scene, "BG", nullptr, Quad(glm::vec3(0.0f), {half, 0.0f, 0.0f}, {0.0f, half, 0.0f}),
+        Drawn(scene, "BG", nullptr,
+              Quad({0.0f, extra, 0.0f}, {half, 0.0f, 0.0f}, {0.0f, half + extra, 0.0f},
+                   -TankScenery::BACKGROUND_TOP_EXTRA / BACKGROUND_SIDE),
               scenery.bgMaterial);
     plane.transform().set_position({0.0f, 0.0f, BACK_Z});
     plane.AddComponent<game::DistortionMove>().mat = scenery.bgMaterial;
@@ -149,13 +148,17 @@ glm::vec4 SandLight(float z) {
     const float lit = 1.0f - 0.28f * glm::smoothstep(0.2f, -2.8f, z);
     const float far = glm::smoothstep(0.2f, BACK_Z, z);
     const glm::vec3 haze = glm::mix(glm::vec3(1.0f), glm::vec3(0.62f, 0.7f, 0.76f), far);
-    const float shadow = 1.0f - 0.35f * glm::smoothstep(BACK_Z - 0.5f, BACK_Z, z);
-    return {haze * lit * shadow, 1.0f};
+    const float shadow = 1.0f - 0.3f * glm::smoothstep(BACK_Z - 0.7f, BACK_Z - 0.25f, z);
+    // The last stretch fades into the picture's own far bank, so the two meet without a line.
+    const float fade = 1.0f - glm::smoothstep(BACK_Z - 0.45f, BACK_Z - 0.02f, z);
+    return {haze * lit * shadow, fade};
 }
 
 void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
     auto sand = Repeating(content::PaintSandFloor(512));
-    auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = SAND_COLOUR});
+    // Blended after every solid body, so that its far edge can fade into the background.
+    auto material = engine::Material::Create(
+        {.shader = engine::ShaderKind::Unlit, .blend = engine::BlendMode::Alpha, .renderQueue = 2500});
     material->set_mainTexture(sand);
     scenery.sandMaterials.push_back(material);
     // The sheet is built in world depths and placed so that the floor object keeps its own z.
@@ -255,10 +258,9 @@ void TankScenery::UpdateBG() {
 
     const glm::vec3 mood = _moods[static_cast<size_t>(type)];
     const float light = Luminance(mood);
-    const glm::vec3 hue = mood / std::max({mood.r, mood.g, mood.b, 1e-3f});
-    const float brightness = std::clamp(0.35f + 1.3f * light, 0.45f, 1.05f);
+    const glm::vec3 sandTint = content::BackgroundSand(type) / content::SAND_FLOOR_MEAN;
     for (const auto& sand : sandMaterials) {
-        sand->set_color({glm::vec3(SAND_COLOUR) * glm::mix(glm::vec3(1.0f), hue, 0.25f) * brightness, 1.0f});
+        sand->set_color({sandTint, 1.0f});
     }
     for (size_t i = 0; i < shaftMaterials.size() && i < std::size(SHAFTS); ++i) {
         glm::vec4 colour = shaftMaterials[i]->color();

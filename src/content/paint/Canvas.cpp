@@ -45,12 +45,14 @@ void Canvas::FillEllipse(float cx, float cy, float rx, float ry, glm::vec3 colou
 void Canvas::FillBody(const Body& body) {
     const float c = std::cos(body.angle);
     const float s = std::sin(body.angle);
-    const float reach = std::max(body.radius.x, body.radius.y) + body.softness;
+    const float r = std::max(1.0f, std::min(body.radius.x, body.radius.y));
+    // The fade runs out where the distance past the rim, measured along the shorter radius, reaches
+    // half the softness; along the longer radius that lies proportionally farther out.
+    const float reach = std::max(body.radius.x, body.radius.y) * (1.0f + 0.5f * body.softness / r) + 1.0f;
     const int x0 = std::max(0, static_cast<int>(std::floor(body.centre.x - reach)));
     const int x1 = std::min(_width - 1, static_cast<int>(std::ceil(body.centre.x + reach)));
     const int y0 = std::max(0, static_cast<int>(std::floor(body.centre.y - reach)));
     const int y1 = std::min(_height - 1, static_cast<int>(std::ceil(body.centre.y + reach)));
-    const float r = std::max(1.0f, std::min(body.radius.x, body.radius.y));
     const glm::vec2 light = glm::normalize(body.light);
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
