@@ -155,7 +155,7 @@ glm::vec4 SandLight(float z) {
 }
 
 void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
-    auto sand = Repeating(content::PaintSandFloor(512));
+    auto sand = Repeating(content::PaintSandFloor(384));
     // Blended after every solid body, so that its far edge can fade into the background.
     auto material = engine::Material::Create(
         {.shader = engine::ShaderKind::Unlit, .blend = engine::BlendMode::Alpha, .renderQueue = 2500});

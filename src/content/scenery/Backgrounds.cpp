@@ -168,6 +168,7 @@ private:
     void StemPlant(int i, float rootX, float rootY, float height, float haze);
     void Cushion(int i, vec2 centre, vec2 radius, float haze);
     void Stone(int i, vec2 centre, vec2 radius, float haze);
+    void MossOnStone(int i, vec2 centre, vec2 radius, float haze);
     void Wood(int i, vec2 from, float angle, float length, float radius, int depth, float haze);
     void Shadow(vec2 centre, vec2 radius, float strength);
     void Litter();
@@ -219,9 +220,11 @@ void Painter::WaterAndFarLine() {
             vec3 c = Water(u, v);
             _water[static_cast<size_t>(y) * size + x] = c;
             const float far = glm::smoothstep(farTop - 0.03f, farTop + 0.04f, v);
-            const vec3 farColour = glm::mix(Hex(_mood.colours.far), c, 0.35f) *
-                                   (0.9f + 0.15f * Fbm(u * 20.0f, v * 20.0f, _seed, 2));
-            c = glm::mix(c, farColour, 0.7f * far);
+            if (far > 0.0f) {
+                const vec3 farColour = glm::mix(Hex(_mood.colours.far), c, 0.35f) *
+                                       (0.9f + 0.15f * Fbm(u * 20.0f, v * 20.0f, _seed, 2));
+                c = glm::mix(c, farColour, 0.7f * far);
+            }
             _canvas.at(x, y) = glm::vec4(c, 1.0f);
         }
     }
@@ -313,21 +316,25 @@ void Painter::StemPlant(int i, float rootX, float rootY, float height, float haz
 }
 
 void Painter::Cushion(int i, vec2 centre, vec2 radius, float haze) {
-    const int tufts = static_cast<int>(radius.x * radius.y / (9.0f * _k * _k)) + 12;
+    Shadow(centre, vec2(radius.x * 1.05f, radius.y * 0.3f), 0.4f);
+    const int tufts = static_cast<int>(radius.x * radius.y / (4.0f * _k * _k)) + 16;
     const vec3 moss = glm::mix(Hex(_mood.colours.leaf), Hex(_mood.colours.accent), 0.3f);
     for (int j = 0; j < tufts; ++j) {
-        const float a = Random(i * 997 + j, 41) * 2.0f - 1.0f;
-        // A dome: tufts fill the upper half of an ellipse, more of them low down.
-        const float up = std::sqrt(std::max(0.0f, 1.0f - a * a)) * std::sqrt(Random(i * 997 + j, 42));
+        const int id = i * 997 + j;
+        const float a = Random(id, 41) * 2.0f - 1.0f;
+        // A dome built from the bottom up: each tuft lies a little higher than the last, so the lit top
+        // tufts overlap the shaded ones below, and the outline stays ragged.
+        const float rise = std::pow(static_cast<float>(j) / static_cast<float>(tufts), 0.7f);
+        const float up = std::sqrt(std::max(0.0f, 1.0f - a * a)) * rise * (0.75f + 0.25f * Random(id, 42));
         const vec2 at = centre + vec2(a * radius.x, -up * radius.y);
-        const float r = (1.6f + 2.2f * Random(i * 997 + j, 43)) * _k;
-        const vec3 colour = moss * (0.55f + 0.55f * up) * (0.85f + 0.3f * Random(i * 997 + j, 44));
+        const float r = (1.0f + 1.8f * Random(id, 43)) * _k * 1.3f;
+        const vec3 colour = moss * (0.4f + 0.75f * up) * (0.8f + 0.4f * Random(id, 44));
         _canvas.FillBody({.centre = at,
-                          .radius = {r * 1.3f, r},
-                          .angle = Random(i * 997 + j, 45) * PI,
+                          .radius = {r * 1.4f, r},
+                          .angle = Random(id, 45) * PI,
                           .colour = Hazed(colour, haze, static_cast<int>(at.x), static_cast<int>(at.y)),
                           .softness = 1.0f,
-                          .relief = 0.5f});
+                          .relief = 0.45f});
     }
 }
 
@@ -362,15 +369,25 @@ void Painter::Stone(int i, vec2 centre, vec2 radius, float haze) {
             const float lit = std::clamp((glm::dot(normal, lightDir) + 0.35f) / 1.35f, 0.0f, 1.0f);
             const float u = static_cast<float>(x) / _s;
             const float v = static_cast<float>(y) / _s;
-            const float mottle = Fbm(u * 40.0f, v * 40.0f, _seed + 54u + static_cast<std::uint32_t>(i), 3);
-            vec3 c = stone * (0.45f + 0.75f * lit) * (0.82f + 0.3f * mottle);
-            // Moss and algae settle on the lit top.
-            const float growth =
-                glm::smoothstep(0.55f, 0.7f, mottle + 0.4f * std::max(0.0f, -normal.y) - 0.2f);
-            c = glm::mix(c, Hex(_mood.colours.accent) * (0.5f + 0.6f * lit),
-                         _mood.planting.cushions > 0 ? 0.6f * growth : 0.0f);
+            const std::uint32_t own = _seed + 54u + static_cast<std::uint32_t>(i);
+            const float mottle = Fbm(u * 40.0f, v * 40.0f, own, 3);
+            const float grain = ValueNoise(u * 220.0f, v * 220.0f, own + 1u);
+            // Thin dark seams where the rock has weathered along its layers.
+            const float seam =
+                1.0f - glm::smoothstep(0.0f, 0.035f, std::abs(Fbm(u * 9.0f, v * 22.0f, own + 2u, 2) - 0.5f));
+            vec3 c = stone * (0.4f + 0.8f * lit) * (0.8f + 0.3f * mottle) * (0.92f + 0.12f * grain) *
+                     (1.0f - 0.35f * seam);
             _canvas.Blend(x, y, Hazed(c, haze, x, y), cover);
         }
+    }
+}
+
+void Painter::MossOnStone(int i, vec2 centre, vec2 radius, float haze) {
+    // Moss settles on the lit shoulder of some stones.
+    if (_mood.planting.cushions > 0 && Random(i, 56) < 0.6f) {
+        const float side = (Random(i, 57) - 0.5f) * radius.x * 0.5f;
+        Cushion(i + 700, centre + vec2(side, -radius.y * 0.72f), vec2(radius.x * 0.45f, radius.y * 0.3f),
+                haze);
     }
 }
 
@@ -457,10 +474,14 @@ engine::Image Painter::Paint() {
                                     static_cast<float>(_mood.planting.trees)) *
                         _s;
         const float y = BankTop(x) + _s * (0.04f + 0.04f * Random(i, 5));
-        const float lean = (Random(i, 6) - 0.5f) * 1.1f;
-        Shadow({x, y}, vec2(30.0f, 5.0f) * _k, 0.5f);
-        Wood(i * 40 + 1, {x, y}, lean, _s * (0.22f + 0.1f * Random(i, 7)), (13.0f + 6.0f * Random(i, 8)) * _k,
-             2, 0.12f + 0.1f * Random(i, 9));
+        // Moss trees stand upright and branch twice; plain driftwood leans across, thick and barely forked.
+        const bool tree = _mood.mossCrowns;
+        const float lean =
+            (i % 2 == 0 ? -1.0f : 1.0f) * (tree ? 0.5f * Random(i, 6) : 0.35f + 0.55f * Random(i, 6));
+        const float radius = (tree ? 13.0f + 6.0f * Random(i, 8) : 17.0f + 8.0f * Random(i, 8)) * _k;
+        Shadow({x, y}, vec2(34.0f, 5.0f) * _k, 0.5f);
+        Wood(i * 40 + 1, {x, y}, lean, _s * (0.22f + 0.1f * Random(i, 7)), radius, tree ? 2 : 1,
+             0.12f + 0.1f * Random(i, 9));
     }
     for (int i = 0; i < _mood.planting.stones; ++i) {
         const float x = (0.08f + 0.84f * (static_cast<float>(i) + Random(i, 10)) /
@@ -469,7 +490,9 @@ engine::Image Painter::Paint() {
         const float base = BankTop(x) + _s * (0.03f + 0.05f * Random(i, 11));
         const float wide = (0.045f + 0.06f * Random(i, 12)) * _s;
         const vec2 radius(wide, wide * (0.5f + 0.6f * Random(i, 13)));
-        Stone(i, {x, base - radius.y * 0.6f}, radius, 0.1f + 0.25f * Random(i, 14));
+        const float haze = 0.1f + 0.25f * Random(i, 14);
+        Stone(i, {x, base - radius.y * 0.6f}, radius, haze);
+        MossOnStone(i, {x, base - radius.y * 0.6f}, radius, haze);
     }
     for (int i = 0; i < _mood.planting.cushions; ++i) {
         const float x = Random(i, 15) * _s;
@@ -486,7 +509,10 @@ engine::Image Painter::Paint() {
         const float x =
             (static_cast<float>(i) + Random(i, 26)) / static_cast<float>(_mood.planting.nearRibbons) * _s;
         const float y = BankTop(x) + _s * (0.06f + 0.05f * Random(i, 27));
-        const float tall = _mood.plantTall * (0.55f + 0.65f * Fbm(x / _s * 3.0f, 0.1f, _seed + 6u, 2)) * _s;
+        // Taller toward the sides, lower in the middle, where the fish swim.
+        const float sides = 0.75f + 0.45f * glm::smoothstep(0.15f, 0.45f, std::abs(x / _s - 0.5f));
+        const float tall =
+            _mood.plantTall * sides * (0.55f + 0.65f * Fbm(x / _s * 3.0f, 0.1f, _seed + 6u, 2)) * _s;
         Ribbon(i + 500, x, y, tall * (0.8f + 0.3f * Random(i, 28)), (4.5f + 2.5f * Random(i, 29)) * _k, 0.1f);
     }
     for (int i = 0; i < _mood.planting.carpet; ++i) {

@@ -30,7 +30,10 @@ engine::Image PaintSandFloor(int size) {
             const float grain = Fbm(gx, gy, 12u, 2, grainPeriod, 0.6f);
             const float speck = ValueNoise(gx * 2.0f, gy * 2.0f, 14u, grainPeriod * 2);
             glm::vec3 c = glm::mix(Hex(0xc4ae8a), Hex(0xeadcbc), dunes);
-            c *= 0.9f + 0.2f * grain;
+            // Low ripples left by the current, whole waves per tile, bent by the dunes; each lit on
+            // its far slope.
+            const float ripple = std::sin(6.2831853f * (v + 1.5f * dunes));
+            c *= (0.9f + 0.2f * grain) * (0.97f + 0.04f * ripple);
             // Scattered dark and light grains.
             c = glm::mix(c, Hex(0x7a6a58), 0.5f * glm::smoothstep(0.8f, 0.9f, speck));
             canvas.at(x, y) = glm::vec4(c, 1.0f);

@@ -24,7 +24,7 @@ const char* BackgroundName(int type);
 glm::vec3 BackgroundSand(int type);
 
 /// The mean colour of `PaintSandFloor`'s picture: the floor's tint is the background's sand over this.
-inline constexpr glm::vec3 SAND_FLOOR_MEAN{0.84f, 0.77f, 0.64f};
+inline constexpr glm::vec3 SAND_FLOOR_MEAN{0.79f, 0.72f, 0.6f};
 
 /// Paints background `type` (0..9; others give 0) at `size` x `size` pixels. Tens of milliseconds:
 /// paint the chosen one when it is shown, not all ten at start-up.
