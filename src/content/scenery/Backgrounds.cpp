@@ -264,7 +264,9 @@ void Painter::Ribbon(int i, float rootX, float rootY, float height, float width,
                       root + vec2(lean * 0.4f - wave, -height * 0.75f), root + vec2(lean, -height)};
     const float phase = Random(i, 23) * 6.28f;
     const vec3 dark = Hex(_mood.colours.leaf) * 0.55f;
-    const vec3 light = glm::mix(Hex(_mood.colours.leaf), Hex(_mood.colours.accent), 0.5f) * 1.15f;
+    // Where the accent colours stem plants (red, pink) the ribbons keep nearly their own green.
+    const float tint = _mood.planting.accentShare > 0.0f ? 0.12f : 0.5f;
+    const vec3 light = glm::mix(Hex(_mood.colours.leaf), Hex(_mood.colours.accent), tint) * 1.15f;
     PaintStroke(
         _canvas, curve, [&](float s) { return width * 0.5f * std::min(1.0f, (1.0f - s) * 6.0f); },
         [&](float s, float across, int x, int y) {
