@@ -79,7 +79,8 @@ engine::Image Canvas::ToImage() const {
     for (size_t i = 0; i < _pixels.size(); ++i) {
         for (int c = 0; c < 4; ++c) {
             float v = std::clamp(_pixels[i][c], 0.0f, 1.0f);
-            image.rgba[i * 4 + c] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
+            // v is never negative, so adding a half and truncating rounds to the nearest step.
+            image.rgba[i * 4 + c] = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
         }
     }
     return image;

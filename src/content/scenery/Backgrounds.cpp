@@ -155,8 +155,6 @@ private:
     [[nodiscard]] float Random(int i, int k) const { return Hash01(i, k, _seed); }
     [[nodiscard]] float V(int y) const { return (static_cast<float>(y) + 0.5f) / _s; }
 
-    // The water seen at height v with nothing in front of it.
-    [[nodiscard]] vec3 Water(float u, float v) const;
     // A colour seen through water: `haze` 0 is close to the glass, 1 is lost in the water.
     [[nodiscard]] vec3 Hazed(vec3 colour, float haze, int x, int y) const;
     // The top of the far bank of sand in a column, in pixels.
@@ -186,17 +184,6 @@ private:
     std::vector<vec3> _water;
 };
 
-vec3 Painter::Water(float u, float v) const {
-    vec3 c = glm::mix(Hex(_mood.colours.top), Hex(_mood.colours.bottom), std::pow(v, 0.9f));
-    // The surface glows above, brightest over the middle.
-    c += _mood.light * 0.35f * Hex(_mood.colours.top) * std::exp(-v * 7.0f) *
-         (1.0f - 0.5f * std::abs(u - 0.5f));
-    // Faint streaks of light slanting down from the surface.
-    const float streak = std::pow(ValueNoise((u + 0.25f * v) * 11.0f, 0.5f, _seed + 2u), 3.0f);
-    c += _mood.light * 0.18f * streak * (1.0f - glm::smoothstep(0.05f, 0.75f, v)) * vec3(1.0f, 0.98f, 0.92f);
-    return c;
-}
-
 vec3 Painter::Hazed(vec3 colour, float haze, int x, int y) const {
     const int size = _canvas.width();
     const vec3 water =
@@ -211,19 +198,32 @@ float Painter::BankTop(float x) const {
 
 void Painter::WaterAndFarLine() {
     const int size = _canvas.width();
+    // A far line of plants or hills, soft-edged because the water blurs it.
+    std::vector<float> farTops(static_cast<size_t>(size));
     for (int x = 0; x < size; ++x) {
         const float u = (static_cast<float>(x) + 0.5f) / _s;
-        // A far line of plants or hills, soft-edged because the water blurs it.
-        const float farTop = 0.5f - 0.12f * Fbm(u * 4.0f, 0.2f, _seed + 3u, 3);
-        for (int y = 0; y < size; ++y) {
-            const float v = V(y);
-            vec3 c = Water(u, v);
+        farTops[static_cast<size_t>(x)] = 0.5f - 0.12f * Fbm(u * 4.0f, 0.2f, _seed + 3u, 3);
+    }
+    const vec3 top = Hex(_mood.colours.top);
+    const vec3 far = Hex(_mood.colours.far);
+    for (int y = 0; y < size; ++y) {
+        const float v = V(y);
+        const vec3 depth = glm::mix(top, Hex(_mood.colours.bottom), std::pow(v, 0.9f));
+        // The surface glows above, brightest over the middle, and sends faint streaks of light down.
+        const vec3 glow = _mood.light * 0.35f * top * std::exp(-v * 7.0f);
+        const vec3 streaks =
+            _mood.light * 0.18f * (1.0f - glm::smoothstep(0.05f, 0.75f, v)) * vec3(1.0f, 0.98f, 0.92f);
+        for (int x = 0; x < size; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / _s;
+            const float streak = ValueNoise((u + 0.25f * v) * 11.0f, 0.5f, _seed + 2u);
+            vec3 c = depth + glow * (1.0f - 0.5f * std::abs(u - 0.5f)) + streaks * (streak * streak * streak);
             _water[static_cast<size_t>(y) * size + x] = c;
-            const float far = glm::smoothstep(farTop - 0.03f, farTop + 0.04f, v);
-            if (far > 0.0f) {
-                const vec3 farColour = glm::mix(Hex(_mood.colours.far), c, 0.35f) *
-                                       (0.9f + 0.15f * Fbm(u * 20.0f, v * 20.0f, _seed, 2));
-                c = glm::mix(c, farColour, 0.7f * far);
+            const float farTop = farTops[static_cast<size_t>(x)];
+            const float cover = glm::smoothstep(farTop - 0.03f, farTop + 0.04f, v);
+            if (cover > 0.0f) {
+                const vec3 farColour =
+                    glm::mix(far, c, 0.35f) * (0.9f + 0.15f * Fbm(u * 20.0f, v * 20.0f, _seed, 2));
+                c = glm::mix(c, farColour, 0.7f * cover);
             }
             _canvas.at(x, y) = glm::vec4(c, 1.0f);
         }
@@ -275,7 +275,7 @@ void Painter::Ribbon(int i, float rootX, float rootY, float height, float width,
             const float vein =
                 1.0f + 0.12f * (1.0f - std::abs(across) * 3.0f) * (std::abs(across) < 0.33f ? 1.0f : 0.0f);
             const float side = 1.0f - 0.18f * across;
-            vec3 c = glm::mix(dark, light, std::pow(s, 0.7f)) * twist * vein * side;
+            vec3 c = glm::mix(dark, light, std::sqrt(s)) * twist * vein * side;
             return Hazed(c, haze, x, y);
         });
 }
