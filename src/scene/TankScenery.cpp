@@ -30,6 +30,8 @@ constexpr float BACKGROUND_SIDE = TankScenery::BACKGROUND_SIDE;
 constexpr float FLOOR_HALF_WIDTH = TankScenery::FLOOR_HALF_WIDTH;
 constexpr float NEAR_Z = TankScenery::NEAR_Z;
 constexpr float SURFACE_Y = TankScenery::SURFACE_Y;
+// How strongly the surface shows in the brightest moods; darker ones dim it with their light shafts.
+constexpr float SURFACE_ALPHA = 0.75f;
 // One repeat of the sand picture, in world units.
 constexpr float SAND_TILE = 0.75f;
 
@@ -175,14 +177,15 @@ glm::vec4 SurfaceLight(float z) {
     return {1.0f, 1.0f, 1.0f, glm::smoothstep(BACK_Z, -0.5f, z)};
 }
 
-void AddSurface(engine::Scene& scene, const std::shared_ptr<engine::Texture>& ripple) {
+void AddSurface(engine::Scene& scene, TankScenery& scenery, const std::shared_ptr<engine::Texture>& ripple) {
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
-                                              .color = {0.9f, 0.98f, 1.0f, 0.75f},
+                                              .color = {0.9f, 0.98f, 1.0f, SURFACE_ALPHA},
                                               .blend = engine::BlendMode::Alpha,
                                               .depthWrite = false,
                                               .renderQueue = 3000,
                                               .distortion = 0.03f});
     material->set_mainTexture(Repeating(content::PaintSurfaceShimmer()));
+    scenery.surfaceMaterial = material;
     material->SetTexture("_BumpMap", ripple);
     material->SetTextureScale("_BumpMap", {0.5f, 0.5f});
     engine::GameObject& surface =
@@ -267,6 +270,11 @@ void TankScenery::UpdateBG() {
         colour.a = SHAFTS[i].brightness * std::clamp(light * 2.2f, 0.35f, 1.0f);
         shaftMaterials[i]->set_color(colour);
     }
+    if (surfaceMaterial) {
+        glm::vec4 colour = surfaceMaterial->color();
+        colour.a = SURFACE_ALPHA * std::clamp(light * 2.2f, 0.45f, 1.0f);
+        surfaceMaterial->set_color(colour);
+    }
 }
 
 void TankScenery::ShowBubble() {
@@ -297,7 +305,7 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
     auto ripple = Repeating(content::PaintDistortionNormalMap());
     AddBackground(scene, scenery, ripple);
-    AddSurface(scene, ripple);
+    AddSurface(scene, scenery, ripple);
     AddShafts(scene, scenery);
     if (floor != nullptr) {
         AddFloor(scene, *floor, scenery);

@@ -47,10 +47,11 @@ public:
     std::vector<std::shared_ptr<engine::Texture>> bgTextures;
     engine::Handle<engine::GameObject> bubbleObject;
 
-    // The sand and the light shafts take on the background's mood: they are tinted by the colour of the
-    // picture's lower part, and the shafts are as bright as the picture.
+    // The sand, the light shafts and the water's surface take on the background's mood: the sand is the
+    // colour of the picture's own sand, and the shafts and the surface are as bright as the picture.
     std::vector<std::shared_ptr<engine::Material>> sandMaterials;
     std::vector<std::shared_ptr<engine::Material>> shaftMaterials;
+    std::shared_ptr<engine::Material> surfaceMaterial;
 
 private:
     // Colour of each background's lower part, once painted.

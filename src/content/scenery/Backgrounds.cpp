@@ -169,6 +169,7 @@ private:
     void MossOnStone(int i, vec2 centre, vec2 radius, float haze);
     void Wood(int i, vec2 from, float angle, float length, float radius, int depth, float haze);
     void Shadow(vec2 centre, vec2 radius, float strength);
+    void Pebbles();
     void Litter();
     void Glints();
     void Vignette();
@@ -427,6 +428,30 @@ void Painter::Wood(int i, vec2 from, float angle, float length, float radius, in
     }
 }
 
+void Painter::Pebbles() {
+    for (int j = 0; j < 70; ++j) {
+        const float x = Random(j, 76) * _s;
+        const float y = BankTop(x) + _s * (0.015f + 0.1f * Random(j, 77));
+        const float r = (1.5f + 3.0f * Random(j, 78) * Random(j, 79)) * _k;
+        const vec3 colour = glm::mix(Hex(_mood.colours.stone), Hex(_mood.colours.sand), Random(j, 80)) *
+                            (0.6f + 0.4f * Random(j, 84));
+        const int px = static_cast<int>(x);
+        const int py = static_cast<int>(y);
+        _canvas.FillBody({.centre = {x + 0.4f * r, y + 0.5f * r},
+                          .radius = {r * 1.5f, r * 0.7f},
+                          .colour = Hazed(Hex(_mood.colours.bottom) * 0.5f, 0.3f, px, py),
+                          .alpha = 0.4f,
+                          .softness = r,
+                          .relief = 0.0f});
+        _canvas.FillBody({.centre = {x, y},
+                          .radius = {r * 1.3f, r},
+                          .angle = (Random(j, 85) - 0.5f) * 0.6f,
+                          .colour = Hazed(colour, 0.3f, px, py),
+                          .softness = 1.0f,
+                          .relief = 0.45f});
+    }
+}
+
 void Painter::Litter() {
     for (int j = 0; j < 160; ++j) {
         const float x = Random(j, 71) * _s;
@@ -471,6 +496,7 @@ engine::Image Painter::Paint() {
                (2.5f + 1.5f * Random(i, 3)) * _k, 0.6f);
     }
     Bank();
+    Pebbles();
     for (int i = 0; i < _mood.planting.trees; ++i) {
         const float x = (0.2f + 0.6f * (static_cast<float>(i) + Random(i, 4)) /
                                     static_cast<float>(_mood.planting.trees)) *
