@@ -128,7 +128,7 @@ constexpr std::array<Mood, BACKGROUND_NUM> MOODS = {{
      {0x8ad0f8, 0x0c3e84, 0x3c7cb4, 0x3a7a9a, 0x4a90b0, 0x6a88a8, 0x4a4a50, 0x8ea4b8},
      0.8f,
      0.15f,
-     {0, 0, 0, 0.0f, 0, 3, 0, 0},
+     {10, 0, 0, 0.0f, 0, 5, 0, 0},
      false,
      false,
      false},
@@ -353,14 +353,15 @@ void Painter::Stone(int i, vec2 centre, vec2 radius, float haze) {
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             vec2 d = (vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - centre) / radius;
-            // Stones sit on the sand: the lower part is cut flat.
-            if (d.y > flatBase) {
+            // Stones sit half sunk in the sand: the lower part fades into the bank over a few pixels.
+            const float sunk = glm::smoothstep(flatBase + 0.12f, flatBase - 0.04f, d.y);
+            if (sunk <= 0.0f) {
                 continue;
             }
             const float length = glm::length(d);
             const vec2 dir = length > 1e-4f ? d / length : vec2(0.0f);
             const float wobble =
-                0.12f *
+                0.22f *
                 (Fbm(dir.x * 1.5f + 4.0f, dir.y * 1.5f + static_cast<float>(i), _seed + 53u, 3) - 0.5f);
             const float edge = 1.0f + wobble;
             const float cover = std::clamp((edge - length) * std::min(radius.x, radius.y) * 0.7f, 0.0f, 1.0f);
@@ -375,12 +376,14 @@ void Painter::Stone(int i, vec2 centre, vec2 radius, float haze) {
             const std::uint32_t own = _seed + 54u + static_cast<std::uint32_t>(i);
             const float mottle = Fbm(u * 40.0f, v * 40.0f, own, 3);
             const float grain = ValueNoise(u * 220.0f, v * 220.0f, own + 1u);
-            // Thin dark seams where the rock has weathered along its layers.
-            const float seam =
-                1.0f - glm::smoothstep(0.0f, 0.035f, std::abs(Fbm(u * 9.0f, v * 22.0f, own + 2u, 2) - 0.5f));
+            // Thin dark seams where the rock has weathered along its nearly level layers.
+            const float layer = Fbm(u * 5.0f, v * 34.0f, own + 2u, 2);
+            const float seam = 1.0f - glm::smoothstep(0.0f, 0.03f, std::abs(layer - 0.5f));
+            // Less light reaches the foot of a stone, where the sand shades it.
+            const float foot = 0.65f + 0.35f * glm::smoothstep(flatBase, flatBase - 0.35f, d.y);
             vec3 c = stone * (0.4f + 0.8f * lit) * (0.8f + 0.3f * mottle) * (0.92f + 0.12f * grain) *
-                     (1.0f - 0.35f * seam);
-            _canvas.Blend(x, y, Hazed(c, haze, x, y), cover);
+                     (1.0f - 0.22f * seam) * foot;
+            _canvas.Blend(x, y, Hazed(c, haze, x, y), cover * sunk);
         }
     }
 }
@@ -517,7 +520,7 @@ engine::Image Painter::Paint() {
                         _s;
         const float base = BankTop(x) + _s * (0.03f + 0.05f * Random(i, 11));
         const float wide = (0.045f + 0.06f * Random(i, 12)) * _s;
-        const vec2 radius(wide, wide * (0.5f + 0.6f * Random(i, 13)));
+        const vec2 radius(wide, wide * (0.45f + 0.5f * Random(i, 13)));
         const float haze = 0.1f + 0.25f * Random(i, 14);
         Stone(i, {x, base - radius.y * 0.6f}, radius, haze);
         MossOnStone(i, {x, base - radius.y * 0.6f}, radius, haze);
