@@ -54,10 +54,17 @@ BENCHMARK(BM_Background)->DenseRange(0, content::BACKGROUND_NUM - 1)->Unit(bench
 
 void BM_SandFloor(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(content::PaintSandFloor());
+        benchmark::DoNotOptimize(content::PaintSandFloor(static_cast<int>(state.range(0))));
     }
 }
-BENCHMARK(BM_SandFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SandFloor)->Arg(384)->Arg(512)->Unit(benchmark::kMillisecond);
+
+void BM_SurfaceShimmer(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(content::PaintSurfaceShimmer());
+    }
+}
+BENCHMARK(BM_SurfaceShimmer)->Unit(benchmark::kMillisecond);
 
 void BM_SunShaft(benchmark::State& state) {
     for (auto _ : state) {

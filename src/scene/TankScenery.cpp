@@ -25,16 +25,15 @@
 namespace scene {
 namespace {
 
-// The back of the tank, where the background picture stands; the picture is square and large enough
-// to fill the tallest portrait and the widest landscape view.
-constexpr float BACK_Z = 2.3f;
-constexpr float BACKGROUND_SIDE = 3.9f;
-constexpr float FLOOR_HALF_WIDTH = 2.2f;
-// The sand is seen from above through the water and in section through the front glass.
-constexpr float SAND_SECTION_DEPTH = 2.0f;
-constexpr float SURFACE_Y = 0.89f;
-// The colours of the sand seen from above and in section, before the background's mood.
-constexpr glm::vec4 SAND_COLOURS[] = {{0.86f, 0.84f, 0.78f, 1.0f}, {0.66f, 0.62f, 0.56f, 1.0f}};
+constexpr float BACK_Z = TankScenery::BACK_Z;
+constexpr float BACKGROUND_SIDE = TankScenery::BACKGROUND_SIDE;
+constexpr float FLOOR_HALF_WIDTH = TankScenery::FLOOR_HALF_WIDTH;
+constexpr float NEAR_Z = TankScenery::NEAR_Z;
+constexpr float SURFACE_Y = TankScenery::SURFACE_Y;
+// How strongly the surface shows in the brightest moods; darker ones dim it with their light shafts.
+constexpr float SURFACE_ALPHA = 0.75f;
+// One repeat of the sand picture, in world units.
+constexpr float SAND_TILE = 0.75f;
 
 struct ShaftDef {
     float x;
@@ -50,17 +49,47 @@ constexpr ShaftDef SHAFTS[] = {
 };
 
 // A rectangle around `centre` spanned by `right` and `up` (half extents), facing the side from which
-// `right` turns clockwise into `up`; texture (0, 0) at its top left, repeated `tiles` times.
-// `bottom` and `top` shade the lower and upper edges.
-engine::MeshData Quad(glm::vec3 centre, glm::vec3 right, glm::vec3 up, glm::vec2 tiles = glm::vec2(1.0f),
-                      glm::vec4 bottom = glm::vec4(1.0f), glm::vec4 top = glm::vec4(1.0f)) {
+// `right` turns clockwise into `up`; texture (0, 0) at its top left, or at (0, `uvTop`) to stretch the
+// picture's first row over the rectangle's top.
+engine::MeshData Quad(glm::vec3 centre, glm::vec3 right, glm::vec3 up, float uvTop = 0.0f) {
     engine::MeshData data;
-    data.colours = {bottom, bottom, top, top};
+    data.colours.assign(4, glm::vec4(1.0f));
     data.positions = {centre - right - up, centre + right - up, centre + right + up, centre - right + up};
     const glm::vec3 normal = glm::normalize(glm::cross(2.0f * (right + up), 2.0f * right));
     data.normals.assign(4, normal);
-    data.uvs = {{0.0f, tiles.y}, {tiles.x, tiles.y}, {tiles.x, 0.0f}, {0.0f, 0.0f}};
+    data.uvs = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, uvTop}, {0.0f, uvTop}};
     data.indices = {0, 2, 1, 0, 3, 2};
+    return data;
+}
+
+// A horizontal sheet at height `y` from `nearZ` to `farZ`, cut into `rows` strips so that `colourAt(z)`
+// can shade it along its depth. Faces up, or down when `facesDown`; the texture repeats every `tile`.
+template <typename ColourAt>
+engine::MeshData Sheet(float halfWidth, float y, float nearZ, float farZ, int rows, float tile,
+                       bool facesDown, ColourAt colourAt) {
+    engine::MeshData data;
+    const glm::vec3 normal{0.0f, facesDown ? -1.0f : 1.0f, 0.0f};
+    for (int i = 0; i <= rows; ++i) {
+        const float z = glm::mix(nearZ, farZ, static_cast<float>(i) / static_cast<float>(rows));
+        const glm::vec4 colour = colourAt(z);
+        for (float x : {-halfWidth, halfWidth}) {
+            data.positions.emplace_back(x, y, z);
+            data.normals.push_back(normal);
+            data.uvs.emplace_back(x / tile, -z / tile);
+            data.colours.push_back(colour);
+        }
+    }
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(rows); ++i) {
+        const std::uint32_t a = 2 * i;
+        const std::uint32_t b = a + 1;
+        const std::uint32_t c = a + 3;
+        const std::uint32_t d = a + 2;
+        if (facesDown) {
+            data.indices.insert(data.indices.end(), {a, b, c, a, c, d});
+        } else {
+            data.indices.insert(data.indices.end(), {a, c, b, a, d, c});
+        }
+    }
     return data;
 }
 
@@ -81,9 +110,14 @@ void AddBackground(engine::Scene& scene, TankScenery& scenery,
         {.shader = engine::ShaderKind::Unlit, .renderQueue = 1000, .distortion = 0.004f});
     scenery.bgMaterial->SetTexture("_BumpMap", ripple);
     scenery.bgMaterial->SetTextureScale("_BumpMap", {2.0f, 2.0f});
+    // The plane reaches above the square picture, where the picture's first row (plain water) is
+    // stretched, so that the tallest phones see water behind the surface rather than the picture's edge.
     const float half = BACKGROUND_SIDE * 0.5f;
+    const float extra = TankScenery::BACKGROUND_TOP_EXTRA * 0.5f;
     engine::GameObject& plane =
-        Drawn(scene, "BG", nullptr, Quad(glm::vec3(0.0f), {half, 0.0f, 0.0f}, {0.0f, half, 0.0f}),
+        Drawn(scene, "BG", nullptr,
+              Quad({0.0f, extra, 0.0f}, {half, 0.0f, 0.0f}, {0.0f, half + extra, 0.0f},
+                   -TankScenery::BACKGROUND_TOP_EXTRA / BACKGROUND_SIDE),
               scenery.bgMaterial);
     plane.transform().set_position({0.0f, 0.0f, BACK_Z});
     plane.AddComponent<game::DistortionMove>().mat = scenery.bgMaterial;
@@ -109,48 +143,54 @@ float Luminance(glm::vec3 colour) {
     return glm::dot(colour, glm::vec3(0.2126f, 0.7152f, 0.0722f));
 }
 
-void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
-    // Seen at a slant and tiled, the sand needs no more than 256 texels a tile (a quarter of the painting).
-    auto sand = Repeating(content::PaintSandFloor(256));
-    const float frontZ = -floor.transform().position().z;
-    const float depth = BACK_Z - 0.0f;
-    const glm::vec3 centre{0.0f, -0.02f, frontZ + depth * 0.5f};
-    auto top = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = SAND_COLOURS[0]});
-    top->set_mainTexture(sand);
-    scenery.sandMaterials.push_back(top);
-    Drawn(scene, "Sand", &floor.transform(),
-          Quad(centre, {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, depth * 0.5f}, {5.0f, 2.6f},
-               glm::vec4(1.0f), {0.7f, 0.72f, 0.72f, 1.0f}),
-          top);
-    // The sand bed seen in section through the glass: darker, its grains the same.
-    auto section = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = SAND_COLOURS[1]});
-    section->set_mainTexture(sand);
-    scenery.sandMaterials.push_back(section);
-    Drawn(scene, "SandFront", &floor.transform(),
-          Quad({0.0f, -0.02f - SAND_SECTION_DEPTH * 0.5f, frontZ + 0.01f}, {FLOOR_HALF_WIDTH, 0.0f, 0.0f},
-               {0.0f, SAND_SECTION_DEPTH * 0.5f, 0.0f}, {5.0f, 4.5f}, {0.45f, 0.42f, 0.4f, 1.0f},
-               glm::vec4(1.0f)),
-          section);
+// How light reaches the sand at world depth z: most under the light shafts in the middle of the tank,
+// less toward the glass, and fading into the water's blue toward the back, with a soft shadow where the
+// sand runs under the background.
+glm::vec4 SandLight(float z) {
+    const float lit = 1.0f - 0.28f * glm::smoothstep(0.2f, -2.8f, z);
+    const float far = glm::smoothstep(0.2f, BACK_Z, z);
+    const glm::vec3 haze = glm::mix(glm::vec3(1.0f), glm::vec3(0.62f, 0.7f, 0.76f), far);
+    const float shadow = 1.0f - 0.3f * glm::smoothstep(BACK_Z - 0.7f, BACK_Z - 0.25f, z);
+    // The last stretch fades into the picture's own far bank, so the two meet without a line.
+    const float fade = 1.0f - glm::smoothstep(BACK_Z - 0.45f, BACK_Z - 0.02f, z);
+    return {haze * lit * shadow, fade};
 }
 
-void AddSurface(engine::Scene& scene, const std::shared_ptr<engine::Texture>& ripple) {
+void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
+    auto sand = Repeating(content::PaintSandFloor(384));
+    // Blended after every solid body, so that its far edge can fade into the background.
+    auto material = engine::Material::Create(
+        {.shader = engine::ShaderKind::Unlit, .blend = engine::BlendMode::Alpha, .renderQueue = 2500});
+    material->set_mainTexture(sand);
+    scenery.sandMaterials.push_back(material);
+    // The sheet is built in world depths and placed so that the floor object keeps its own z.
+    const float floorZ = floor.transform().position().z;
+    engine::GameObject& sheet =
+        Drawn(scene, "Sand", &floor.transform(),
+              Sheet(FLOOR_HALF_WIDTH, -0.02f, NEAR_Z, BACK_Z, 24, SAND_TILE, false, SandLight), material);
+    sheet.transform().set_localPosition({0.0f, 0.0f, -floorZ});
+}
+
+// The water's surface seen from below: a bright, rippling sheet over the top of the view, clear at the
+// back where it meets the background and brightest toward the glass.
+glm::vec4 SurfaceLight(float z) {
+    return {1.0f, 1.0f, 1.0f, glm::smoothstep(BACK_Z, -0.5f, z)};
+}
+
+void AddSurface(engine::Scene& scene, TankScenery& scenery, const std::shared_ptr<engine::Texture>& ripple) {
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
-                                              .color = {0.85f, 0.97f, 1.0f, 0.16f},
+                                              .color = {0.9f, 0.98f, 1.0f, SURFACE_ALPHA},
                                               .blend = engine::BlendMode::Alpha,
                                               .depthWrite = false,
                                               .renderQueue = 3000,
-                                              .distortion = 0.05f});
-    material->set_mainTexture(ripple);
+                                              .distortion = 0.03f});
+    material->set_mainTexture(Repeating(content::PaintSurfaceShimmer()));
+    scenery.surfaceMaterial = material;
     material->SetTexture("_BumpMap", ripple);
-    material->SetTextureScale("_MainTex", {3.0f, 2.0f});
-    material->SetTextureScale("_BumpMap", {1.5f, 1.0f});
-    // Seen from below, the surface faces down; it fades toward the back.
+    material->SetTextureScale("_BumpMap", {0.5f, 0.5f});
     engine::GameObject& surface =
         Drawn(scene, "WaterSurface", nullptr,
-              Quad(glm::vec3(0.0f), {FLOOR_HALF_WIDTH, 0.0f, 0.0f}, {0.0f, 0.0f, -BACK_Z * 0.5f},
-                   glm::vec2(1.0f), {1.0f, 1.0f, 1.0f, 0.0f}, glm::vec4(1.0f)),
-              material);
-    surface.transform().set_position({0.0f, SURFACE_Y, BACK_Z * 0.5f});
+              Sheet(FLOOR_HALF_WIDTH, SURFACE_Y, NEAR_Z, BACK_Z, 16, 1.2f, true, SurfaceLight), material);
     surface.AddComponent<game::DistortionMove>().mat = material;
 }
 
@@ -221,17 +261,19 @@ void TankScenery::UpdateBG() {
 
     const glm::vec3 mood = _moods[static_cast<size_t>(type)];
     const float light = Luminance(mood);
-    const glm::vec3 hue = mood / std::max({mood.r, mood.g, mood.b, 1e-3f});
-    const float brightness = std::clamp(0.35f + 1.3f * light, 0.45f, 1.05f);
-    for (size_t i = 0; i < sandMaterials.size(); ++i) {
-        const glm::vec4 base = SAND_COLOURS[std::min(i, std::size(SAND_COLOURS) - 1)];
-        sandMaterials[i]->set_color(
-            {glm::vec3(base) * glm::mix(glm::vec3(1.0f), hue, 0.25f) * brightness, 1.0f});
+    const glm::vec3 sandTint = content::BackgroundSand(type) / content::SAND_FLOOR_MEAN;
+    for (const auto& sand : sandMaterials) {
+        sand->set_color({sandTint, 1.0f});
     }
     for (size_t i = 0; i < shaftMaterials.size() && i < std::size(SHAFTS); ++i) {
         glm::vec4 colour = shaftMaterials[i]->color();
         colour.a = SHAFTS[i].brightness * std::clamp(light * 2.2f, 0.35f, 1.0f);
         shaftMaterials[i]->set_color(colour);
+    }
+    if (surfaceMaterial) {
+        glm::vec4 colour = surfaceMaterial->color();
+        colour.a = SURFACE_ALPHA * std::clamp(light * 2.2f, 0.45f, 1.0f);
+        surfaceMaterial->set_color(colour);
     }
 }
 
@@ -263,7 +305,7 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
     auto ripple = Repeating(content::PaintDistortionNormalMap());
     AddBackground(scene, scenery, ripple);
-    AddSurface(scene, ripple);
+    AddSurface(scene, scenery, ripple);
     AddShafts(scene, scenery);
     if (floor != nullptr) {
         AddFloor(scene, *floor, scenery);

@@ -22,6 +22,18 @@ struct TankGeometry;
 // water's surface, swaying light shafts and the bubbles.
 class TankScenery : public engine::Component {
 public:
+    // Where the pictures stand, in world units. The background picture is a square at the back of the
+    // tank, large enough to fill the widest landscape view; above it the plane goes on in plain water for
+    // the tallest phones. The sand and the
+    // water's surface are sheets from the back of the tank to beyond the lower and upper edges of every
+    // view, so neither shows an edge.
+    static constexpr float BACK_Z = 2.3f;
+    static constexpr float BACKGROUND_SIDE = 3.9f;
+    static constexpr float BACKGROUND_TOP_EXTRA = 1.0f; ///< plain water above the picture
+    static constexpr float FLOOR_HALF_WIDTH = 2.2f;
+    static constexpr float NEAR_Z = -3.4f;
+    static constexpr float SURFACE_Y = 0.89f;
+
     // Puts the chosen background (`bg_type`) on the background plane; paints it on first use.
     void UpdateBG();
     // Switches the bubbles on.
@@ -35,10 +47,11 @@ public:
     std::vector<std::shared_ptr<engine::Texture>> bgTextures;
     engine::Handle<engine::GameObject> bubbleObject;
 
-    // The sand and the light shafts take on the background's mood: they are tinted by the colour of the
-    // picture's lower part, and the shafts are as bright as the picture.
+    // The sand, the light shafts and the water's surface take on the background's mood: the sand is the
+    // colour of the picture's own sand, and the shafts and the surface are as bright as the picture.
     std::vector<std::shared_ptr<engine::Material>> sandMaterials;
     std::vector<std::shared_ptr<engine::Material>> shaftMaterials;
+    std::shared_ptr<engine::Material> surfaceMaterial;
 
 private:
     // Colour of each background's lower part, once painted.

@@ -1,6 +1,6 @@
 // nerilo-content-sheet: writes every generated picture to PNG files so they can be looked at without
-// the GL renderer: backgrounds, floor, light shaft, distortion map, bubble, each fish's albedo, each
-// fish drawn from the side, and a contact sheet of all 35 fish at their true relative sizes.
+// the GL renderer: backgrounds, floor, water surface, light shaft, distortion map, bubble, each fish's
+// albedo, each fish drawn from the side, and a contact sheet of all 35 fish at their true relative sizes.
 
 #include "content/fish/FishCatalogue.h"
 #include "content/fish/FishMaterial.h"
@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
         ok = Write(content::PaintBackground(i), dir / Numbered("background_", i)) && ok;
     }
     ok = Write(content::PaintSandFloor(), dir / "floor.png") && ok;
+    ok = Write(content::PaintSurfaceShimmer(), dir / "surface.png") && ok;
     ok = Write(content::PaintSunShaft(), dir / "sunshaft.png") && ok;
     ok = Write(content::PaintDistortionNormalMap(), dir / "distortion.png") && ok;
     ok = Write(content::PaintBubble(), dir / "bubble.png") && ok;

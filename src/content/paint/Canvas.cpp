@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 namespace content {
 
@@ -41,12 +42,45 @@ void Canvas::FillEllipse(float cx, float cy, float rx, float ry, glm::vec3 colou
     }
 }
 
+void Canvas::FillBody(const Body& body) {
+    const float c = std::cos(body.angle);
+    const float s = std::sin(body.angle);
+    const float r = std::max(1.0f, std::min(body.radius.x, body.radius.y));
+    // The fade runs out where the distance past the rim, measured along the shorter radius, reaches
+    // half the softness; along the longer radius that lies proportionally farther out.
+    const float reach = std::max(body.radius.x, body.radius.y) * (1.0f + 0.5f * body.softness / r) + 1.0f;
+    const int x0 = std::max(0, static_cast<int>(std::floor(body.centre.x - reach)));
+    const int x1 = std::min(_width - 1, static_cast<int>(std::ceil(body.centre.x + reach)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(body.centre.y - reach)));
+    const int y1 = std::min(_height - 1, static_cast<int>(std::ceil(body.centre.y + reach)));
+    const glm::vec2 light = glm::normalize(body.light);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const glm::vec2 d(static_cast<float>(x) + 0.5f - body.centre.x,
+                              static_cast<float>(y) + 0.5f - body.centre.y);
+            // The pixel in the body's own axes, scaled so the rim lies at length 1.
+            const glm::vec2 local((d.x * c + d.y * s) / body.radius.x, (-d.x * s + d.y * c) / body.radius.y);
+            const float length = std::sqrt(local.x * local.x + local.y * local.y);
+            const float cover =
+                std::clamp(0.5f - (length - 1.0f) * r / std::max(body.softness, 0.5f), 0.0f, 1.0f);
+            if (cover <= 0.0f) {
+                continue;
+            }
+            // The slope of a dome over the ellipse, back in picture axes, against the light.
+            const glm::vec2 slope(local.x * c - local.y * s, local.x * s + local.y * c);
+            const float lit = std::clamp(glm::dot(slope, light), -1.0f, 1.0f);
+            Blend(x, y, body.colour * (1.0f + body.relief * lit), body.alpha * cover);
+        }
+    }
+}
+
 engine::Image Canvas::ToImage() const {
     engine::Image image{_width, _height, std::vector<std::uint8_t>(_pixels.size() * 4)};
     for (size_t i = 0; i < _pixels.size(); ++i) {
         for (int c = 0; c < 4; ++c) {
             float v = std::clamp(_pixels[i][c], 0.0f, 1.0f);
-            image.rgba[i * 4 + c] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
+            // v is never negative, so adding a half and truncating rounds to the nearest step.
+            image.rgba[i * 4 + c] = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
         }
     }
     return image;

@@ -34,14 +34,19 @@ float Hash01(int x, int y, std::uint32_t seed) {
 float ValueNoise(float x, float y, std::uint32_t seed, int period) {
     float fx = std::floor(x);
     float fy = std::floor(y);
-    int ix = static_cast<int>(fx);
-    int iy = static_cast<int>(fy);
     float tx = Smooth(x - fx);
     float ty = Smooth(y - fy);
-    int x0 = Wrap(ix, period);
-    int x1 = Wrap(ix + 1, period);
-    int y0 = Wrap(iy, period);
-    int y1 = Wrap(iy + 1, period);
+    int x0 = static_cast<int>(fx);
+    int y0 = static_cast<int>(fy);
+    int x1 = x0 + 1;
+    int y1 = y0 + 1;
+    if (period > 0) {
+        // One division per axis: the next lattice point wraps by comparison.
+        x0 = Wrap(x0, period);
+        y0 = Wrap(y0, period);
+        x1 = x0 + 1 == period ? 0 : x0 + 1;
+        y1 = y0 + 1 == period ? 0 : y0 + 1;
+    }
     float a = Hash01(x0, y0, seed);
     float b = Hash01(x1, y0, seed);
     float c = Hash01(x0, y1, seed);

@@ -13,20 +13,83 @@ namespace content {
 
 engine::Image PaintSandFloor(int size) {
     Canvas canvas(size, size);
-    const int period = 8;
-    float cell = static_cast<float>(period) / static_cast<float>(size);
+    const int period = 6;
+    const float cell = static_cast<float>(period) / static_cast<float>(size);
+    // Grains a few texels wide: the floor is seen far off at a slant, and single-texel grain would
+    // sparkle there.
+    const int grainPeriod = size / 3;
+    const float grainCell = static_cast<float>(grainPeriod) / static_cast<float>(size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            float u = static_cast<float>(x) * cell;
-            float v = static_cast<float>(y) * cell;
+            const float u = static_cast<float>(x) * cell;
+            const float v = static_cast<float>(y) * cell;
             // Every layer repeats on the picture's edge, so the floor tiles without seams.
-            float dunes = Fbm(u, v, 11u, 3, period);
-            float grain = 0.5f * (Hash01(x, y, 12u) + ValueNoise(u * 64.0f, v * 64.0f, 14u, period * 64));
-            float pebbles = Fbm(u * 4.0f, v * 4.0f, 13u, 2, period * 4);
-            glm::vec3 c = glm::mix(Hex(0xb89e78), Hex(0xe4d2b0), dunes);
-            c *= 0.88f + 0.24f * grain;
-            c = glm::mix(c, Hex(0x8a7860), 0.35f * glm::smoothstep(0.7f, 0.8f, pebbles));
+            const float dunes = Fbm(u, v, 11u, 3, period);
+            const float gx = static_cast<float>(x) * grainCell;
+            const float gy = static_cast<float>(y) * grainCell;
+            const float grain = Fbm(gx, gy, 12u, 2, grainPeriod, 0.6f);
+            const float speck = ValueNoise(gx * 2.0f, gy * 2.0f, 14u, grainPeriod * 2);
+            glm::vec3 c = glm::mix(Hex(0xc4ae8a), Hex(0xeadcbc), dunes);
+            // Low ripples left by the current, whole waves per tile, bent by the dunes; each lit on
+            // its far slope.
+            const float ripple = std::sin(6.2831853f * (v + 1.5f * dunes));
+            c *= (0.9f + 0.2f * grain) * (0.97f + 0.04f * ripple);
+            // Scattered dark and light grains.
+            c = glm::mix(c, Hex(0x7a6a58), 0.5f * glm::smoothstep(0.8f, 0.9f, speck));
             canvas.at(x, y) = glm::vec4(c, 1.0f);
+        }
+    }
+    // Pebbles, each painted at its wrapped copies too, with a soft shadow on the side away from the light.
+    const float s = static_cast<float>(size);
+    const glm::vec3 tones[] = {Hex(0x9a8c7a), Hex(0x6e6a66), Hex(0xb8a88e), Hex(0x8a7a6a), Hex(0x5e5450)};
+    const int pebbles = 34;
+    for (int i = 0; i < pebbles; ++i) {
+        const glm::vec2 centre(Hash01(i, 1, 15u) * s, Hash01(i, 2, 15u) * s);
+        const float r = s * (0.006f + 0.016f * Hash01(i, 3, 15u) * Hash01(i, 4, 15u));
+        const glm::vec2 radius(r * (1.0f + 0.5f * Hash01(i, 5, 15u)), r);
+        const float angle = 3.14159f * Hash01(i, 6, 15u);
+        const glm::vec3 tone = tones[static_cast<size_t>(i) % std::size(tones)];
+        for (float ox : {-s, 0.0f, s}) {
+            for (float oy : {-s, 0.0f, s}) {
+                const glm::vec2 at = centre + glm::vec2(ox, oy);
+                if (at.x + 2.0f * r < 0.0f || at.y + 2.0f * r < 0.0f || at.x - 2.0f * r > s ||
+                    at.y - 2.0f * r > s) {
+                    continue;
+                }
+                canvas.FillBody({.centre = at + glm::vec2(0.3f, 0.35f) * r,
+                                 .radius = radius * 1.15f,
+                                 .angle = angle,
+                                 .colour = Hex(0x4a3e30),
+                                 .alpha = 0.35f,
+                                 .softness = r * 0.6f,
+                                 .relief = 0.0f});
+                canvas.FillBody({.centre = at,
+                                 .radius = radius,
+                                 .angle = angle,
+                                 .colour = tone,
+                                 .softness = 1.2f,
+                                 .relief = 0.45f});
+            }
+        }
+    }
+    return canvas.ToImage();
+}
+
+engine::Image PaintSurfaceShimmer(int size) {
+    Canvas canvas(size, size);
+    const int period = 3;
+    const float cell = static_cast<float>(period) / static_cast<float>(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float u = static_cast<float>(x) * cell;
+            const float v = static_cast<float>(y) * cell;
+            // The creases of folded noise make the net of light a rippling surface throws.
+            const float ridge = 1.0f - std::abs(2.0f * Fbm(u, v, 41u, 3, period, 0.45f) - 1.0f);
+            const float glow = Fbm(u, v, 42u, 2, period);
+            const float net = std::pow(ridge, 6.0f);
+            const float alpha = 0.3f + 0.15f * glow + 0.55f * net;
+            canvas.at(x, y) = glm::vec4(glm::mix(glm::vec3(0.78f, 0.92f, 0.96f), glm::vec3(1.0f), net),
+                                        std::clamp(alpha, 0.0f, 1.0f));
         }
     }
     return canvas.ToImage();

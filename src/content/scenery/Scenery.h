@@ -2,6 +2,8 @@
 
 #include "engine/render/Image.h"
 
+#include <glm/vec3.hpp>
+
 namespace content {
 
 /// Number of background pictures (`bg_type` 0 to 9).
@@ -17,12 +19,23 @@ inline constexpr int BACKGROUND_SIZE = 512;
 /// A short name of a background's mood ("planted", "stones", ...); types outside 0..9 give type 0's.
 const char* BackgroundName(int type);
 
+/// The colour of the sand in background `type` (others give type 0's), so that the tank's floor can
+/// run on into the picture's far bank.
+glm::vec3 BackgroundSand(int type);
+
+/// The mean colour of `PaintSandFloor`'s picture: the floor's tint is the background's sand over this.
+inline constexpr glm::vec3 SAND_FLOOR_MEAN{0.79f, 0.72f, 0.6f};
+
 /// Paints background `type` (0..9; others give 0) at `size` x `size` pixels. Tens of milliseconds:
 /// paint the chosen one when it is shown, not all ten at start-up.
 engine::Image PaintBackground(int type, int size = BACKGROUND_SIZE);
 
-/// A sandy floor that tiles in both directions, `size` x `size`.
+/// A sandy floor with pebbles that tiles in both directions, `size` x `size`.
 engine::Image PaintSandFloor(int size = 512);
+
+/// The water's surface seen from below: a pale net of rippled light over a soft glow, alpha carrying
+/// the light; tiles in both directions, `size` x `size`.
+engine::Image PaintSurfaceShimmer(int size = 256);
 
 /// A soft vertical shaft of light (white, alpha carries the light), bright at the top, fading down
 /// and toward both sides; drawn additively by the `SunShaft` node.

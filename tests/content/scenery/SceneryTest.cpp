@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,7 +41,8 @@ engine::Image Transposed(const engine::Image& image) {
 }
 
 TEST(Scenery, TilingPicturesMeetThemselvesAtTheirEdges) {
-    for (const engine::Image& image : {content::PaintDistortionNormalMap(64), content::PaintSandFloor(64)}) {
+    for (const engine::Image& image : {content::PaintDistortionNormalMap(64), content::PaintSandFloor(64),
+                                       content::PaintSurfaceShimmer(64)}) {
         for (const engine::Image& turned : {image, Transposed(image)}) {
             auto [inside, seam] = SeamSteps(turned);
             EXPECT_LE(seam, inside);
@@ -88,6 +91,41 @@ TEST(Scenery, OutOfRangeBackgroundFallsBackToTheFirst) {
     EXPECT_EQ(content::PaintBackground(10, 16).rgba, content::PaintBackground(0, 16).rgba);
     EXPECT_EQ(content::PaintBackground(-1, 16).rgba, content::PaintBackground(0, 16).rgba);
     EXPECT_STREQ(content::BackgroundName(99), content::BackgroundName(0));
+    EXPECT_EQ(content::BackgroundSand(-3), content::BackgroundSand(0));
+}
+
+glm::vec3 MeanColour(const engine::Image& image, int fromRow, int toRow) {
+    glm::dvec3 sum(0.0);
+    for (int y = fromRow; y < toRow; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            sum += glm::dvec3(Channel(image, x, y, 0), Channel(image, x, y, 1), Channel(image, x, y, 2));
+        }
+    }
+    return glm::vec3(sum / (255.0 * image.width * (toRow - fromRow)));
+}
+
+float Luminance(glm::vec3 c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+TEST(Scenery, EveryBackgroundIsLitFromAboveAndEndsInItsSand) {
+    for (int type = 0; type < content::BACKGROUND_NUM; ++type) {
+        SCOPED_TRACE(content::BackgroundName(type));
+        engine::Image picture = content::PaintBackground(type, 128);
+        // The surface zone is lighter than the open water in the middle of the view.
+        EXPECT_GT(Luminance(MeanColour(picture, 0, 13)), Luminance(MeanColour(picture, 58, 70)) + 0.03f);
+        // Below the plants the far bank is the background's sand seen through the water: near its hue.
+        const glm::vec3 bank = MeanColour(picture, 100, 128);
+        const glm::vec3 sand = content::BackgroundSand(type);
+        EXPECT_LT(glm::distance(bank / Luminance(bank), sand / Luminance(sand)), 0.5f);
+    }
+}
+
+TEST(Scenery, FloorTintMatchesTheSandPicturesMean) {
+    const glm::vec3 mean = MeanColour(content::PaintSandFloor(128), 0, 128);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(mean[c], content::SAND_FLOOR_MEAN[c], 0.04f) << "channel " << c;
+    }
 }
 
 TEST(Scenery, SamePictureEveryTime) {
