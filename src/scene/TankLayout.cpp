@@ -57,6 +57,7 @@ void TankLayout::Apply() {
         game::TankView::Basic().Rotate(portrait);
     }
     if (TankScenery* pictures = scenery.get()) {
+        SetHeight(pictures->bgTrans.get(), TankScenery::BackgroundHeight(floorY));
         pictures->UpdateBG();
     }
 }

@@ -13,12 +13,14 @@ namespace scene {
 class TankScenery;
 
 // Fits the tank to the screen: the main camera's vertical field of view from the screen's shape, the
-// orientation the animals read, and the floor's height, whenever the render size changes.
+// orientation the animals read, and the heights of the floor and the background, whenever the render size
+// changes.
 class TankLayout : public engine::Component {
 public:
-    // The floor's world height in portrait and landscape views.
-    static constexpr float PORTRAIT_FLOOR_Y = -0.8f;
-    static constexpr float LANDSCAPE_FLOOR_Y = -0.5f;
+    // The floor's world height in portrait and landscape views: below the lowest a fish swims before the
+    // tank's box turns it back (its box reaches 0.875 below the middle in portrait, 0.4 in landscape).
+    static constexpr float PORTRAIT_FLOOR_Y = -1.0f;
+    static constexpr float LANDSCAPE_FLOOR_Y = -0.56f;
 
     // Vertical field of view in degrees for a screen of this size.
     [[nodiscard]] static float FieldOfView(int width, int height);

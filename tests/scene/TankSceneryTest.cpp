@@ -47,9 +47,10 @@ TEST(TankSceneryReach, NoPictureEdgeShowsOnAnyScreen) {
         const float half = TankScenery::BACKGROUND_SIDE * 0.5f;
         EXPECT_LE(distance * across, half) << "the background's side shows";
         EXPECT_LE(distance * across, TankScenery::FLOOR_HALF_WIDTH) << "the sand's side shows";
-        EXPECT_LE(camera.y + distance * up, half + TankScenery::BACKGROUND_TOP_EXTRA)
+        const float pictureY = TankScenery::BackgroundHeight(floorY);
+        EXPECT_LE(camera.y + distance * up, pictureY + half + TankScenery::BACKGROUND_TOP_EXTRA)
             << "the background's top shows";
-        EXPECT_LT(-half, floorY) << "the background's foot shows below the sand";
+        EXPECT_LT(pictureY - half, floorY) << "the background's foot shows below the sand";
     }
 }
 
