@@ -19,7 +19,7 @@ class TankLayout : public engine::Component {
 public:
     // The floor's world height in portrait and landscape views: below the lowest a fish swims before the
     // tank's box turns it back (its box reaches 0.875 below the middle in portrait, 0.4 in landscape).
-    static constexpr float PORTRAIT_FLOOR_Y = -1.0f;
+    static constexpr float PORTRAIT_FLOOR_Y = -1.05f;
     static constexpr float LANDSCAPE_FLOOR_Y = -0.56f;
 
     // Vertical field of view in degrees for a screen of this size.

@@ -5,6 +5,7 @@
 #include "game/sim/Shrimp.h"
 #include "game/sim/ShrimpBoundary.h"
 #include "game/sim/TailAnimation.h"
+#include "scene/TankLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,7 @@ TEST_F(TankTest, OverALongRunFishStayLevelInFrontOfTheGlassAndInsideTheTank) {
         Manager().CreateFish(i % 2 == 0 ? 0 : 19);
     }
     float lowestZ = 1.0f;
+    float lowestY = 1.0f;
     float steepest = 0.0f;
     float farthest = 0.0f;
     const glm::vec3 centre = _scene->Find("Boundary")->transform().position();
@@ -38,13 +40,16 @@ TEST_F(TankTest, OverALongRunFishStayLevelInFrontOfTheGlassAndInsideTheTank) {
         for (const auto& fish : BoidsManager::fishList) {
             const engine::Transform& t = fish->transform();
             lowestZ = std::min(lowestZ, t.position().z);
+            lowestY = std::min(lowestY, t.position().y);
             steepest = std::max(steepest, std::abs(Pitch(t)));
             const glm::vec3 out = glm::max(glm::abs(t.position() - centre) - half, glm::vec3(0.0f));
             farthest = std::max({farthest, out.x, out.y, out.z});
         }
     });
-    _loop->RunSeconds(120.0);
+    _loop->RunSeconds(600.0);
     EXPECT_GE(lowestZ, 0.0f);
+    // Even a deep-bodied fish overshooting the bottom of the box stays clear of the sand.
+    EXPECT_GT(lowestY, TankLayout::PORTRAIT_FLOOR_Y + 0.05f);
     EXPECT_LE(steepest, 50.0f + 1e-3f);
     // Fish that overshoot the box turn back within a short swim.
     EXPECT_LT(farthest, 0.3f);
