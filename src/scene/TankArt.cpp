@@ -137,8 +137,9 @@ const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape) {
 
 void TankArt::AddTo(engine::Scene& scene) {
     for (engine::FrameSystem* system : scene.systems()) {
-        if (dynamic_cast<engine::Renderer*>(system) != nullptr) {
+        if (auto* renderer = dynamic_cast<engine::Renderer*>(system)) {
             _current = &scene.CreateObject("TankArt").AddComponent<TankArt>();
+            _current->_renderer = renderer;
             return;
         }
     }

@@ -15,6 +15,7 @@ struct FishModel;
 namespace engine {
 class Material;
 class Mesh;
+class Renderer;
 class Scene;
 class Texture;
 } // namespace engine
@@ -45,6 +46,8 @@ public:
     [[nodiscard]] static TankArt* current() { return _current; }
     // Adds the art object to a scene that has a Renderer; does nothing otherwise.
     static void AddTo(engine::Scene& scene);
+    // The renderer that draws the scene.
+    [[nodiscard]] engine::Renderer& renderer() const { return *_renderer; }
 
     // The mesh of part `part` of a template (AnimalParts order; nullptr past the end).
     [[nodiscard]] std::shared_ptr<engine::Mesh> PartMesh(content::FishTemplate shape, int part);
@@ -60,6 +63,7 @@ public:
 
 private:
     static inline TankArt* _current = nullptr;
+    engine::Renderer* _renderer = nullptr;
     std::array<std::vector<std::shared_ptr<engine::Mesh>>, content::FISH_TEMPLATE_NUM> _meshes;
     std::array<bool, content::FISH_TEMPLATE_NUM> _meshesBuilt{};
     std::array<std::shared_ptr<engine::Material>, content::FISH_TYPE_NUM> _materials;

@@ -9,6 +9,7 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "game/anim/DistortionMove.h"
 #include "game/anim/SunShaft.h"
@@ -125,11 +126,15 @@ void AddBackground(engine::Scene& scene, TankScenery& scenery,
     scenery.bgTextures.resize(content::BACKGROUND_NUM);
 }
 
-// The mean colour of the middle of a picture's lower part, where it meets the sand.
-glm::vec3 LowerColour(const engine::Image& picture) {
+// The mean colour of the middle half of a picture's width between two fractions of its height (from
+// the top).
+glm::vec3 MeanColour(const engine::Image& picture, float top, float bottom) {
     glm::dvec3 sum(0.0);
     int count = 0;
-    for (int y = picture.height * 3 / 5; y < picture.height * 4 / 5; ++y) {
+    const auto row = [&](float fraction) {
+        return static_cast<int>(static_cast<float>(picture.height) * fraction);
+    };
+    for (int y = row(top); y < row(bottom); ++y) {
         for (int x = picture.width / 4; x < picture.width * 3 / 4; ++x) {
             const std::uint8_t* p = &picture.rgba[static_cast<size_t>((y * picture.width + x) * 4)];
             sum += glm::dvec3(p[0], p[1], p[2]);
@@ -254,13 +259,17 @@ void TankScenery::UpdateBG() {
     _moods.resize(bgTextures.size());
     if (!picture) {
         engine::Image painted = content::PaintBackground(type);
-        _moods[static_cast<size_t>(type)] = LowerColour(painted);
+        _moods[static_cast<size_t>(type)] = {.lower = MeanColour(painted, 0.6f, 0.8f),
+                                             .water = MeanColour(painted, 0.2f, 0.35f)};
         picture = engine::Texture::FromImage(painted);
     }
     bgMaterial->set_mainTexture(picture);
 
-    const glm::vec3 mood = _moods[static_cast<size_t>(type)];
-    const float light = Luminance(mood);
+    const Mood& mood = _moods[static_cast<size_t>(type)];
+    const float light = Luminance(mood.lower);
+    if (renderer != nullptr) {
+        renderer->settings().waterColor = mood.water;
+    }
     const glm::vec3 sandTint = content::BackgroundSand(type) / content::SAND_FLOOR_MEAN;
     for (const auto& sand : sandMaterials) {
         sand->set_color({sandTint, 1.0f});
@@ -303,6 +312,7 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     }
     engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
+    scenery.renderer = &TankArt::current()->renderer();
     auto ripple = Repeating(content::PaintDistortionNormalMap());
     AddBackground(scene, scenery, ripple);
     AddSurface(scene, scenery, ripple);

@@ -14,6 +14,10 @@ class Scene;
 class Texture;
 } // namespace engine
 
+namespace engine {
+class Renderer;
+}
+
 namespace scene {
 
 struct TankGeometry;
@@ -55,10 +59,17 @@ public:
     std::vector<std::shared_ptr<engine::Material>> sandMaterials;
     std::vector<std::shared_ptr<engine::Material>> shaftMaterials;
     std::shared_ptr<engine::Material> surfaceMaterial;
+    // The scene's renderer (nullptr when it does not draw): distant animals fade into the water's colour
+    // of the chosen picture, light in a bright tank and dark in a blackwater one.
+    engine::Renderer* renderer = nullptr;
 
 private:
-    // Colour of each background's lower part, once painted.
-    std::vector<glm::vec3> _moods;
+    // What a painted background looks like where it matters to the rest of the scenery.
+    struct Mood {
+        glm::vec3 lower{0.5f}; // the middle of its lower part, where it meets the sand
+        glm::vec3 water{0.5f}; // the open water behind the fish
+    };
+    std::vector<Mood> _moods;
 };
 
 // Builds the drawn scenery of the tank (only when the scene draws) and the camera with its layout. The

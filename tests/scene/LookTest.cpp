@@ -268,6 +268,18 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     game::DataManager::set_bg_type(7);
     scenery->UpdateBG();
     EXPECT_EQ(background->material()->mainTexture(), scenery->bgTextures[7]);
+    EXPECT_FLOAT_EQ(scene->Find("BG")->transform().position().y,
+                    TankScenery::BackgroundHeight(TankLayout::LANDSCAPE_FLOOR_Y))
+        << "the picture's far bank stays on the sand";
+
+    // Distant animals fade into the chosen water: light over bright sand, dark in blackwater.
+    auto brightness = [&] { return glm::dot(renderer->settings().waterColor, glm::vec3(1.0f)); };
+    game::DataManager::set_bg_type(4);
+    scenery->UpdateBG();
+    const float bright = brightness();
+    game::DataManager::set_bg_type(3);
+    scenery->UpdateBG();
+    EXPECT_GT(bright, brightness() + 0.5f);
 }
 
 } // namespace
