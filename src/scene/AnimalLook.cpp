@@ -7,7 +7,9 @@
 #include "game/anim/Eye.h"
 #include "game/anim/PlatyBone.h"
 #include "game/anim/RamireziBone.h"
+#include "game/sim/FoodShrimp.h"
 #include "game/sim/TailAnimation.h"
+#include "scene/FloorShadow.h"
 #include "scene/TankArt.h"
 #include "scene/TankTemplates.h"
 
@@ -54,6 +56,16 @@ void AddBodyAnimation(engine::GameObject& body, content::FishTemplate shape,
     }
 }
 
+void AddFloorShadow(engine::GameObject& body, TankArt& art, float length) {
+    engine::GameObject& shadow = body.scene().CreateObject("Shadow", &body.transform());
+    shadow.set_layer(body.layer());
+    shadow.AddComponent<engine::MeshRenderer>(art.ShadowMesh(), art.ShadowMaterial());
+    // Longer than the body and nearly as wide as long: the sand is seen at a low angle, which flattens
+    // the shadow to a soft line below the animal.
+    auto& floorShadow = shadow.AddComponent<FloorShadow>(length * 2.0f, length * 1.5f);
+    floorShadow.floor = body.scene().Find(game::FoodShrimp::FLOOR_NAME);
+}
+
 } // namespace
 
 AnimalLook& AddAnimalLook(engine::GameObject& parent, content::FishTemplate shape) {
@@ -92,6 +104,10 @@ AnimalLook& AddAnimalLook(engine::GameObject& parent, content::FishTemplate shap
     }
     look._tailAmplitude = TAIL_SWING * BodyLength(model);
     AddBodyAnimation(body, shape, bodyRenderer);
+    if (art != nullptr &&
+        (shape == content::FishTemplate::Shrimp || shape == content::FishTemplate::Corydoras)) {
+        AddFloorShadow(body, *art, BodyLength(model) * AnimalLook::MODEL_SCALE);
+    }
     return look;
 }
 

@@ -2,12 +2,14 @@
 
 #include "content/fish/FishMaterial.h"
 #include "content/fish/FishModel.h"
+#include "content/scenery/Scenery.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "scene/Quad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +213,26 @@ std::shared_ptr<engine::Material> TankArt::FoodMaterial(bool pellet) {
              .rimStrength = 0.15f});
     }
     return material;
+}
+
+std::shared_ptr<engine::Mesh> TankArt::ShadowMesh() {
+    if (!_shadowMesh) {
+        _shadowMesh = engine::Mesh::Create(Quad({}, {0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.5f}));
+    }
+    return _shadowMesh;
+}
+
+std::shared_ptr<engine::Material> TankArt::ShadowMaterial() {
+    if (!_shadowMaterial) {
+        // Blended after the sand, which is itself blended so that it can fade into the background.
+        _shadowMaterial = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
+                                                    .color = {1.0f, 1.0f, 1.0f, 0.6f},
+                                                    .blend = engine::BlendMode::Alpha,
+                                                    .depthWrite = false,
+                                                    .renderQueue = 2600});
+        _shadowMaterial->set_mainTexture(engine::Texture::FromImage(content::PaintSoftShadow()));
+    }
+    return _shadowMaterial;
 }
 
 } // namespace scene

@@ -58,6 +58,9 @@ public:
     // A fish-food flake (thin, turning as it sinks) or a sinking pellet, and their material.
     [[nodiscard]] std::shared_ptr<engine::Mesh> FoodMesh(bool pellet);
     [[nodiscard]] std::shared_ptr<engine::Material> FoodMaterial(bool pellet);
+    // The soft shadow below an animal of the floor: a flat square of side 1 facing up, and its picture.
+    [[nodiscard]] std::shared_ptr<engine::Mesh> ShadowMesh();
+    [[nodiscard]] std::shared_ptr<engine::Material> ShadowMaterial();
 
     ~TankArt() override;
 
@@ -70,6 +73,8 @@ private:
     std::array<std::shared_ptr<engine::Material>, content::FISH_TYPE_NUM> _finMaterials;
     std::array<std::shared_ptr<engine::Mesh>, 2> _foodMeshes;
     std::array<std::shared_ptr<engine::Material>, 2> _foodMaterials;
+    std::shared_ptr<engine::Mesh> _shadowMesh;
+    std::shared_ptr<engine::Material> _shadowMaterial;
 };
 
 } // namespace scene

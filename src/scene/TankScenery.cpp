@@ -16,6 +16,7 @@
 #include "game/core/DataManager.h"
 #include "game/sim/FoodShrimp.h"
 #include "scene/MainScene.h"
+#include "scene/Quad.h"
 #include "scene/TankArt.h"
 #include "scene/TankLayers.h"
 #include "scene/TankLayout.h"
@@ -48,20 +49,6 @@ constexpr ShaftDef SHAFTS[] = {
     {.x = 0.08f, .z = 1.6f, .width = 0.3f, .tilt = -7.0f, .brightness = 0.26f},
     {.x = 0.55f, .z = 0.9f, .width = 0.36f, .tilt = -11.0f, .brightness = 0.22f},
 };
-
-// A rectangle around `centre` spanned by `right` and `up` (half extents), facing the side from which
-// `right` turns clockwise into `up`; texture (0, 0) at its top left, or at (0, `uvTop`) to stretch the
-// picture's first row over the rectangle's top.
-engine::MeshData Quad(glm::vec3 centre, glm::vec3 right, glm::vec3 up, float uvTop = 0.0f) {
-    engine::MeshData data;
-    data.colours.assign(4, glm::vec4(1.0f));
-    data.positions = {centre - right - up, centre + right - up, centre + right + up, centre - right + up};
-    const glm::vec3 normal = glm::normalize(glm::cross(2.0f * (right + up), 2.0f * right));
-    data.normals.assign(4, normal);
-    data.uvs = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, uvTop}, {0.0f, uvTop}};
-    data.indices = {0, 2, 1, 0, 3, 2};
-    return data;
-}
 
 // A horizontal sheet at height `y` from `nearZ` to `farZ`, cut into `rows` strips so that `colourAt(z)`
 // can shade it along its depth. Faces up, or down when `facesDown`; the texture repeats every `tile`.

@@ -166,4 +166,18 @@ engine::Image PaintBubble(int size) {
     return canvas.ToImage();
 }
 
+engine::Image PaintSoftShadow(int size) {
+    Canvas canvas(size, size);
+    const float c = 0.5f * static_cast<float>(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - c) / c;
+            const float dy = (static_cast<float>(y) + 0.5f - c) / c;
+            const float falloff = 1.0f - glm::smoothstep(0.0f, 1.0f, std::sqrt(dx * dx + dy * dy));
+            canvas.at(x, y) = glm::vec4(0.0f, 0.0f, 0.0f, falloff * falloff);
+        }
+    }
+    return canvas.ToImage();
+}
+
 } // namespace content

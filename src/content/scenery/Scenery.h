@@ -48,4 +48,8 @@ engine::Image PaintDistortionNormalMap(int size = 256);
 /// A soft bubble sprite: a clear ring with a highlight, transparent elsewhere, `size` x `size`.
 engine::Image PaintBubble(int size = 64);
 
+/// The soft dark blot an animal on the sand casts below itself: black, most opaque in the middle and
+/// fading to nothing at the picture's edge.
+engine::Image PaintSoftShadow(int size = 32);
+
 } // namespace content

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(Scenery, SamePictureEveryTime) {
     EXPECT_EQ(content::PaintBubble(16).rgba, content::PaintBubble(16).rgba);
 }
 
-TEST(Scenery, ShaftAndBubbleAreLightWhereTheyShouldBe) {
+TEST(Scenery, ShaftBubbleAndShadowAreSeenWhereTheyShouldBe) {
     engine::Image shaft = content::PaintSunShaft(64, 256);
     EXPECT_GT(Channel(shaft, 32, 40, 3), 100);
     EXPECT_LT(Channel(shaft, 0, 40, 3), 20);
@@ -143,6 +144,14 @@ TEST(Scenery, ShaftAndBubbleAreLightWhereTheyShouldBe) {
     EXPECT_EQ(Channel(bubble, 0, 0, 3), 0);
     EXPECT_LT(Channel(bubble, 16, 16, 3), 60);
     EXPECT_GT(Channel(bubble, 16, 3, 3), 60);
+    // A shadow's picture must end clear all round, or its square would show on the sand.
+    engine::Image shadow = content::PaintSoftShadow(32);
+    for (int i = 0; i < 32; ++i) {
+        for (auto [x, y] : {std::pair{i, 0}, std::pair{i, 31}, std::pair{0, i}, std::pair{31, i}}) {
+            EXPECT_EQ(Channel(shadow, x, y, 3), 0) << x << "," << y;
+        }
+    }
+    EXPECT_GT(Channel(shadow, 16, 16, 3), 200);
 }
 
 } // namespace
