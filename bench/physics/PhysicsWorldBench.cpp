@@ -266,8 +266,13 @@ public:
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
                 // The registered name, without suffixes such as "/iterations:2".
                 const std::string& name = run.run_name.function_name;
-                milliseconds[name] = run.GetAdjustedRealTime();
-                overlaps[name] = run.counters.at("overlaps").value;
+                // With --benchmark_repetitions the fastest repetition stands: on a shared machine the
+                // slower ones measure the neighbours.
+                auto known = milliseconds.find(name);
+                if (known == milliseconds.end() || run.GetAdjustedRealTime() < known->second) {
+                    milliseconds[name] = run.GetAdjustedRealTime();
+                    overlaps[name] = run.counters.at("overlaps").value;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);

@@ -9,47 +9,70 @@
 
 namespace engine {
 
+/// One shape handed to the Broadphase.
+struct BroadphaseProxy {
+    /// A sphere or capsule; for a box, its bounding sphere (`box` set).
+    RoundShape shape;
+    /// Proxies of the same group never pair (the colliders of one body; 0 for the colliders of no body,
+    /// which never meet each other either).
+    std::uint32_t group = 0;
+    /// 0..31.
+    std::uint8_t layer = 0;
+    bool trigger = false;
+    /// `shape` only bounds a box: pairs with this proxy are candidates for an exact test by the caller.
+    bool box = false;
+};
+
 /// Two proxy indices, the lower first.
 struct ProxyPair {
     std::uint32_t a;
     std::uint32_t b;
 };
 
-/// Finds the overlapping bounding boxes among many small moving shapes, rebuilt from scratch at every step.
-/// Proxies are sorted into bins by layer, by being a trigger or not and by size (within a factor of two).
-/// Each bin is a spatial hash with cells as large as its largest box, holding each proxy once, by its
-/// centre. A proxy looks only at bins whose layer its own layer meets, through the few cells its box
-/// (grown by the other bin's largest half size) covers; within its own bin only at the cells from its own
-/// onwards, the others finding it from theirs. So the cost follows the number of near neighbours rather
-/// than the square of the count. Keeps its buffers between calls: no allocation once the sizes have
-/// settled.
+/// Finds the overlapping pairs among many small moving spheres and capsules, rebuilt from scratch at
+/// every step. Proxies are sorted into bins by layer, by being a trigger or a box or not and by size
+/// (within a factor of two). Each bin is a spatial hash with cells as wide as its largest shape, holding
+/// each proxy once, by its centre, its entries stored cell by cell so that neighbours lie together in
+/// memory. The bin with the smaller shapes is walked in that order and looks into the other bin through
+/// the few cells that its bounding sphere, grown by the other's largest reach, covers; within one bin
+/// only at the cells from its own onwards, the others finding it from theirs. Bounding spheres that touch
+/// are then decided by the exact sphere and capsule tests on the same compact entries. So the cost
+/// follows the number of near neighbours rather than the square of the count. Keeps its buffers between
+/// calls: no allocation once the sizes have settled.
 class Broadphase {
 public:
-    /// Every pair of proxies whose boxes overlap (touching counts), whose layers (0..31) meet and of which at
-    /// least one is a trigger (`triggers[i]` non-zero), each once, lower index first, in an order that
-    /// depends only on the input. The result lives until the next call.
-    std::span<const ProxyPair> FindPairs(std::span<const Aabb> bounds, std::span<const std::uint8_t> layers,
-                                         std::span<const std::uint8_t> triggers, const LayerMatrix& matrix);
+    struct Pairs {
+        /// Pairs of spheres and capsules that touch or overlap.
+        std::span<const ProxyPair> overlapping;
+        /// Pairs with a box whose bounding spheres touch: the caller decides them.
+        std::span<const ProxyPair> candidates;
+    };
+
+    /// Every pair of proxies whose layers meet, of which at least one is a trigger, of different groups
+    /// and touching (or, with a box, touching bounding spheres), each once, lower index first, in an order
+    /// that depends only on the input. The result lives until the next call.
+    Pairs FindPairs(std::span<const BroadphaseProxy> proxies, const LayerMatrix& matrix);
 
 private:
     struct Bin {
         int layer = 0;
         bool trigger = false;
+        bool box = false;
         std::uint32_t count = 0;
-        float maxExtent = 0.0f; // largest box side in the bin
-        float cellSize = 0.0f;  // side of a cell
+        float maxReach = 0.0f;
+        float inverseCell = 0.0f; // one over the side of a cell
         std::uint32_t memberOffset = 0;
         std::uint32_t cellOffset = 0; // the bin's open-addressing table of cells in _cells
         std::uint32_t cellMask = 0;
-        bool looked = false; // some bin, maybe itself, looks into its cells
     };
     struct Job {
         std::uint32_t walker;
         std::uint32_t looked;
     };
-    struct Entry {
-        Aabb box;
+    /// What a candidate needs beyond its shape, read only when the bounding spheres touch.
+    struct EntryInfo {
         std::uint32_t proxy;
+        std::uint32_t group;
     };
     static constexpr std::uint64_t EMPTY_CELL = ~std::uint64_t{0};
     /// One occupied cell of a bin: its packed coordinates and its run of entries.
@@ -59,21 +82,24 @@ private:
         std::uint32_t end = 0;
     };
 
-    void BuildBin(Bin& bin, std::span<const Aabb> bounds);
+    void BuildBin(Bin& bin, std::span<const BroadphaseProxy> proxies);
     [[nodiscard]] const Cell* FindCell(const Bin& bin, int x, int y, int z) const;
-    void Emit(std::uint32_t a, std::uint32_t b);
-    void Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds);
+    void Query(const Bin& walker, std::uint32_t position, const Bin& looked);
+    void Emit(std::vector<ProxyPair>& pairs, std::uint32_t a, std::uint32_t b);
 
     std::vector<Bin> _bins;
     std::vector<Job> _jobs;
     std::vector<int> _binOfKey;
     std::vector<std::uint32_t> _binOfProxy;
     std::vector<std::uint32_t> _members;
-    std::vector<Entry> _entries;
-    std::vector<Cell> _cells;
     std::vector<std::uint32_t> _cellOfMember;
-    std::vector<ProxyPair> _pairs; // grown ahead of use; the first _pairCount are the result
-    std::size_t _pairCount = 0;
+    // Every bin's entries, cell by cell; a bin's run starts at its memberOffset.
+    std::vector<RoundShape> _shapes;
+    std::vector<EntryInfo> _infos;
+    std::vector<Cell> _cells;
+    std::vector<std::uint32_t> _near; // scratch: positions of the entries whose bounds touch the walker's
+    std::vector<ProxyPair> _overlapping;
+    std::vector<ProxyPair> _candidates;
 };
 
 } // namespace engine
