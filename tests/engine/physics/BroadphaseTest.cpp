@@ -1,6 +1,7 @@
 #include "engine/physics/Broadphase.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -47,7 +48,8 @@ Expected BruteForce(const Scene& scene) {
 }
 
 // A mix like the tank's: many small capsules and spheres, some mid-sized, a few large ones and boxes,
-// some parked far away, some of zero size, on a handful of layers, several sharing a body.
+// some parked far away, some of zero size, a few with no place at all (NaN), on a handful of layers, several
+// sharing a body.
 Scene RandomScene(std::mt19937& random, int count) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     Scene scene;
@@ -62,6 +64,9 @@ Scene RandomScene(std::mt19937& random, int count) {
         glm::vec3 center(1.2f * unit(random) - 0.6f, 1.75f * unit(random) - 0.875f, 1.5f * unit(random));
         if (unit(random) < 0.05f) {
             center = glm::vec3(0.0f, 0.0f, -10.0f - 5.0f * static_cast<float>(i % 3));
+        }
+        if (unit(random) < 0.01f) {
+            center.z = std::numeric_limits<float>::quiet_NaN();
         }
         engine::WorldShape shape;
         shape.center = center;
