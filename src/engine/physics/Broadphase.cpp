@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -26,29 +27,37 @@ int CellOf(float coordinate, float inverseCell) {
     return static_cast<int>(std::clamp(std::floor(coordinate * inverseCell), -CELL_LIMIT, CELL_LIMIT));
 }
 
-// A column's two coordinates packed into one key; never EMPTY_COLUMN, whose top bit is set.
+// A column's two coordinates packed into one key that orders by x, then y; never EMPTY_COLUMN.
 std::uint64_t ColumnKey(int x, int y) {
-    constexpr std::uint64_t MASK = (std::uint64_t{1} << CELL_BITS) - 1;
-    return (static_cast<std::uint64_t>(x) & MASK) << CELL_BITS | (static_cast<std::uint64_t>(y) & MASK);
+    constexpr int BIAS = 1 << (CELL_BITS - 1);
+    return static_cast<std::uint64_t>(x + BIAS) << CELL_BITS | static_cast<std::uint64_t>(y + BIAS);
 }
 
 std::uint32_t HomeOf(std::uint64_t key, std::uint32_t mask) {
     return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-// The position of the first height in [begin, end) (sorted) that is at or above `z`. Columns are short:
-// counting the heights below, which vectorises and has no branches on the data, beats a binary search,
-// whose every step waits for the one before. Long columns (a row of parked bodies) are searched.
-std::uint32_t FirstAtOrAbove(const float* heights, std::uint32_t begin, std::uint32_t end, float z) {
-    constexpr std::uint32_t SHORT_COLUMN = 64;
-    if (end - begin > SHORT_COLUMN) {
-        return static_cast<std::uint32_t>(std::lower_bound(heights + begin, heights + end, z) - heights);
+// Writes the positions in [begin, end) of the entries whose bounding spheres touch `shape`, up to `end`
+// or the first one above `top`, to `near` and returns their count. Every entry is written out and the
+// count advances only for a touching one, so there is no branch per entry but the loop's own.
+std::uint32_t GatherNear(const RoundShape& shape, const RoundShape* shapes, const float* heights,
+                         std::uint32_t begin, std::uint32_t end, float top, std::uint32_t* near) {
+    std::uint32_t found = 0;
+    for (std::uint32_t e = begin; e < end && heights[e] <= top; ++e) {
+        glm::vec3 between = shapes[e].center - shape.center;
+        float reach = shapes[e].reach + shape.reach;
+        near[found] = e;
+        found += glm::dot(between, between) <= reach * reach ? 1 : 0;
     }
-    std::uint32_t below = 0;
-    for (std::uint32_t e = begin; e < end; ++e) {
-        below += heights[e] < z ? 1 : 0;
+    return found;
+}
+
+std::uint32_t SlotsFor(std::uint32_t count) {
+    std::uint32_t slots = 16;
+    while (slots < count * 2) {
+        slots *= 2;
     }
-    return begin + below;
+    return slots;
 }
 
 } // namespace
@@ -82,149 +91,139 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
         bin.maxReach = std::max(bin.maxReach, proxy.shape.reach);
         _binOfProxy[i] = static_cast<std::uint32_t>(binIndex);
     }
-
     std::uint32_t memberTotal = 0;
-    std::uint32_t columnTotal = 0;
     std::uint32_t largest = 0;
     for (Bin& bin : _bins) {
         bin.memberOffset = memberTotal;
         memberTotal += bin.count;
         largest = std::max(largest, bin.count);
-        // At most half full: probe runs stay short and a missing column soon meets an empty slot.
-        std::uint32_t slots = 16;
-        while (slots < bin.count * 2) {
-            slots *= 2;
-        }
-        bin.columnOffset = columnTotal;
-        bin.columnMask = slots - 1;
-        columnTotal += slots;
         bin.count = 0;
     }
-    _members.resize(count);
+    _members.resize(memberTotal);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (_binOfProxy[i] != LEFT_OUT) {
             Bin& bin = _bins[_binOfProxy[i]];
             _members[bin.memberOffset + bin.count++] = i;
         }
     }
-    _columnOfMember.resize(count);
-    _shapes.resize(count);
-    _infos.resize(count);
-    _heights.resize(count);
-    _columns.resize(columnTotal);
-    // A query gathers each entry of the bin it looks into at most once, and writes one past those it keeps.
+    // A walker gathers each entry of the layout it looks into at most once, and writes one past those it
+    // keeps.
     _near.resize(largest + 1);
-    for (Bin& bin : _bins) {
-        BuildBin(bin, proxies);
-    }
 
     _jobs.clear();
     for (std::uint32_t p = 0; p < _bins.size(); ++p) {
         for (std::uint32_t q = p; q < _bins.size(); ++q) {
-            const Bin& first = _bins[p];
-            const Bin& second = _bins[q];
+            Bin& first = _bins[p];
+            Bin& second = _bins[q];
             if ((!first.trigger && !second.trigger) || !matrix.Meets(first.layer, second.layer)) {
                 continue;
             }
-            // Walk the bin with the smaller shapes and look into the other: a walker's bounding sphere,
-            // grown by the other's reach, then spans at most three of the other bin's cells along each axis.
+            // Walk the bin with the smaller shapes and look into the other: then a walker's bounding
+            // sphere, grown by the other's reach, spans at most three of the other's columns along x or y.
             bool firstWalks = first.maxReach < second.maxReach ||
                               (first.maxReach == second.maxReach && first.count <= second.count);
-            _jobs.push_back(firstWalks ? Job{p, q} : Job{q, p});
+            Job job = firstWalks ? Job{p, q} : Job{q, p};
+            _bins[job.looked].looked = true;
+            _jobs.push_back(job);
+        }
+    }
+    if (_layouts.size() < _bins.size()) {
+        _layouts.resize(_bins.size());
+    }
+    for (std::uint32_t b = 0; b < _bins.size(); ++b) {
+        const Bin& bin = _bins[b];
+        if (bin.looked) {
+            Build(_layouts[b], std::span(_members).subspan(bin.memberOffset, bin.count), proxies,
+                  1.0f / std::max(2.0f * bin.maxReach, MIN_CELL));
         }
     }
     for (const Job& job : _jobs) {
-        const Bin& walker = _bins[job.walker];
-        const Bin& looked = _bins[job.looked];
-        for (std::uint32_t position = 0; position < walker.count; ++position) {
-            Query(walker, position, looked);
-        }
+        Walk(_bins[job.walker], _bins[job.looked], _layouts[job.looked], proxies);
     }
     return {_overlapping, _candidates};
 }
 
-void Broadphase::BuildBin(Bin& bin, std::span<const BroadphaseProxy> proxies) {
-    bin.inverseCell = 1.0f / std::max(2.0f * bin.maxReach, MIN_CELL);
-    float inverse = bin.inverseCell;
-    Column* columns = &_columns[bin.columnOffset];
-    std::fill(columns, columns + bin.columnMask + 1, Column{});
-    const std::uint32_t* members = &_members[bin.memberOffset];
-    std::uint32_t* columnOfMember = &_columnOfMember[bin.memberOffset];
-    // Count the members of each column, then give each column its run of entries, fill the runs in the
-    // order of the members and sort each run by height.
-    for (std::uint32_t m = 0; m < bin.count; ++m) {
+void Broadphase::Build(Layout& layout, std::span<const std::uint32_t> members,
+                       std::span<const BroadphaseProxy> proxies, float inverseCell) {
+    auto count = static_cast<std::uint32_t>(members.size());
+    layout.inverseCell = inverseCell;
+    layout.count = count;
+    std::uint32_t slots = SlotsFor(count);
+    layout.columnMask = slots - 1;
+    layout.columns.assign(slots, Column{});
+    layout.order.clear();
+    _columnOfMember.resize(count);
+    Column* columns = layout.columns.data();
+    // Count the members of each column, then give the columns their runs of entries in order of their
+    // coordinates (so that columns side by side lie together), fill the runs in the order of the members
+    // and sort each run by height.
+    for (std::uint32_t m = 0; m < count; ++m) {
         glm::vec3 center = proxies[members[m]].shape.center;
-        std::uint64_t key = ColumnKey(CellOf(center.x, inverse), CellOf(center.y, inverse));
-        std::uint32_t slot = HomeOf(key, bin.columnMask);
+        std::uint64_t key = ColumnKey(CellOf(center.x, inverseCell), CellOf(center.y, inverseCell));
+        std::uint32_t slot = HomeOf(key, layout.columnMask);
         while (columns[slot].key != key && columns[slot].key != EMPTY_COLUMN) {
-            slot = (slot + 1) & bin.columnMask;
+            slot = (slot + 1) & layout.columnMask;
         }
-        columns[slot].key = key;
+        if (columns[slot].key == EMPTY_COLUMN) {
+            columns[slot].key = key;
+            layout.order.push_back(slot);
+        }
         ++columns[slot].end;
-        columnOfMember[m] = slot;
+        _columnOfMember[m] = slot;
     }
+    std::sort(layout.order.begin(), layout.order.end(),
+              [columns](std::uint32_t a, std::uint32_t b) { return columns[a].key < columns[b].key; });
     std::uint32_t running = 0;
-    for (std::uint32_t slot = 0; slot <= bin.columnMask; ++slot) {
+    for (std::uint32_t slot : layout.order) {
         columns[slot].begin = running;
         running += columns[slot].end;
         columns[slot].end = columns[slot].begin;
     }
-    RoundShape* shapes = &_shapes[bin.memberOffset];
-    EntryInfo* infos = &_infos[bin.memberOffset];
-    for (std::uint32_t m = 0; m < bin.count; ++m) {
-        const BroadphaseProxy& proxy = proxies[members[m]];
-        std::uint32_t position = columns[columnOfMember[m]].end++;
-        shapes[position] = proxy.shape;
-        infos[position] = EntryInfo{members[m], proxy.group};
+    _heightOrder.resize(count);
+    for (std::uint32_t m = 0; m < count; ++m) {
+        _heightOrder[columns[_columnOfMember[m]].end++] =
+            HeightKey{proxies[members[m]].shape.center.z, members[m]};
     }
-    for (std::uint32_t slot = 0; slot <= bin.columnMask; ++slot) {
-        if (columns[slot].end - columns[slot].begin > 1) {
-            SortColumn(shapes, infos, columns[slot].begin, columns[slot].end);
-        }
+    for (std::uint32_t slot : layout.order) {
+        SortByHeight(columns[slot].begin, columns[slot].end);
     }
-    float* heights = &_heights[bin.memberOffset];
-    for (std::uint32_t e = 0; e < bin.count; ++e) {
-        heights[e] = shapes[e].center.z;
+    layout.shapes.resize(count);
+    layout.infos.resize(count);
+    layout.heights.resize(count);
+    for (std::uint32_t e = 0; e < count; ++e) {
+        const BroadphaseProxy& proxy = proxies[_heightOrder[e].proxy];
+        layout.shapes[e] = proxy.shape;
+        layout.infos[e] = EntryInfo{_heightOrder[e].proxy, proxy.group};
+        layout.heights[e] = _heightOrder[e].z;
     }
 }
 
-void Broadphase::SortColumn(RoundShape* shapes, EntryInfo* infos, std::uint32_t begin, std::uint32_t end) {
-    // By z, equal heights by proxy: an order that depends only on the input. Short runs are sorted in
-    // place; long ones (a row of parked bodies) through an index, to stay O(n log n).
-    auto before = [&](std::uint32_t a, std::uint32_t b) {
-        float za = shapes[a].center.z;
-        float zb = shapes[b].center.z;
-        return za < zb || (za == zb && infos[a].proxy < infos[b].proxy);
+void Broadphase::SortByHeight(std::uint32_t begin, std::uint32_t end) {
+    // By z, equal heights by proxy: an order that depends only on the input. Short runs by insertion;
+    // long ones (a row of parked bodies) stay O(n log n).
+    auto before = [](const HeightKey& a, const HeightKey& b) {
+        return a.z < b.z || (a.z == b.z && a.proxy < b.proxy);
     };
-    constexpr std::uint32_t SHORT_RUN = 32;
-    if (end - begin <= SHORT_RUN) {
-        for (std::uint32_t i = begin + 1; i < end; ++i) {
-            for (std::uint32_t j = i; j > begin && before(j, j - 1); --j) {
-                std::swap(shapes[j], shapes[j - 1]);
-                std::swap(infos[j], infos[j - 1]);
-            }
-        }
+    HeightKey* keys = _heightOrder.data();
+    constexpr std::uint32_t SHORT_RUN = 64;
+    if (end - begin > SHORT_RUN) {
+        std::sort(keys + begin, keys + end, before);
         return;
     }
-    _order.resize(end - begin);
-    for (std::uint32_t i = begin; i < end; ++i) {
-        _order[i - begin] = i;
+    for (std::uint32_t i = begin + 1; i < end; ++i) {
+        HeightKey key = keys[i];
+        std::uint32_t j = i;
+        for (; j > begin && before(key, keys[j - 1]); --j) {
+            keys[j] = keys[j - 1];
+        }
+        keys[j] = key;
     }
-    std::sort(_order.begin(), _order.end(), before);
-    _shapeScratch.resize(end - begin);
-    _infoScratch.resize(end - begin);
-    for (std::uint32_t i = 0; i < end - begin; ++i) {
-        _shapeScratch[i] = shapes[_order[i]];
-        _infoScratch[i] = infos[_order[i]];
-    }
-    std::copy(_shapeScratch.begin(), _shapeScratch.end(), shapes + begin);
-    std::copy(_infoScratch.begin(), _infoScratch.end(), infos + begin);
 }
 
-const Broadphase::Column* Broadphase::FindColumn(const Bin& bin, int x, int y) const {
-    const Column* columns = &_columns[bin.columnOffset];
+const Broadphase::Column* Broadphase::FindColumn(const Layout& layout, int x, int y) {
+    const Column* columns = layout.columns.data();
     std::uint64_t key = ColumnKey(x, y);
-    for (std::uint32_t slot = HomeOf(key, bin.columnMask);; slot = (slot + 1) & bin.columnMask) {
+    for (std::uint32_t slot = HomeOf(key, layout.columnMask);; slot = (slot + 1) & layout.columnMask) {
         if (columns[slot].key == key) {
             return &columns[slot];
         }
@@ -234,72 +233,107 @@ const Broadphase::Column* Broadphase::FindColumn(const Bin& bin, int x, int y) c
     }
 }
 
-void Broadphase::Emit(std::vector<ProxyPair>& pairs, std::uint32_t a, std::uint32_t b) {
-    pairs.push_back(a < b ? ProxyPair{a, b} : ProxyPair{b, a});
-}
-
-void Broadphase::Query(const Bin& walker, std::uint32_t position, const Bin& looked) {
-    const RoundShape query = _shapes[walker.memberOffset + position];
-    const EntryInfo self = _infos[walker.memberOffset + position];
-    const RoundShape* shapes = &_shapes[looked.memberOffset];
-    const EntryInfo* infos = &_infos[looked.memberOffset];
-    const float* heights = &_heights[looked.memberOffset];
-    std::uint32_t* near = _near.data();
-    std::uint32_t found = 0;
-    // Gathers the entries from `begin` on whose bounding spheres touch the walker's, up to `end` or the
-    // first one above `top`. Every entry is written out and the count advances only for a touching one,
-    // so there is no branch per entry but the loop's own.
-    auto gather = [&](std::uint32_t begin, std::uint32_t end, float top) {
-        for (std::uint32_t e = begin; e < end && heights[e] <= top; ++e) {
-            glm::vec3 between = shapes[e].center - query.center;
-            float reach = shapes[e].reach + query.reach;
-            near[found] = e;
-            found += glm::dot(between, between) <= reach * reach ? 1 : 0;
-        }
-    };
+void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into,
+                      std::span<const BroadphaseProxy> proxies) {
     bool sameBin = &walker == &looked;
+    bool boxes = walker.box || looked.box;
     if (!sameBin && looked.count <= SMALL_BIN) {
         // A bin of a few large shapes (the tank's bounds): testing them all beats visiting their columns.
-        gather(0, looked.count, INFINITY);
-    } else {
-        // Members are stored by their centres, and none reaches further than the bin's largest reach.
-        float reach = query.reach + looked.maxReach;
-        float bottom = query.center.z - reach;
-        float top = query.center.z + reach;
-        float inverse = looked.inverseCell;
-        int lowX = CellOf(query.center.x - reach, inverse);
-        int highX = CellOf(query.center.x + reach, inverse);
-        int lowY = CellOf(query.center.y - reach, inverse);
-        int highY = CellOf(query.center.y + reach, inverse);
-        int ownX = CellOf(query.center.x, inverse);
-        int ownY = CellOf(query.center.y, inverse);
-        // Within one bin every pair is found once: from the column that comes first (by x, then y), or
-        // within a shared column by the entry stored first.
-        for (int x = sameBin ? ownX : lowX; x <= highX; ++x) {
-            bool inOwnX = sameBin && x == ownX;
-            for (int y = inOwnX ? ownY : lowY; y <= highY; ++y) {
-                const Column* column = FindColumn(looked, x, y);
-                if (column == nullptr) {
-                    continue;
-                }
-                if (inOwnX && y == ownY) {
-                    gather(position + 1, column->end, top);
-                    continue;
-                }
-                gather(FirstAtOrAbove(heights, column->begin, column->end, bottom), column->end, top);
+        for (std::uint32_t m = 0; m < walker.count; ++m) {
+            std::uint32_t proxy = _members[walker.memberOffset + m];
+            const RoundShape& shape = proxies[proxy].shape;
+            Decide(shape, EntryInfo{proxy, proxies[proxy].group}, into,
+                   GatherNear(shape, into.shapes.data(), into.heights.data(), 0, into.count, INFINITY,
+                              _near.data()),
+                   boxes);
+        }
+        return;
+    }
+    const Layout* walked = &into;
+    if (!sameBin) {
+        Build(_walked, std::span(_members).subspan(walker.memberOffset, walker.count), proxies,
+              into.inverseCell);
+        walked = &_walked;
+    }
+    for (std::uint32_t slot : walked->order) {
+        Sweep(*walked, walked->columns[slot], into, looked.maxReach, walker.maxReach, sameBin, boxes);
+    }
+}
+
+void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout& into, float lookedReach,
+                       float walkerReach, bool sameBin, bool boxes) {
+    float inverse = into.inverseCell;
+    // The columns that some entry of this one reaches. Within one bin every pair is found once: from the
+    // column that comes first (by x, then y), or within a column by the lower entry.
+    int lowX = std::numeric_limits<int>::max();
+    int highX = std::numeric_limits<int>::min();
+    int lowY = lowX;
+    int highY = highX;
+    for (std::uint32_t w = column.begin; w < column.end; ++w) {
+        const RoundShape& shape = walked.shapes[w];
+        float reach = shape.reach + lookedReach;
+        lowX = std::min(lowX, CellOf(shape.center.x - reach, inverse));
+        highX = std::max(highX, CellOf(shape.center.x + reach, inverse));
+        lowY = std::min(lowY, CellOf(shape.center.y - reach, inverse));
+        highY = std::max(highY, CellOf(shape.center.y + reach, inverse));
+    }
+    int ownX = CellOf(walked.shapes[column.begin].center.x, inverse);
+    int ownY = CellOf(walked.shapes[column.begin].center.y, inverse);
+    _neighbours.clear();
+    for (int x = lowX; x <= highX; ++x) {
+        for (int y = lowY; y <= highY; ++y) {
+            if (sameBin && !(x > ownX || (x == ownX && y > ownY))) {
+                continue;
+            }
+            if (const Column* near = FindColumn(into, x, y)) {
+                _neighbours.push_back(Neighbour{x, y, near->begin, near->end});
             }
         }
     }
-    bool boxes = walker.box || looked.box;
+    // The entries come in order of z, and so do the bottoms of their reach when every one is taken as
+    // far as the widest: each cursor only moves up.
+    float sweepReach = walkerReach + lookedReach;
+    for (std::uint32_t w = column.begin; w < column.end; ++w) {
+        const RoundShape shape = walked.shapes[w];
+        float reach = shape.reach + lookedReach;
+        float bottom = shape.center.z - sweepReach;
+        float top = shape.center.z + reach;
+        int wLowX = CellOf(shape.center.x - reach, inverse);
+        int wHighX = CellOf(shape.center.x + reach, inverse);
+        int wLowY = CellOf(shape.center.y - reach, inverse);
+        int wHighY = CellOf(shape.center.y + reach, inverse);
+        std::uint32_t* near = _near.data();
+        std::uint32_t found =
+            sameBin ? GatherNear(shape, into.shapes.data(), into.heights.data(), w + 1, column.end, top, near)
+                    : 0;
+        for (Neighbour& neighbour : _neighbours) {
+            if (neighbour.x < wLowX || neighbour.x > wHighX || neighbour.y < wLowY || neighbour.y > wHighY) {
+                continue;
+            }
+            while (neighbour.cursor < neighbour.end && into.heights[neighbour.cursor] < bottom) {
+                ++neighbour.cursor;
+            }
+            found += GatherNear(shape, into.shapes.data(), into.heights.data(), neighbour.cursor,
+                                neighbour.end, top, near + found);
+        }
+        Decide(shape, walked.infos[w], into, found, boxes);
+    }
+}
+
+void Broadphase::Decide(const RoundShape& shape, EntryInfo self, const Layout& into, std::uint32_t found,
+                        bool boxes) {
     for (std::uint32_t i = 0; i < found; ++i) {
-        std::uint32_t e = near[i];
-        if (infos[e].group == self.group) {
+        std::uint32_t e = _near[i];
+        const EntryInfo& other = into.infos[e];
+        if (other.group == self.group) {
             continue;
         }
+        ProxyPair pair = self.proxy < other.proxy ? ProxyPair{self.proxy, other.proxy}
+                                                  : ProxyPair{other.proxy, self.proxy};
         if (boxes) {
-            Emit(_candidates, self.proxy, infos[e].proxy);
-        } else if (RoundShapesOverlap(query, shapes[e])) {
-            Emit(_overlapping, self.proxy, infos[e].proxy);
+            _candidates.push_back(pair);
+        } else if (RoundShapesOverlap(shape, into.shapes[e])) {
+            _overlapping.push_back(pair);
         }
     }
 }

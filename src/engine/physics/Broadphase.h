@@ -31,16 +31,17 @@ struct ProxyPair {
 
 /// Finds the overlapping pairs among many small moving spheres and capsules, rebuilt from scratch at
 /// every step. Proxies are sorted into bins by layer, by being a trigger or a box or not and by size
-/// (within a factor of two). Each bin is a spatial hash of square columns (along z) as wide as its
-/// largest shape, holding each proxy once, by its centre; its entries are stored column by column and,
-/// within a column, by z, so that neighbours lie together in memory. The bin with the smaller shapes is
-/// walked in that order and looks into the other bin through the few columns that its bounding sphere,
-/// grown by the other's largest reach, covers, reading each column only over the heights in reach;
-/// within one bin only the columns from its own onwards, the others finding it from theirs. Bounding
-/// spheres that touch are then decided by the exact sphere and capsule tests on the same compact
-/// entries. So the cost follows the number of near neighbours rather than the square of the count.
-/// Shapes whose centre or reach is not a finite number meet nothing. Keeps its buffers between calls:
-/// no allocation once the sizes have settled.
+/// (within a factor of two). A bin that others look into is laid out in square columns (along z) as wide
+/// as its largest shape, each proxy once, by its centre, column by column and by z within a column, so
+/// that neighbours lie together in memory; a hash finds the columns. The bin with the smaller shapes is
+/// laid out in the same columns and walked column by column: each of its columns finds the few columns
+/// around it once, and its proxies, in order of z, sweep each of them with a cursor that only moves up,
+/// reading just the heights in reach. Within one bin a column looks only at the columns after it, and
+/// within a column each proxy only at those above it. Bounding spheres that touch are then decided by
+/// the exact sphere and capsule tests on the same compact entries. So the cost follows the number of
+/// near neighbours rather than the square of the count, or the size of the tank. Shapes whose centre or
+/// reach is not a finite number meet nothing. Keeps its buffers between calls: no allocation once the
+/// sizes have settled.
 class Broadphase {
 public:
     struct Pairs {
@@ -60,12 +61,10 @@ private:
         int layer = 0;
         bool trigger = false;
         bool box = false;
+        bool looked = false; // some bin, maybe itself, looks into it
         std::uint32_t count = 0;
         float maxReach = 0.0f;
-        float inverseCell = 0.0f; // one over the side of a column
         std::uint32_t memberOffset = 0;
-        std::uint32_t columnOffset = 0; // the bin's open-addressing table of columns in _columns
-        std::uint32_t columnMask = 0;
     };
     struct Job {
         std::uint32_t walker;
@@ -77,36 +76,56 @@ private:
         std::uint32_t group;
     };
     static constexpr std::uint64_t EMPTY_COLUMN = ~std::uint64_t{0};
-    /// One occupied column of a bin (a square of x and y, all z): its packed coordinates and its run of
-    /// entries, sorted by z.
+    /// One occupied column of a layout: its packed coordinates and its run of entries.
     struct Column {
         std::uint64_t key = EMPTY_COLUMN;
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
     };
+    /// Proxies laid out in columns of one width, with the hash of their columns (at most half full).
+    struct Layout {
+        float inverseCell = 0.0f; // one over the width of a column
+        std::uint32_t count = 0;
+        std::uint32_t columnMask = 0;
+        std::vector<RoundShape> shapes;
+        std::vector<EntryInfo> infos;
+        std::vector<float> heights; // the entries' centre z, which the sweeps read
+        std::vector<Column> columns;
+        std::vector<std::uint32_t> order; // the occupied columns' slots, by x, then y
+    };
+    struct HeightKey {
+        float z;
+        std::uint32_t proxy;
+    };
+    /// A column of the looked-into layout near the walked column, and how far its sweep has come.
+    struct Neighbour {
+        int x;
+        int y;
+        std::uint32_t cursor;
+        std::uint32_t end;
+    };
 
-    void BuildBin(Bin& bin, std::span<const BroadphaseProxy> proxies);
-    void SortColumn(RoundShape* shapes, EntryInfo* infos, std::uint32_t begin, std::uint32_t end);
-    [[nodiscard]] const Column* FindColumn(const Bin& bin, int x, int y) const;
-    void Query(const Bin& walker, std::uint32_t position, const Bin& looked);
-    void Emit(std::vector<ProxyPair>& pairs, std::uint32_t a, std::uint32_t b);
+    void Build(Layout& layout, std::span<const std::uint32_t> members,
+               std::span<const BroadphaseProxy> proxies, float inverseCell);
+    void SortByHeight(std::uint32_t begin, std::uint32_t end);
+    [[nodiscard]] static const Column* FindColumn(const Layout& layout, int x, int y);
+    void Walk(const Bin& walker, const Bin& looked, const Layout& into,
+              std::span<const BroadphaseProxy> proxies);
+    void Sweep(const Layout& walked, const Column& column, const Layout& into, float lookedReach,
+               float walkerReach, bool sameBin, bool boxes);
+    void Decide(const RoundShape& shape, EntryInfo self, const Layout& into, std::uint32_t found, bool boxes);
 
     std::vector<Bin> _bins;
     std::vector<Job> _jobs;
     std::vector<int> _binOfKey;
     std::vector<std::uint32_t> _binOfProxy;
-    std::vector<std::uint32_t> _members;
+    std::vector<std::uint32_t> _members; // every bin's proxies, a bin's run starting at its memberOffset
+    std::vector<Layout> _layouts;        // the layout of bin i, when it is looked into; kept for its buffers
+    Layout _walked;                      // a walking bin laid out in the columns of the bin it looks into
     std::vector<std::uint32_t> _columnOfMember;
-    // Every bin's entries, column by column; a bin's run starts at its memberOffset.
-    std::vector<RoundShape> _shapes;
-    std::vector<EntryInfo> _infos;
-    std::vector<float> _heights; // the entries' centre z, where the columns are searched
-    std::vector<Column> _columns;
-    // Scratch for sorting long columns.
-    std::vector<std::uint32_t> _order;
-    std::vector<RoundShape> _shapeScratch;
-    std::vector<EntryInfo> _infoScratch;
-    std::vector<std::uint32_t> _near; // scratch: positions of the entries whose bounds touch the walker's
+    std::vector<HeightKey> _heightOrder; // a layout's entries while they are sorted
+    std::vector<Neighbour> _neighbours;
+    std::vector<std::uint32_t> _near; // positions of the entries whose bounds touch the walker's
     std::vector<ProxyPair> _overlapping;
     std::vector<ProxyPair> _candidates;
 };
