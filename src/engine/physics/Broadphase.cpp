@@ -64,8 +64,8 @@ std::uint32_t SlotsFor(std::uint32_t count) {
 
 Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies, const LayerMatrix& matrix) {
     auto count = static_cast<std::uint32_t>(proxies.size());
-    _overlapping.clear();
-    _candidates.clear();
+    _overlappingCount = 0;
+    _candidateCount = 0;
     _bins.clear();
     _binOfKey.assign(static_cast<std::size_t>(LayerMatrix::LAYER_COUNT) * 4 * SIZE_CLASSES, -1);
     _binOfProxy.resize(count);
@@ -140,7 +140,7 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
     for (const Job& job : _jobs) {
         Walk(_bins[job.walker], _bins[job.looked], _layouts[job.looked], proxies);
     }
-    return {_overlapping, _candidates};
+    return {{_overlapping.data(), _overlappingCount}, {_candidates.data(), _candidateCount}};
 }
 
 void Broadphase::Build(Layout& layout, std::span<const std::uint32_t> members,
@@ -322,20 +322,23 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
 
 void Broadphase::Decide(const RoundShape& shape, EntryInfo self, const Layout& into, std::uint32_t found,
                         bool boxes) {
+    std::vector<ProxyPair>& pairs = boxes ? _candidates : _overlapping;
+    std::size_t& count = boxes ? _candidateCount : _overlappingCount;
+    if (pairs.size() < count + found) {
+        pairs.resize(std::max(count + found, 2 * pairs.size()));
+    }
+    // Every near entry is written out and the count advances only for a pair, as in the gathering.
+    ProxyPair* out = pairs.data();
+    std::size_t kept = count;
     for (std::uint32_t i = 0; i < found; ++i) {
         std::uint32_t e = _near[i];
         const EntryInfo& other = into.infos[e];
-        if (other.group == self.group) {
-            continue;
-        }
-        ProxyPair pair = self.proxy < other.proxy ? ProxyPair{self.proxy, other.proxy}
-                                                  : ProxyPair{other.proxy, self.proxy};
-        if (boxes) {
-            _candidates.push_back(pair);
-        } else if (RoundShapesOverlap(shape, into.shapes[e])) {
-            _overlapping.push_back(pair);
-        }
+        out[kept] = self.proxy < other.proxy ? ProxyPair{self.proxy, other.proxy}
+                                             : ProxyPair{other.proxy, self.proxy};
+        bool pair = other.group != self.group && (boxes || RoundShapesOverlap(shape, into.shapes[e]));
+        kept += pair ? 1 : 0;
     }
+    count = kept;
 }
 
 } // namespace engine

@@ -126,8 +126,11 @@ private:
     std::vector<HeightKey> _heightOrder; // a layout's entries while they are sorted
     std::vector<Neighbour> _neighbours;
     std::vector<std::uint32_t> _near; // positions of the entries whose bounds touch the walker's
+    // Grown ahead of use; the first counts are the result.
     std::vector<ProxyPair> _overlapping;
     std::vector<ProxyPair> _candidates;
+    std::size_t _overlappingCount = 0;
+    std::size_t _candidateCount = 0;
 };
 
 } // namespace engine

@@ -190,23 +190,20 @@ void PhysicsWorld::FindOverlaps() {
         _found.push_back(PairTable::Key(_proxySlots[pair.a], _proxySlots[pair.b]));
     }
     for (const ProxyPair& pair : pairs.candidates) {
-        if (ShapesOverlap(ShapeOfProxy(pair.a), ShapeOfProxy(pair.b))) {
+        if (CandidateOverlaps(pair.a, pair.b)) {
             _found.push_back(PairTable::Key(_proxySlots[pair.a], _proxySlots[pair.b]));
         }
     }
 }
 
-WorldShape PhysicsWorld::ShapeOfProxy(std::uint32_t proxy) const {
-    if (_proxies[proxy].box) {
-        return _boxes[_proxyBoxes[proxy]];
+bool PhysicsWorld::CandidateOverlaps(std::uint32_t a, std::uint32_t b) const {
+    const BroadphaseProxy& first = _proxies[a];
+    const BroadphaseProxy& second = _proxies[b];
+    if (first.box && second.box) {
+        return ShapesOverlap(_boxes[_proxyBoxes[a]], _boxes[_proxyBoxes[b]]);
     }
-    const RoundShape& round = _proxies[proxy].shape;
-    WorldShape shape;
-    shape.kind = round.halfSegment == glm::vec3(0.0f) ? ShapeKind::Sphere : ShapeKind::Capsule;
-    shape.center = round.center;
-    shape.radius = round.radius;
-    shape.halfSegment = round.halfSegment;
-    return shape;
+    return first.box ? RoundShapeBoxOverlap(second.shape, _boxes[_proxyBoxes[a]])
+                     : RoundShapeBoxOverlap(first.shape, _boxes[_proxyBoxes[b]]);
 }
 
 void PhysicsWorld::UpdatePairs() {

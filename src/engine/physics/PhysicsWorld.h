@@ -117,7 +117,8 @@ private:
     void Detach();
 
     void FindOverlaps();
-    [[nodiscard]] WorldShape ShapeOfProxy(std::uint32_t proxy) const;
+    /// The exact test of a pair of proxies with a box.
+    [[nodiscard]] bool CandidateOverlaps(std::uint32_t a, std::uint32_t b) const;
     void UpdatePairs();
     void DeliverEvents();
     [[nodiscard]] bool PairStands(const TriggerEvent& event);

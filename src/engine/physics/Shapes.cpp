@@ -63,14 +63,14 @@ bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
     return true;
 }
 
-bool RoundShapeBoxOverlap(const WorldShape& round, const WorldShape& box) {
+} // namespace
+
+bool RoundShapeBoxOverlap(const RoundShape& round, const WorldShape& box) {
     float distance2 =
         SegmentBoxDistanceSquared(round.center - round.halfSegment, round.center + round.halfSegment,
                                   box.center, box.axes, box.halfExtents);
     return distance2 <= round.radius * round.radius;
 }
-
-} // namespace
 
 RoundShape RoundShapeOf(const WorldShape& shape) {
     // Rounded up by ten parts in a million, so that the bound never misses a pair that the exact test,
@@ -98,10 +98,10 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
         return BoxesOverlap(a, b);
     }
     if (aBox) {
-        return RoundShapeBoxOverlap(b, a);
+        return RoundShapeBoxOverlap(RoundShapeOf(b), a);
     }
     if (bBox) {
-        return RoundShapeBoxOverlap(a, b);
+        return RoundShapeBoxOverlap(RoundShapeOf(a), b);
     }
     return RoundShapesOverlap(RoundShapeOf(a), RoundShapeOf(b));
 }

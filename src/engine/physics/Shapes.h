@@ -73,6 +73,9 @@ struct RoundShape {
     return distance2 <= reach * reach;
 }
 
+/// True when a sphere or capsule touches or overlaps a box (a shared surface point counts).
+[[nodiscard]] bool RoundShapeBoxOverlap(const RoundShape& round, const WorldShape& box);
+
 /// True when the two shapes touch or overlap (a shared surface point counts). Exact for every pair:
 /// closed-form segment distances for spheres and capsules, a piecewise-quadratic minimum for a segment
 /// against a box, and the separating-axis test for two boxes.
