@@ -79,9 +79,9 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
             continue;
         }
         int layer = proxy.layer & 31;
-        int group = (layer * 2 + (proxy.trigger ? 1 : 0)) * 2 + (proxy.box ? 1 : 0);
+        int kind = (layer * 2 + (proxy.trigger ? 1 : 0)) * 2 + (proxy.box ? 1 : 0);
         int& binIndex =
-            _binOfKey[static_cast<std::size_t>(group * SIZE_CLASSES + SizeClass(proxy.shape.reach))];
+            _binOfKey[static_cast<std::size_t>(kind * SIZE_CLASSES + SizeClass(proxy.shape.reach))];
         if (binIndex < 0) {
             binIndex = static_cast<int>(_bins.size());
             _bins.push_back(Bin{.layer = layer, .trigger = proxy.trigger, .box = proxy.box});
