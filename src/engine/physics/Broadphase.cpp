@@ -137,8 +137,12 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
                   1.0f / std::max(2.0f * bin.maxReach, MIN_CELL));
         }
     }
-    for (const Job& job : _jobs) {
-        Walk(_bins[job.walker], _bins[job.looked], _layouts[job.looked], proxies);
+    if (_walkedLayouts.size() < _jobs.size()) {
+        _walkedLayouts.resize(_jobs.size());
+    }
+    for (std::size_t j = 0; j < _jobs.size(); ++j) {
+        Walk(_bins[_jobs[j].walker], _bins[_jobs[j].looked], _layouts[_jobs[j].looked], _walkedLayouts[j],
+             proxies);
     }
     return {{_overlapping.data(), _overlappingCount}, {_candidates.data(), _candidateCount}};
 }
@@ -146,6 +150,32 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
 void Broadphase::Build(Layout& layout, std::span<const std::uint32_t> members,
                        std::span<const BroadphaseProxy> proxies, float inverseCell) {
     auto count = static_cast<std::uint32_t>(members.size());
+    // Members are laid out in the order the layout held them at the last step where they were in it,
+    // then the new ones: shapes move little between steps, so the runs come out nearly sorted by height.
+    _stamp += 2;
+    if (_stamp < 2) {
+        std::fill(_marks.begin(), _marks.end(), 0);
+        _stamp = 2;
+    }
+    if (_marks.size() < proxies.size()) {
+        _marks.resize(proxies.size(), 0);
+    }
+    for (std::uint32_t member : members) {
+        _marks[member] = _stamp;
+    }
+    _fill.clear();
+    for (std::uint32_t e = 0; e < layout.count; ++e) {
+        std::uint32_t proxy = layout.infos[e].proxy;
+        if (proxy < proxies.size() && _marks[proxy] == _stamp) {
+            _fill.push_back(proxy);
+            _marks[proxy] = _stamp + 1;
+        }
+    }
+    for (std::uint32_t member : members) {
+        if (_marks[member] == _stamp) {
+            _fill.push_back(member);
+        }
+    }
     layout.inverseCell = inverseCell;
     layout.count = count;
     std::uint32_t slots = SlotsFor(count);
@@ -155,10 +185,9 @@ void Broadphase::Build(Layout& layout, std::span<const std::uint32_t> members,
     _columnOfMember.resize(count);
     Column* columns = layout.columns.data();
     // Count the members of each column, then give the columns their runs of entries in order of their
-    // coordinates (so that columns side by side lie together), fill the runs in the order of the members
-    // and sort each run by height.
+    // coordinates (so that columns side by side lie together), fill the runs and sort each by height.
     for (std::uint32_t m = 0; m < count; ++m) {
-        glm::vec3 center = proxies[members[m]].shape.center;
+        glm::vec3 center = proxies[_fill[m]].shape.center;
         std::uint64_t key = ColumnKey(CellOf(center.x, inverseCell), CellOf(center.y, inverseCell));
         std::uint32_t slot = HomeOf(key, layout.columnMask);
         while (columns[slot].key != key && columns[slot].key != EMPTY_COLUMN) {
@@ -182,7 +211,7 @@ void Broadphase::Build(Layout& layout, std::span<const std::uint32_t> members,
     _heightOrder.resize(count);
     for (std::uint32_t m = 0; m < count; ++m) {
         _heightOrder[columns[_columnOfMember[m]].end++] =
-            HeightKey{proxies[members[m]].shape.center.z, members[m]};
+            HeightKey{proxies[_fill[m]].shape.center.z, _fill[m]};
     }
     for (std::uint32_t slot : layout.order) {
         SortByHeight(columns[slot].begin, columns[slot].end);
@@ -199,22 +228,24 @@ void Broadphase::Build(Layout& layout, std::span<const std::uint32_t> members,
 }
 
 void Broadphase::SortByHeight(std::uint32_t begin, std::uint32_t end) {
-    // By z, equal heights by proxy: an order that depends only on the input. Short runs by insertion;
-    // long ones (a row of parked bodies) stay O(n log n).
+    // By z, equal heights by proxy: an order that depends only on the input. The runs come nearly
+    // sorted, which insertion sorts in about one pass; a run that turns out far from sorted (the first
+    // step, or bodies moved far) is handed to std::sort so that it stays O(n log n).
     auto before = [](const HeightKey& a, const HeightKey& b) {
         return a.z < b.z || (a.z == b.z && a.proxy < b.proxy);
     };
     HeightKey* keys = _heightOrder.data();
-    constexpr std::uint32_t SHORT_RUN = 64;
-    if (end - begin > SHORT_RUN) {
-        std::sort(keys + begin, keys + end, before);
-        return;
-    }
+    std::uint32_t budget = 8 * (end - begin) + 64;
     for (std::uint32_t i = begin + 1; i < end; ++i) {
         HeightKey key = keys[i];
         std::uint32_t j = i;
         for (; j > begin && before(key, keys[j - 1]); --j) {
             keys[j] = keys[j - 1];
+            if (--budget == 0) {
+                keys[j - 1] = key;
+                std::sort(keys + begin, keys + end, before);
+                return;
+            }
         }
         keys[j] = key;
     }
@@ -233,7 +264,7 @@ const Broadphase::Column* Broadphase::FindColumn(const Layout& layout, int x, in
     }
 }
 
-void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into,
+void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into, Layout& walkedLayout,
                       std::span<const BroadphaseProxy> proxies) {
     bool sameBin = &walker == &looked;
     bool boxes = walker.box || looked.box;
@@ -251,9 +282,9 @@ void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into,
     }
     const Layout* walked = &into;
     if (!sameBin) {
-        Build(_walked, std::span(_members).subspan(walker.memberOffset, walker.count), proxies,
+        Build(walkedLayout, std::span(_members).subspan(walker.memberOffset, walker.count), proxies,
               into.inverseCell);
-        walked = &_walked;
+        walked = &walkedLayout;
     }
     for (std::uint32_t slot : walked->order) {
         Sweep(*walked, walked->columns[slot], into, looked.maxReach, walker.maxReach, sameBin, boxes);

@@ -109,7 +109,7 @@ private:
                std::span<const BroadphaseProxy> proxies, float inverseCell);
     void SortByHeight(std::uint32_t begin, std::uint32_t end);
     [[nodiscard]] static const Column* FindColumn(const Layout& layout, int x, int y);
-    void Walk(const Bin& walker, const Bin& looked, const Layout& into,
+    void Walk(const Bin& walker, const Bin& looked, const Layout& into, Layout& walkedLayout,
               std::span<const BroadphaseProxy> proxies);
     void Sweep(const Layout& walked, const Column& column, const Layout& into, float lookedReach,
                float walkerReach, bool sameBin, bool boxes);
@@ -121,9 +121,12 @@ private:
     std::vector<std::uint32_t> _binOfProxy;
     std::vector<std::uint32_t> _members; // every bin's proxies, a bin's run starting at its memberOffset
     std::vector<Layout> _layouts;        // the layout of bin i, when it is looked into; kept for its buffers
-    Layout _walked;                      // a walking bin laid out in the columns of the bin it looks into
+    std::vector<Layout> _walkedLayouts;  // job j's walking bin in the columns of the bin it looks into
     std::vector<std::uint32_t> _columnOfMember;
     std::vector<HeightKey> _heightOrder; // a layout's entries while they are sorted
+    std::vector<std::uint32_t> _fill;    // the order a layout is filled in
+    std::vector<std::uint32_t> _marks;   // per proxy: _stamp while it is to be placed, _stamp + 1 once placed
+    std::uint32_t _stamp = 0;
     std::vector<Neighbour> _neighbours;
     std::vector<std::uint32_t> _near; // positions of the entries whose bounds touch the walker's
     // Grown ahead of use; the first counts are the result.
