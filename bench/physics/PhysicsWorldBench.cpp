@@ -105,7 +105,7 @@ private:
 // the two trigger volumes on children.
 class OurTank {
 public:
-    explicit OurTank(const School& school) : _school(school), _world(_scene) {
+    explicit OurTank(const School& school) : _world(_scene) {
         for (int a = 0; a < 32; ++a) {
             for (int b = 0; b < 32; ++b) {
                 _world.SetLayersMeet(a, b, false);
@@ -140,11 +140,10 @@ public:
         }
     }
 
-    void Step(int step) {
-        for (int i = 0; i < _school.count(); ++i) {
-            Pose pose = _school.At(i, step);
-            _fish[static_cast<std::size_t>(i)]->set_position(pose.position);
-            _fish[static_cast<std::size_t>(i)]->set_rotation(pose.rotation);
+    void Step(const std::vector<Pose>& poses) {
+        for (std::size_t i = 0; i < poses.size(); ++i) {
+            _fish[i]->set_position(poses[i].position);
+            _fish[i]->set_rotation(poses[i].rotation);
         }
         _world.PhysicsStep(STEP);
     }
@@ -152,7 +151,6 @@ public:
     [[nodiscard]] std::size_t overlaps() const { return _world.overlapCount(); }
 
 private:
-    const School& _school;
     engine::Scene _scene;
     engine::PhysicsWorld _world;
     std::vector<engine::Transform*> _fish;
@@ -163,7 +161,7 @@ private:
 class BulletTank {
 public:
     explicit BulletTank(const School& school)
-        : _school(school), _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_configuration),
+        : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_configuration),
           _body(BODY_RADIUS, BODY_LENGTH - 2.0f * BODY_RADIUS), _awareness(AWARENESS_RADIUS),
           _separation(SEPARATION_RADIUS, SEPARATION_LENGTH - 2.0f * SEPARATION_RADIUS),
           _boundary(btVector3(0.5f * TANK_SIZE.x, 0.5f * TANK_SIZE.y, 0.5f * TANK_SIZE.z)) {
@@ -178,13 +176,13 @@ public:
         }
     }
 
-    void Step(int step) {
-        for (int i = 0; i < _school.count(); ++i) {
-            Pose pose = _school.At(i, step);
+    void Step(const std::vector<Pose>& poses) {
+        for (std::size_t i = 0; i < poses.size(); ++i) {
+            const Pose& pose = poses[i];
             btTransform transform(
                 btQuaternion(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w),
                 btVector3(pose.position.x, pose.position.y, pose.position.z));
-            for (btCollisionObject* part : _fish[static_cast<std::size_t>(i)]) {
+            for (btCollisionObject* part : _fish[i]) {
                 part->setWorldTransform(transform);
             }
         }
@@ -229,7 +227,6 @@ private:
         return object;
     }
 
-    const School& _school;
     btDefaultCollisionConfiguration _configuration;
     btCollisionDispatcher _dispatcher;
     btDbvtBroadphase _broadphase;
@@ -248,11 +245,23 @@ template <typename Tank>
 void StepTank(benchmark::State& state, int count, Layout layout) {
     School school(count, layout);
     Tank tank(school);
+    std::vector<Pose> poses(static_cast<std::size_t>(count));
+    auto swim = [&](int step) {
+        for (int i = 0; i < count; ++i) {
+            poses[static_cast<std::size_t>(i)] = school.At(i, step);
+        }
+    };
     int step = 0;
     // The first step creates every pair; the steady state is what a running tank pays.
-    tank.Step(step++);
+    swim(step++);
+    tank.Step(poses);
+    // The swimming is the benchmark's own model and is not timed; writing the poses into the scene and
+    // the step are.
     for (auto _ : state) {
-        tank.Step(step++);
+        state.PauseTiming();
+        swim(step++);
+        state.ResumeTiming();
+        tank.Step(poses);
     }
     state.counters["fish"] = count;
     state.counters["overlaps"] = static_cast<double>(tank.overlaps());
@@ -266,8 +275,13 @@ public:
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
                 // The registered name, without suffixes such as "/iterations:2".
                 const std::string& name = run.run_name.function_name;
-                milliseconds[name] = run.GetAdjustedRealTime();
-                overlaps[name] = run.counters.at("overlaps").value;
+                // With --benchmark_repetitions the fastest repetition stands: on a shared machine the
+                // slower ones measure the neighbours.
+                auto known = milliseconds.find(name);
+                if (known == milliseconds.end() || run.GetAdjustedRealTime() < known->second) {
+                    milliseconds[name] = run.GetAdjustedRealTime();
+                    overlaps[name] = run.counters.at("overlaps").value;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);

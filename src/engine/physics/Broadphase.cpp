@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -9,84 +10,106 @@ namespace {
 constexpr int SIZE_CLASSES = 64;
 constexpr float MIN_CELL = 1e-4f;
 constexpr std::uint32_t SMALL_BIN = 4;
-// Cells beyond the range of the stored 16-bit coordinates are clamped together; their boxes are still
+constexpr std::uint32_t LEFT_OUT = ~std::uint32_t{0};
+// Columns beyond the range of the stored 21-bit coordinates are clamped together; their shapes are still
 // compared exactly, and storing and looking up clamp alike.
-constexpr float CELL_LIMIT = 32767.0f;
+constexpr int CELL_BITS = 21;
+constexpr float CELL_LIMIT = static_cast<float>((1 << (CELL_BITS - 1)) - 1);
 
-float Extent(const Aabb& box) {
-    glm::vec3 size = box.max - box.min;
-    return std::max({size.x, size.y, size.z});
-}
-
-int SizeClass(float extent) {
-    if (!(extent > MIN_CELL)) {
+int SizeClass(float reach) {
+    if (!(reach > MIN_CELL)) {
         return 0;
     }
-    return std::clamp(std::ilogb(extent) + SIZE_CLASSES / 2, 0, SIZE_CLASSES - 1);
+    return std::clamp(std::ilogb(reach) + SIZE_CLASSES / 2, 0, SIZE_CLASSES - 1);
 }
 
 int CellOf(float coordinate, float inverseCell) {
     return static_cast<int>(std::clamp(std::floor(coordinate * inverseCell), -CELL_LIMIT, CELL_LIMIT));
 }
 
-// A cell's three coordinates (each within the 16-bit range) packed into one key; never EMPTY_CELL.
-std::uint64_t CellKey(int x, int y, int z) {
-    return std::uint64_t{static_cast<std::uint16_t>(x)} << 32 |
-           std::uint64_t{static_cast<std::uint16_t>(y)} << 16 | std::uint64_t{static_cast<std::uint16_t>(z)};
+// A column's two coordinates packed into one key that orders by x, then y; never EMPTY_COLUMN.
+std::uint64_t ColumnKey(int x, int y) {
+    constexpr int BIAS = 1 << (CELL_BITS - 1);
+    return static_cast<std::uint64_t>(x + BIAS) << CELL_BITS | static_cast<std::uint64_t>(y + BIAS);
 }
 
 std::uint32_t HomeOf(std::uint64_t key, std::uint32_t mask) {
     return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
+// Writes the positions in [begin, end) of the entries whose bounding spheres touch `shape`, up to `end`
+// or the first one above `top`, to `near` and returns their count. Every entry is written out and the
+// count advances only for a touching one, so there is no branch per entry but the loop's own.
+std::uint32_t GatherNear(const RoundShape& shape, const RoundShape* shapes, const float* heights,
+                         std::uint32_t begin, std::uint32_t end, float top, std::uint32_t* near) {
+    std::uint32_t found = 0;
+    for (std::uint32_t e = begin; e < end && heights[e] <= top; ++e) {
+        glm::vec3 between = shapes[e].center - shape.center;
+        float reach = shapes[e].reach + shape.reach;
+        near[found] = e;
+        found += glm::dot(between, between) <= reach * reach ? 1 : 0;
+    }
+    return found;
+}
+
+std::uint32_t SlotsFor(std::uint32_t count) {
+    std::uint32_t slots = 16;
+    while (slots < count * 2) {
+        slots *= 2;
+    }
+    return slots;
+}
+
 } // namespace
 
-std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
-                                                 std::span<const std::uint8_t> layers,
-                                                 std::span<const std::uint8_t> triggers,
-                                                 const LayerMatrix& matrix) {
-    auto count = static_cast<std::uint32_t>(bounds.size());
-    _pairCount = 0;
+Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies, const LayerMatrix& matrix) {
+    auto count = static_cast<std::uint32_t>(proxies.size());
+    _overlappingCount = 0;
+    _candidateCount = 0;
     _bins.clear();
-    _binOfKey.assign(static_cast<std::size_t>(LayerMatrix::LAYER_COUNT) * 2 * SIZE_CLASSES, -1);
+    _binOfKey.assign(static_cast<std::size_t>(LayerMatrix::LAYER_COUNT) * 4 * SIZE_CLASSES, -1);
     _binOfProxy.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        int layer = layers[i] & 31;
-        bool trigger = triggers[i] != 0;
-        float extent = Extent(bounds[i]);
-        int group = layer * 2 + (trigger ? 1 : 0);
-        int& binIndex = _binOfKey[static_cast<std::size_t>(group * SIZE_CLASSES + SizeClass(extent))];
+        const BroadphaseProxy& proxy = proxies[i];
+        // A shape with no place (not a finite number) meets nothing; left in, it would break the order
+        // the columns are sorted by.
+        const glm::vec3& center = proxy.shape.center;
+        if (!std::isfinite(center.x + center.y + center.z + proxy.shape.reach)) {
+            _binOfProxy[i] = LEFT_OUT;
+            continue;
+        }
+        int layer = proxy.layer & 31;
+        int kind = (layer * 2 + (proxy.trigger ? 1 : 0)) * 2 + (proxy.box ? 1 : 0);
+        int& binIndex =
+            _binOfKey[static_cast<std::size_t>(kind * SIZE_CLASSES + SizeClass(proxy.shape.reach))];
         if (binIndex < 0) {
             binIndex = static_cast<int>(_bins.size());
-            _bins.push_back(Bin{.layer = layer, .trigger = trigger});
+            _bins.push_back(Bin{.layer = layer, .trigger = proxy.trigger, .box = proxy.box});
         }
         Bin& bin = _bins[static_cast<std::size_t>(binIndex)];
         ++bin.count;
-        bin.maxExtent = std::max(bin.maxExtent, extent);
+        bin.maxReach = std::max(bin.maxReach, proxy.shape.reach);
         _binOfProxy[i] = static_cast<std::uint32_t>(binIndex);
     }
-
     std::uint32_t memberTotal = 0;
-    std::uint32_t cellTotal = 0;
+    std::uint32_t largest = 0;
     for (Bin& bin : _bins) {
         bin.memberOffset = memberTotal;
         memberTotal += bin.count;
-        // At most half full: probe runs stay short and a missing cell soon meets an empty slot.
-        std::uint32_t slots = 16;
-        while (slots < bin.count * 2) {
-            slots *= 2;
-        }
-        bin.cellOffset = cellTotal;
-        bin.cellMask = slots - 1;
-        cellTotal += slots;
+        largest = std::max(largest, bin.count);
         bin.count = 0;
     }
-    _members.resize(count);
+    _members.resize(memberTotal);
     for (std::uint32_t i = 0; i < count; ++i) {
-        Bin& bin = _bins[_binOfProxy[i]];
-        _members[bin.memberOffset + bin.count++] = i;
+        if (_binOfProxy[i] != LEFT_OUT) {
+            Bin& bin = _bins[_binOfProxy[i]];
+            _members[bin.memberOffset + bin.count++] = i;
+        }
     }
-    // Decide first which bin looks into which, so that only the bins looked into get their cells.
+    // A walker gathers each entry of the layout it looks into at most once, and writes one past those it
+    // keeps.
+    _near.resize(largest + 1);
+
     _jobs.clear();
     for (std::uint32_t p = 0; p < _bins.size(); ++p) {
         for (std::uint32_t q = p; q < _bins.size(); ++q) {
@@ -95,147 +118,258 @@ std::span<const ProxyPair> Broadphase::FindPairs(std::span<const Aabb> bounds,
             if ((!first.trigger && !second.trigger) || !matrix.Meets(first.layer, second.layer)) {
                 continue;
             }
-            // Walk the bin with the smaller boxes and look into the other: a walker's box, grown by the
-            // other's reach, then spans at most three of the other bin's cells along each axis.
-            bool firstWalks = first.maxExtent < second.maxExtent ||
-                              (first.maxExtent == second.maxExtent && first.count <= second.count);
+            // Walk the bin with the smaller shapes and look into the other: then a walker's bounding
+            // sphere, grown by the other's reach, spans at most three of the other's columns along x or y.
+            bool firstWalks = first.maxReach < second.maxReach ||
+                              (first.maxReach == second.maxReach && first.count <= second.count);
             Job job = firstWalks ? Job{p, q} : Job{q, p};
             _bins[job.looked].looked = true;
             _jobs.push_back(job);
         }
     }
-    _entries.resize(count);
-    _cellOfMember.resize(count);
-    _cells.resize(cellTotal);
-    for (Bin& bin : _bins) {
+    if (_layouts.size() < _bins.size()) {
+        _layouts.resize(_bins.size());
+    }
+    for (std::uint32_t b = 0; b < _bins.size(); ++b) {
+        const Bin& bin = _bins[b];
         if (bin.looked) {
-            BuildBin(bin, bounds);
+            Build(_layouts[b], std::span(_members).subspan(bin.memberOffset, bin.count), proxies,
+                  1.0f / std::max(2.0f * bin.maxReach, MIN_CELL));
         }
     }
-    for (const Job& job : _jobs) {
-        const Bin& walker = _bins[job.walker];
-        const Bin& looked = _bins[job.looked];
-        for (std::uint32_t m = 0; m < walker.count; ++m) {
-            Query(looked, _members[walker.memberOffset + m], job.walker == job.looked, bounds);
-        }
+    if (_walkedLayouts.size() < _jobs.size()) {
+        _walkedLayouts.resize(_jobs.size());
     }
-    return {_pairs.data(), _pairCount};
+    for (std::size_t j = 0; j < _jobs.size(); ++j) {
+        Walk(_bins[_jobs[j].walker], _bins[_jobs[j].looked], _layouts[_jobs[j].looked], _walkedLayouts[j],
+             proxies);
+    }
+    return {{_overlapping.data(), _overlappingCount}, {_candidates.data(), _candidateCount}};
 }
 
-void Broadphase::BuildBin(Bin& bin, std::span<const Aabb> bounds) {
-    bin.cellSize = std::max(bin.maxExtent, MIN_CELL);
-    float inverse = 1.0f / bin.cellSize;
-    Cell* cells = &_cells[bin.cellOffset];
-    std::fill(cells, cells + bin.cellMask + 1, Cell{});
-    // Count the members of each cell, then give each cell its run of entries, then fill the runs in the
-    // order of the members.
-    for (std::uint32_t m = 0; m < bin.count; ++m) {
-        const Aabb& box = bounds[_members[bin.memberOffset + m]];
-        glm::vec3 center = 0.5f * (box.min + box.max);
-        std::uint64_t key =
-            CellKey(CellOf(center.x, inverse), CellOf(center.y, inverse), CellOf(center.z, inverse));
-        std::uint32_t slot = HomeOf(key, bin.cellMask);
-        while (cells[slot].key != key && cells[slot].key != EMPTY_CELL) {
-            slot = (slot + 1) & bin.cellMask;
-        }
-        cells[slot].key = key;
-        ++cells[slot].end;
-        _cellOfMember[bin.memberOffset + m] = slot;
+void Broadphase::Build(Layout& layout, std::span<const std::uint32_t> members,
+                       std::span<const BroadphaseProxy> proxies, float inverseCell) {
+    auto count = static_cast<std::uint32_t>(members.size());
+    // Members are laid out in the order the layout held them at the last step where they were in it,
+    // then the new ones: shapes move little between steps, so the runs come out nearly sorted by height.
+    _stamp += 2;
+    if (_stamp < 2) {
+        std::fill(_marks.begin(), _marks.end(), 0);
+        _stamp = 2;
     }
+    if (_marks.size() < proxies.size()) {
+        _marks.resize(proxies.size(), 0);
+    }
+    for (std::uint32_t member : members) {
+        _marks[member] = _stamp;
+    }
+    _fill.clear();
+    for (std::uint32_t e = 0; e < layout.count; ++e) {
+        std::uint32_t proxy = layout.infos[e].proxy;
+        if (proxy < proxies.size() && _marks[proxy] == _stamp) {
+            _fill.push_back(proxy);
+            _marks[proxy] = _stamp + 1;
+        }
+    }
+    for (std::uint32_t member : members) {
+        if (_marks[member] == _stamp) {
+            _fill.push_back(member);
+        }
+    }
+    layout.inverseCell = inverseCell;
+    layout.count = count;
+    std::uint32_t slots = SlotsFor(count);
+    layout.columnMask = slots - 1;
+    layout.columns.assign(slots, Column{});
+    layout.order.clear();
+    _columnOfMember.resize(count);
+    Column* columns = layout.columns.data();
+    // Count the members of each column, then give the columns their runs of entries in order of their
+    // coordinates (so that columns side by side lie together), fill the runs and sort each by height.
+    for (std::uint32_t m = 0; m < count; ++m) {
+        glm::vec3 center = proxies[_fill[m]].shape.center;
+        std::uint64_t key = ColumnKey(CellOf(center.x, inverseCell), CellOf(center.y, inverseCell));
+        std::uint32_t slot = HomeOf(key, layout.columnMask);
+        while (columns[slot].key != key && columns[slot].key != EMPTY_COLUMN) {
+            slot = (slot + 1) & layout.columnMask;
+        }
+        if (columns[slot].key == EMPTY_COLUMN) {
+            columns[slot].key = key;
+            layout.order.push_back(slot);
+        }
+        ++columns[slot].end;
+        _columnOfMember[m] = slot;
+    }
+    std::sort(layout.order.begin(), layout.order.end(),
+              [columns](std::uint32_t a, std::uint32_t b) { return columns[a].key < columns[b].key; });
     std::uint32_t running = 0;
-    for (std::uint32_t slot = 0; slot <= bin.cellMask; ++slot) {
-        cells[slot].begin = running;
-        running += cells[slot].end;
-        cells[slot].end = cells[slot].begin;
+    for (std::uint32_t slot : layout.order) {
+        columns[slot].begin = running;
+        running += columns[slot].end;
+        columns[slot].end = columns[slot].begin;
     }
-    Entry* entries = &_entries[bin.memberOffset];
-    for (std::uint32_t m = 0; m < bin.count; ++m) {
-        std::uint32_t proxy = _members[bin.memberOffset + m];
-        entries[cells[_cellOfMember[bin.memberOffset + m]].end++] = Entry{bounds[proxy], proxy};
+    _heightOrder.resize(count);
+    for (std::uint32_t m = 0; m < count; ++m) {
+        _heightOrder[columns[_columnOfMember[m]].end++] =
+            HeightKey{proxies[_fill[m]].shape.center.z, _fill[m]};
+    }
+    for (std::uint32_t slot : layout.order) {
+        SortByHeight(columns[slot].begin, columns[slot].end);
+    }
+    layout.shapes.resize(count);
+    layout.infos.resize(count);
+    layout.heights.resize(count);
+    for (std::uint32_t e = 0; e < count; ++e) {
+        const BroadphaseProxy& proxy = proxies[_heightOrder[e].proxy];
+        layout.shapes[e] = proxy.shape;
+        layout.infos[e] = EntryInfo{_heightOrder[e].proxy, proxy.group};
+        layout.heights[e] = _heightOrder[e].z;
     }
 }
 
-const Broadphase::Cell* Broadphase::FindCell(const Bin& bin, int x, int y, int z) const {
-    const Cell* cells = &_cells[bin.cellOffset];
-    std::uint64_t key = CellKey(x, y, z);
-    for (std::uint32_t slot = HomeOf(key, bin.cellMask);; slot = (slot + 1) & bin.cellMask) {
-        if (cells[slot].key == key) {
-            return &cells[slot];
+void Broadphase::SortByHeight(std::uint32_t begin, std::uint32_t end) {
+    // By z, equal heights by proxy: an order that depends only on the input. The runs come nearly
+    // sorted, which insertion sorts in about one pass; a run that turns out far from sorted (the first
+    // step, or bodies moved far) is handed to std::sort so that it stays O(n log n).
+    auto before = [](const HeightKey& a, const HeightKey& b) {
+        return a.z < b.z || (a.z == b.z && a.proxy < b.proxy);
+    };
+    HeightKey* keys = _heightOrder.data();
+    std::uint32_t budget = 8 * (end - begin) + 64;
+    for (std::uint32_t i = begin + 1; i < end; ++i) {
+        HeightKey key = keys[i];
+        std::uint32_t j = i;
+        for (; j > begin && before(key, keys[j - 1]); --j) {
+            keys[j] = keys[j - 1];
+            if (--budget == 0) {
+                keys[j - 1] = key;
+                std::sort(keys + begin, keys + end, before);
+                return;
+            }
         }
-        if (cells[slot].key == EMPTY_CELL) {
+        keys[j] = key;
+    }
+}
+
+const Broadphase::Column* Broadphase::FindColumn(const Layout& layout, int x, int y) {
+    const Column* columns = layout.columns.data();
+    std::uint64_t key = ColumnKey(x, y);
+    for (std::uint32_t slot = HomeOf(key, layout.columnMask);; slot = (slot + 1) & layout.columnMask) {
+        if (columns[slot].key == key) {
+            return &columns[slot];
+        }
+        if (columns[slot].key == EMPTY_COLUMN) {
             return nullptr;
         }
     }
 }
 
-void Broadphase::Emit(std::uint32_t a, std::uint32_t b) {
-    if (_pairCount == _pairs.size()) {
-        _pairs.resize(std::max<std::size_t>(64, 2 * _pairs.size()));
-    }
-    _pairs[_pairCount++] = a < b ? ProxyPair{a, b} : ProxyPair{b, a};
-}
-
-void Broadphase::Query(const Bin& bin, std::uint32_t proxy, bool sameBin, std::span<const Aabb> bounds) {
-    // Members are stored by their centres, and none reaches further than half the bin's largest extent
-    // from its centre.
-    float reach = 0.5f * bin.maxExtent;
-    float inverse = 1.0f / bin.cellSize;
-    const Aabb box = bounds[proxy];
-    int low[3];
-    int high[3];
-    int own[3];
-    for (int i = 0; i < 3; ++i) {
-        low[i] = CellOf(box.min[i] - reach, inverse);
-        high[i] = CellOf(box.max[i] + reach, inverse);
-        own[i] = CellOf(0.5f * (box.min[i] + box.max[i]), inverse);
-    }
-    const Entry* entries = &_entries[bin.memberOffset];
-    if (!sameBin && bin.count <= SMALL_BIN) {
-        // A bin of a few large boxes (the tank's bounds): testing them all beats visiting their cells.
-        for (std::uint32_t e = 0; e < bin.count; ++e) {
-            if (AabbsOverlap(box, entries[e].box)) {
-                Emit(proxy, entries[e].proxy);
-            }
+void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into, Layout& walkedLayout,
+                      std::span<const BroadphaseProxy> proxies) {
+    bool sameBin = &walker == &looked;
+    bool boxes = walker.box || looked.box;
+    if (!sameBin && looked.count <= SMALL_BIN) {
+        // A bin of a few large shapes (the tank's bounds): testing them all beats visiting their columns.
+        for (std::uint32_t m = 0; m < walker.count; ++m) {
+            std::uint32_t proxy = _members[walker.memberOffset + m];
+            const RoundShape& shape = proxies[proxy].shape;
+            Decide(shape, EntryInfo{proxy, proxies[proxy].group}, into,
+                   GatherNear(shape, into.shapes.data(), into.heights.data(), 0, into.count, INFINITY,
+                              _near.data()),
+                   boxes);
         }
         return;
     }
-    // Each member of the bin pairs at most once below (in its own cell), and the loop writes one past
-    // the pairs it keeps, which bounds the room it needs.
-    std::size_t room = _pairCount + bin.count + 1;
-    if (room > _pairs.size()) {
-        _pairs.resize(std::max(room, 2 * _pairs.size()));
+    const Layout* walked = &into;
+    if (!sameBin) {
+        Build(walkedLayout, std::span(_members).subspan(walker.memberOffset, walker.count), proxies,
+              into.inverseCell);
+        walked = &walkedLayout;
     }
-    ProxyPair* out = _pairs.data();
-    std::size_t found = _pairCount;
-    // Within one bin every pair is found once: from the cell that comes first (by x, then y, then z), or
-    // within a shared cell by the lower proxy.
-    for (int x = sameBin ? own[0] : low[0]; x <= high[0]; ++x) {
-        bool ownX = sameBin && x == own[0];
-        for (int y = ownX ? own[1] : low[1]; y <= high[1]; ++y) {
-            bool ownXY = ownX && y == own[1];
-            for (int z = ownXY ? own[2] : low[2]; z <= high[2]; ++z) {
-                bool ownCell = ownXY && z == own[2];
-                const Cell* cell = FindCell(bin, x, y, z);
-                if (cell == nullptr) {
-                    continue;
-                }
-                // Every member of the cell is written out and the count advances only for a pair, so there
-                // is no branch per member.
-                const Entry* end = entries + cell->end;
-                for (const Entry* entry = entries + cell->begin; entry != end; ++entry) {
-                    const Aabb& other = entry->box;
-                    bool pair = (box.min.x <= other.max.x) & (other.min.x <= box.max.x) &
-                                (box.min.y <= other.max.y) & (other.min.y <= box.max.y) &
-                                (box.min.z <= other.max.z) & (other.min.z <= box.max.z) &
-                                (!ownCell || entry->proxy > proxy);
-                    out[found] = proxy < entry->proxy ? ProxyPair{proxy, entry->proxy}
-                                                      : ProxyPair{entry->proxy, proxy};
-                    found += pair ? 1 : 0;
-                }
+    for (std::uint32_t slot : walked->order) {
+        Sweep(*walked, walked->columns[slot], into, looked.maxReach, walker.maxReach, sameBin, boxes);
+    }
+}
+
+void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout& into, float lookedReach,
+                       float walkerReach, bool sameBin, bool boxes) {
+    float inverse = into.inverseCell;
+    // The columns that some entry of this one reaches. Within one bin every pair is found once: from the
+    // column that comes first (by x, then y), or within a column by the lower entry.
+    int lowX = std::numeric_limits<int>::max();
+    int highX = std::numeric_limits<int>::min();
+    int lowY = lowX;
+    int highY = highX;
+    for (std::uint32_t w = column.begin; w < column.end; ++w) {
+        const RoundShape& shape = walked.shapes[w];
+        float reach = shape.reach + lookedReach;
+        lowX = std::min(lowX, CellOf(shape.center.x - reach, inverse));
+        highX = std::max(highX, CellOf(shape.center.x + reach, inverse));
+        lowY = std::min(lowY, CellOf(shape.center.y - reach, inverse));
+        highY = std::max(highY, CellOf(shape.center.y + reach, inverse));
+    }
+    int ownX = CellOf(walked.shapes[column.begin].center.x, inverse);
+    int ownY = CellOf(walked.shapes[column.begin].center.y, inverse);
+    _neighbours.clear();
+    for (int x = lowX; x <= highX; ++x) {
+        for (int y = lowY; y <= highY; ++y) {
+            if (sameBin && !(x > ownX || (x == ownX && y > ownY))) {
+                continue;
+            }
+            if (const Column* near = FindColumn(into, x, y)) {
+                _neighbours.push_back(Neighbour{x, y, near->begin, near->end});
             }
         }
     }
-    _pairCount = found;
+    // The entries come in order of z, and so do the bottoms of their reach when every one is taken as
+    // far as the widest: each cursor only moves up.
+    float sweepReach = walkerReach + lookedReach;
+    for (std::uint32_t w = column.begin; w < column.end; ++w) {
+        const RoundShape shape = walked.shapes[w];
+        float reach = shape.reach + lookedReach;
+        float bottom = shape.center.z - sweepReach;
+        float top = shape.center.z + reach;
+        int wLowX = CellOf(shape.center.x - reach, inverse);
+        int wHighX = CellOf(shape.center.x + reach, inverse);
+        int wLowY = CellOf(shape.center.y - reach, inverse);
+        int wHighY = CellOf(shape.center.y + reach, inverse);
+        std::uint32_t* near = _near.data();
+        std::uint32_t found =
+            sameBin ? GatherNear(shape, into.shapes.data(), into.heights.data(), w + 1, column.end, top, near)
+                    : 0;
+        for (Neighbour& neighbour : _neighbours) {
+            if (neighbour.x < wLowX || neighbour.x > wHighX || neighbour.y < wLowY || neighbour.y > wHighY) {
+                continue;
+            }
+            while (neighbour.cursor < neighbour.end && into.heights[neighbour.cursor] < bottom) {
+                ++neighbour.cursor;
+            }
+            found += GatherNear(shape, into.shapes.data(), into.heights.data(), neighbour.cursor,
+                                neighbour.end, top, near + found);
+        }
+        Decide(shape, walked.infos[w], into, found, boxes);
+    }
+}
+
+void Broadphase::Decide(const RoundShape& shape, EntryInfo self, const Layout& into, std::uint32_t found,
+                        bool boxes) {
+    std::vector<ProxyPair>& pairs = boxes ? _candidates : _overlapping;
+    std::size_t& count = boxes ? _candidateCount : _overlappingCount;
+    if (pairs.size() < count + found) {
+        pairs.resize(std::max(count + found, 2 * pairs.size()));
+    }
+    // Every near entry is written out and the count advances only for a pair, as in the gathering.
+    ProxyPair* out = pairs.data();
+    std::size_t kept = count;
+    for (std::uint32_t i = 0; i < found; ++i) {
+        std::uint32_t e = _near[i];
+        const EntryInfo& other = into.infos[e];
+        out[kept] = self.proxy < other.proxy ? ProxyPair{self.proxy, other.proxy}
+                                             : ProxyPair{other.proxy, self.proxy};
+        bool pair = other.group != self.group && (boxes || RoundShapesOverlap(shape, into.shapes[e]));
+        kept += pair ? 1 : 0;
+    }
+    count = kept;
 }
 
 } // namespace engine

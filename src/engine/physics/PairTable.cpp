@@ -1,57 +1,48 @@
 #include "engine/physics/PairTable.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <utility>
 
 namespace engine {
 namespace {
 
-constexpr int DIGIT_BITS = 12;
-constexpr std::size_t RADIX = std::size_t{1} << DIGIT_BITS;
+// Digits of up to 16 bits: one pass per slot for up to 65,536 colliders, with counters that still fit
+// the cache of a core.
+constexpr int MAX_DIGIT_BITS = 16;
 
-// Least-significant-digit radix sort. Slots are small numbers: the two of a key are packed next to each
-// other first (the order stays the same), and digits that are the same in every key are skipped, which
-// leaves two or three linear passes for a big school.
-void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
+// Least-significant-digit radix sort on the bits of the two slots (small numbers) that differ between
+// keys: two linear passes for a big school.
+void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
+              std::vector<std::uint32_t>& counts) {
     if (keys.empty()) {
         return;
     }
-    std::uint32_t highest = 0;
-    for (std::uint64_t key : keys) {
-        highest = std::max(highest, PairTable::Higher(key));
-    }
-    int slotBits = std::bit_width(highest);
     std::uint64_t varying = 0;
-    std::uint64_t first = std::uint64_t{PairTable::Lower(keys[0])} << slotBits | PairTable::Higher(keys[0]);
-    for (std::uint64_t& key : keys) {
-        key = std::uint64_t{PairTable::Lower(key)} << slotBits | PairTable::Higher(key);
-        varying |= key ^ first;
+    for (std::uint64_t key : keys) {
+        varying |= key ^ keys[0];
     }
     scratch.resize(keys.size());
-    std::array<std::uint32_t, RADIX> count;
-    for (int shift = 0; shift < 2 * slotBits; shift += DIGIT_BITS) {
-        if ((varying >> shift & (RADIX - 1)) == 0) {
-            continue;
+    for (int half : {0, 32}) {
+        int bits = std::bit_width(static_cast<std::uint32_t>(varying >> half));
+        int passes = (bits + MAX_DIGIT_BITS - 1) / MAX_DIGIT_BITS;
+        for (int pass = 0; pass < passes; ++pass) {
+            int digitBits = (bits + passes - 1) / passes;
+            int shift = half + pass * digitBits;
+            std::uint64_t mask = (std::uint64_t{1} << digitBits) - 1;
+            counts.assign(std::size_t{1} << digitBits, 0);
+            for (std::uint64_t key : keys) {
+                ++counts[key >> shift & mask];
+            }
+            std::uint32_t running = 0;
+            for (std::uint32_t& c : counts) {
+                running += std::exchange(c, running);
+            }
+            for (std::uint64_t key : keys) {
+                scratch[counts[key >> shift & mask]++] = key;
+            }
+            std::swap(keys, scratch);
         }
-        count.fill(0);
-        for (std::uint64_t key : keys) {
-            ++count[key >> shift & (RADIX - 1)];
-        }
-        std::uint32_t running = 0;
-        for (std::uint32_t& c : count) {
-            running += std::exchange(c, running);
-        }
-        for (std::uint64_t key : keys) {
-            scratch[count[key >> shift & (RADIX - 1)]++] = key;
-        }
-        std::swap(keys, scratch);
-    }
-    std::uint64_t slotMask = (std::uint64_t{1} << slotBits) - 1;
-    for (std::uint64_t& key : keys) {
-        key = PairTable::Key(static_cast<std::uint32_t>(key >> slotBits),
-                             static_cast<std::uint32_t>(key & slotMask));
     }
 }
 
@@ -61,7 +52,7 @@ void PairTable::Replace(std::vector<std::uint64_t>& found, std::vector<std::uint
                         std::vector<Entry>& ended) {
     began.clear();
     ended.clear();
-    SortKeys(found, _scratch);
+    SortKeys(found, _scratch, _counts);
     _merged.clear();
     auto old = _entries.begin();
     for (std::size_t i = 0; i < found.size(); ++i) {

@@ -52,6 +52,7 @@ private:
     std::vector<Entry> _entries;
     std::vector<Entry> _merged;
     std::vector<std::uint64_t> _scratch;
+    std::vector<std::uint32_t> _counts;
     std::size_t _live = 0;
 };
 

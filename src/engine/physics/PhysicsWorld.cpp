@@ -110,6 +110,11 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     body._world = this;
+    // Group 0 stands for colliders without a body.
+    body._group = _nextGroup++;
+    if (_nextGroup == 0) {
+        _nextGroup = 1;
+    }
     _bodies.push_back(&body);
     _attachmentsDirty = true;
 }
@@ -156,33 +161,49 @@ void PhysicsWorld::PhysicsStep(float step) {
 
 void PhysicsWorld::FindOverlaps() {
     _proxies.clear();
-    _shapes.clear();
-    _bounds.clear();
-    _proxyLayers.clear();
-    _proxyTriggers.clear();
+    _proxySlots.clear();
+    _proxyBoxes.clear();
+    _boxes.clear();
     for (std::uint32_t slot = 0; slot < _colliders.size(); ++slot) {
         Collider* collider = _colliders[slot].collider;
         if (collider == nullptr) {
             continue;
         }
-        const WorldShape& shape = _shapes.emplace_back(collider->worldShape());
-        _bounds.push_back(BoundsOf(shape));
-        _proxies.push_back(Proxy{slot, collider->_attachedBody, collider->_isTrigger});
-        _proxyLayers.push_back(static_cast<std::uint8_t>(collider->layer()));
-        _proxyTriggers.push_back(collider->_isTrigger ? 1 : 0);
+        WorldShape shape = collider->worldShape();
+        bool box = shape.kind == ShapeKind::Box;
+        _proxies.push_back(BroadphaseProxy{
+            .shape = RoundShapeOf(shape),
+            .group = collider->_attachedBody != nullptr ? collider->_attachedBody->_group : 0,
+            .layer = static_cast<std::uint8_t>(collider->layer()),
+            .trigger = collider->_isTrigger,
+            .box = box,
+        });
+        _proxySlots.push_back(slot);
+        _proxyBoxes.push_back(box ? static_cast<std::uint32_t>(_boxes.size()) : 0);
+        if (box) {
+            _boxes.push_back(shape);
+        }
     }
     _found.clear();
-    for (const ProxyPair& pair : _broadphase.FindPairs(_bounds, _proxyLayers, _proxyTriggers, _layers)) {
-        const Proxy& a = _proxies[pair.a];
-        const Proxy& b = _proxies[pair.b];
-        // A trigger needs a body on at least one side, and the colliders of one body never meet.
-        if ((a.body == nullptr && b.body == nullptr) || a.body == b.body) {
-            continue;
-        }
-        if (ShapesOverlap(_shapes[pair.a], _shapes[pair.b])) {
-            _found.push_back(PairTable::Key(a.slot, b.slot));
+    Broadphase::Pairs pairs = _broadphase.FindPairs(_proxies, _layers);
+    for (const ProxyPair& pair : pairs.overlapping) {
+        _found.push_back(PairTable::Key(_proxySlots[pair.a], _proxySlots[pair.b]));
+    }
+    for (const ProxyPair& pair : pairs.candidates) {
+        if (CandidateOverlaps(pair.a, pair.b)) {
+            _found.push_back(PairTable::Key(_proxySlots[pair.a], _proxySlots[pair.b]));
         }
     }
+}
+
+bool PhysicsWorld::CandidateOverlaps(std::uint32_t a, std::uint32_t b) const {
+    const BroadphaseProxy& first = _proxies[a];
+    const BroadphaseProxy& second = _proxies[b];
+    if (first.box && second.box) {
+        return ShapesOverlap(_boxes[_proxyBoxes[a]], _boxes[_proxyBoxes[b]]);
+    }
+    return first.box ? RoundShapeBoxOverlap(second.shape, _boxes[_proxyBoxes[a]])
+                     : RoundShapeBoxOverlap(first.shape, _boxes[_proxyBoxes[b]]);
 }
 
 void PhysicsWorld::UpdatePairs() {

@@ -96,11 +96,6 @@ private:
         std::uint32_t serial = 0; // order of enabling; decides the order of calls
         std::uint32_t pairCount = 0;
     };
-    struct Proxy {
-        std::uint32_t slot;
-        const Rigidbody* body;
-        bool trigger;
-    };
     struct TriggerEvent {
         std::uint64_t key;
         std::uint32_t entry; // position in the pair table (enter events)
@@ -122,13 +117,14 @@ private:
     void Detach();
 
     void FindOverlaps();
+    /// The exact test of a pair of proxies with a box.
+    [[nodiscard]] bool CandidateOverlaps(std::uint32_t a, std::uint32_t b) const;
     void UpdatePairs();
     void DeliverEvents();
     [[nodiscard]] bool PairStands(const TriggerEvent& event);
     [[nodiscard]] TriggerEvent MakeEvent(std::uint64_t key, std::uint32_t entry,
                                          std::uint8_t delivered) const;
     void EndPairsOf(std::uint32_t slot);
-    void ReleaseSlot(std::uint32_t slot);
 
     Scene* _scene;
     glm::vec3 _gravity;
@@ -138,15 +134,15 @@ private:
     std::vector<std::uint32_t> _slotsFreedWhileDelivering;
     std::vector<Rigidbody*> _bodies;
     std::uint32_t _nextSerial = 1;
+    std::uint32_t _nextGroup = 1;
     bool _attachmentsDirty = false;
     bool _delivering = false;
 
     // Per-step buffers, kept to avoid allocation.
-    std::vector<Proxy> _proxies;
-    std::vector<WorldShape> _shapes;
-    std::vector<Aabb> _bounds;
-    std::vector<std::uint8_t> _proxyLayers;
-    std::vector<std::uint8_t> _proxyTriggers;
+    std::vector<BroadphaseProxy> _proxies;
+    std::vector<std::uint32_t> _proxySlots;
+    std::vector<std::uint32_t> _proxyBoxes; // index into _boxes, for the proxies of boxes
+    std::vector<WorldShape> _boxes;
     std::vector<std::uint64_t> _found;
     std::vector<std::uint32_t> _began;
     std::vector<PairTable::Entry> _ended;

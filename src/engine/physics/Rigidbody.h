@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -71,6 +72,7 @@ private:
     void Integrate(float step, glm::vec3 gravity);
 
     PhysicsWorld* _world = nullptr;
+    std::uint32_t _group = 0; // given by the world: its colliders share it and never pair
     glm::vec3 _velocity{0.0f};
     glm::vec3 _angularVelocity{0.0f};
     glm::vec3 _force{0.0f};

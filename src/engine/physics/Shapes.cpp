@@ -13,14 +13,6 @@ float SquaredLength(glm::vec3 v) {
     return glm::dot(v, v);
 }
 
-// The closed forms below are used in the hot pair loop; they are kept here so that they inline.
-float PointSegmentDistance2(glm::vec3 point, glm::vec3 a, glm::vec3 b) {
-    glm::vec3 ab = b - a;
-    float length2 = SquaredLength(ab);
-    float t = length2 > EPSILON ? std::clamp(glm::dot(point - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
-    return SquaredLength(point - (a + ab * t));
-}
-
 float PointBoxDistanceSquared(glm::vec3 local, glm::vec3 halfExtents) {
     glm::vec3 outside = glm::max(glm::abs(local) - halfExtents, glm::vec3(0.0f));
     return SquaredLength(outside);
@@ -71,52 +63,32 @@ bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
     return true;
 }
 
-bool RoundShapeBoxOverlap(const WorldShape& round, const WorldShape& box) {
+} // namespace
+
+bool RoundShapeBoxOverlap(const RoundShape& round, const WorldShape& box) {
     float distance2 =
         SegmentBoxDistanceSquared(round.center - round.halfSegment, round.center + round.halfSegment,
                                   box.center, box.axes, box.halfExtents);
     return distance2 <= round.radius * round.radius;
 }
 
-bool RoundShapesOverlap(const WorldShape& a, const WorldShape& b) {
-    float reach = a.radius + b.radius;
-    // The centres lie on the segments, so centres within reach settle it without the segment maths.
-    float centers2 = SquaredLength(a.center - b.center);
-    if (centers2 <= reach * reach) {
-        return true;
+RoundShape RoundShapeOf(const WorldShape& shape) {
+    // Rounded up by ten parts in a million, so that the bound never misses a pair that the exact test,
+    // working from the same values, finds touching.
+    constexpr float MARGIN = 1.0f + 1e-5f;
+    RoundShape round;
+    round.center = shape.center;
+    if (shape.kind == ShapeKind::Box) {
+        round.radius = std::sqrt(SquaredLength(shape.halfExtents)) * MARGIN;
+        round.reach = round.radius;
+        return round;
     }
-    if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {
-        return false;
+    round.radius = shape.radius;
+    if (shape.kind == ShapeKind::Capsule) {
+        round.halfSegment = shape.halfSegment;
     }
-    float distance2 = 0.0f;
-    if (a.kind == ShapeKind::Sphere) {
-        distance2 = PointSegmentDistance2(a.center, b.center - b.halfSegment, b.center + b.halfSegment);
-    } else if (b.kind == ShapeKind::Sphere) {
-        distance2 = PointSegmentDistance2(b.center, a.center - a.halfSegment, a.center + a.halfSegment);
-    } else {
-        distance2 = SegmentSegmentDistanceSquared(a.center - a.halfSegment, a.center + a.halfSegment,
-                                                  b.center - b.halfSegment, b.center + b.halfSegment);
-    }
-    return distance2 <= reach * reach;
-}
-
-} // namespace
-
-Aabb BoundsOf(const WorldShape& shape) {
-    glm::vec3 reach(0.0f);
-    switch (shape.kind) {
-    case ShapeKind::Sphere:
-        reach = glm::vec3(shape.radius);
-        break;
-    case ShapeKind::Capsule:
-        reach = glm::abs(shape.halfSegment) + glm::vec3(shape.radius);
-        break;
-    case ShapeKind::Box:
-        reach = glm::abs(shape.axes[0]) * shape.halfExtents.x +
-                glm::abs(shape.axes[1]) * shape.halfExtents.y + glm::abs(shape.axes[2]) * shape.halfExtents.z;
-        break;
-    }
-    return {shape.center - reach, shape.center + reach};
+    round.reach = (shape.radius + std::sqrt(SquaredLength(round.halfSegment))) * MARGIN;
+    return round;
 }
 
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
@@ -126,16 +98,12 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
         return BoxesOverlap(a, b);
     }
     if (aBox) {
-        return RoundShapeBoxOverlap(b, a);
+        return RoundShapeBoxOverlap(RoundShapeOf(b), a);
     }
     if (bBox) {
-        return RoundShapeBoxOverlap(a, b);
+        return RoundShapeBoxOverlap(RoundShapeOf(a), b);
     }
-    return RoundShapesOverlap(a, b);
-}
-
-float PointSegmentDistanceSquared(glm::vec3 point, glm::vec3 a, glm::vec3 b) {
-    return PointSegmentDistance2(point, a, b);
+    return RoundShapesOverlap(RoundShapeOf(a), RoundShapeOf(b));
 }
 
 float SegmentSegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2) {

@@ -21,30 +21,65 @@ struct WorldShape {
     glm::vec3 halfExtents{0.0f};
 };
 
-/// An axis-aligned box in world units.
-struct Aabb {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
+/// A sphere or capsule as the pair search keeps it, in 32 bytes: the hot data of a step.
+struct RoundShape {
+    glm::vec3 center{0.0f};
+    /// Radius of a sphere around `center` that holds the whole shape (never less than the exact value).
+    float reach = 0.0f;
+    /// From the centre to the centre of one end cap; zero for a sphere.
+    glm::vec3 halfSegment{0.0f};
+    float radius = 0.0f;
 };
 
-[[nodiscard]] inline bool AabbsOverlap(const Aabb& a, const Aabb& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+/// A sphere or capsule as a RoundShape; a box as its bounding sphere (a sphere of radius `reach`).
+[[nodiscard]] RoundShape RoundShapeOf(const WorldShape& shape);
+
+/// Squared distance from `point` to the segment from `a` to `b` (which may be a single point).
+[[nodiscard]] inline float PointSegmentDistanceSquared(glm::vec3 point, glm::vec3 a, glm::vec3 b) {
+    glm::vec3 ab = b - a;
+    float length2 = glm::dot(ab, ab);
+    float t = length2 > 1e-12f ? glm::clamp(glm::dot(point - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+    glm::vec3 away = point - (a + ab * t);
+    return glm::dot(away, away);
 }
 
-/// The smallest axis-aligned box around the shape.
-[[nodiscard]] Aabb BoundsOf(const WorldShape& shape);
+/// Squared distance between the segments p1-q1 and p2-q2 (either may be a single point).
+[[nodiscard]] float SegmentSegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2);
+
+/// True when two spheres or capsules touch or overlap (a shared surface point counts), by closed-form
+/// segment distances. Inline: the pair search calls it for every near pair.
+[[nodiscard]] inline bool RoundShapesOverlap(const RoundShape& a, const RoundShape& b) {
+    float reach = a.radius + b.radius;
+    glm::vec3 between = a.center - b.center;
+    // The centres lie on the segments, so centres within reach settle it without the segment maths.
+    float centers2 = glm::dot(between, between);
+    if (centers2 <= reach * reach) {
+        return true;
+    }
+    bool aSphere = a.halfSegment == glm::vec3(0.0f);
+    bool bSphere = b.halfSegment == glm::vec3(0.0f);
+    if (aSphere && bSphere) {
+        return false;
+    }
+    float distance2 = 0.0f;
+    if (aSphere) {
+        distance2 = PointSegmentDistanceSquared(a.center, b.center - b.halfSegment, b.center + b.halfSegment);
+    } else if (bSphere) {
+        distance2 = PointSegmentDistanceSquared(b.center, a.center - a.halfSegment, a.center + a.halfSegment);
+    } else {
+        distance2 = SegmentSegmentDistanceSquared(a.center - a.halfSegment, a.center + a.halfSegment,
+                                                  b.center - b.halfSegment, b.center + b.halfSegment);
+    }
+    return distance2 <= reach * reach;
+}
+
+/// True when a sphere or capsule touches or overlaps a box (a shared surface point counts).
+[[nodiscard]] bool RoundShapeBoxOverlap(const RoundShape& round, const WorldShape& box);
 
 /// True when the two shapes touch or overlap (a shared surface point counts). Exact for every pair:
 /// closed-form segment distances for spheres and capsules, a piecewise-quadratic minimum for a segment
 /// against a box, and the separating-axis test for two boxes.
 [[nodiscard]] bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
-
-/// Squared distance from `point` to the segment from `a` to `b` (which may be a single point).
-[[nodiscard]] float PointSegmentDistanceSquared(glm::vec3 point, glm::vec3 a, glm::vec3 b);
-
-/// Squared distance between the segments p1-q1 and p2-q2 (either may be a single point).
-[[nodiscard]] float SegmentSegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2);
 
 /// Squared distance between the segment a-b and a solid box given by its `center`, unit `axes` (columns)
 /// and `halfExtents`; 0 when the segment touches or enters the box.

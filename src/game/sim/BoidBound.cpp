@@ -3,7 +3,18 @@
 #include "engine/physics/Collider.h"
 #include "game/sim/Boid.h"
 
+#include <string_view>
+
 namespace game {
+namespace {
+
+// Compared by length first: most names differ in length, and the rest need no search for their end.
+bool IsSeparationNode(const engine::Collider& collider) {
+    constexpr std::string_view NAME = SeparationBound::NODE_NAME;
+    return collider.gameObject().name() == NAME;
+}
+
+} // namespace
 
 Boid* BoidBound::OtherFish(engine::Collider& other) const {
     Boid* fish = other.gameObject().GetComponentInParent<Boid>();
@@ -26,7 +37,7 @@ void AwarenessBound::OnTriggerExit(engine::Collider& other) {
 
 void SeparationBound::OnTriggerEnter(engine::Collider& other) {
     Boid* owner = boid.get();
-    if (other.gameObject().name() != NODE_NAME) {
+    if (!IsSeparationNode(other)) {
         return;
     }
     if (Boid* fish = OtherFish(other); owner != nullptr && fish != nullptr) {
@@ -36,7 +47,7 @@ void SeparationBound::OnTriggerEnter(engine::Collider& other) {
 
 void SeparationBound::OnTriggerExit(engine::Collider& other) {
     Boid* owner = boid.get();
-    if (other.gameObject().name() != NODE_NAME) {
+    if (!IsSeparationNode(other)) {
         return;
     }
     if (Boid* fish = OtherFish(other); owner != nullptr && fish != nullptr) {

@@ -79,14 +79,18 @@ TEST(ShapesOverlap, WorkedCases) {
     }
 }
 
-TEST(ShapesOverlap, BoundsHoldTheShape) {
-    WorldShape capsule = Capsule({0, 0, 0}, {1, 2, 0}, 0.5f);
-    engine::Aabb capsuleBounds = engine::BoundsOf(capsule);
-    EXPECT_EQ(capsuleBounds.min, glm::vec3(-0.5f, -0.5f, -0.5f));
-    EXPECT_EQ(capsuleBounds.max, glm::vec3(1.5f, 2.5f, 0.5f));
-    engine::Aabb boxBounds = engine::BoundsOf(Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, AboutZ(45)));
-    EXPECT_NEAR(boxBounds.max.x, 0.70711f, 1e-4f);
-    EXPECT_NEAR(boxBounds.max.z, 0.5f, 1e-6f);
+TEST(ShapesOverlap, BoundingSpheres) {
+    // A capsule reaches its radius past the ends of its segment; a box reaches its corners.
+    engine::RoundShape capsule = engine::RoundShapeOf(Capsule({0, 0, 0}, {0, 2, 0}, 0.5f));
+    EXPECT_EQ(capsule.center, glm::vec3(0, 1, 0));
+    EXPECT_NEAR(capsule.reach, 1.5f, 1e-4f);
+    EXPECT_GE(capsule.reach, 1.5f);
+    engine::RoundShape box = engine::RoundShapeOf(Box({0, 0, 0}, {1, 2, 2}, AboutZ(30)));
+    EXPECT_NEAR(box.reach, 3.0f, 1e-4f);
+    EXPECT_GE(box.reach, 3.0f);
+    engine::RoundShape sphere = engine::RoundShapeOf(Sphere({1, 2, 3}, 0.25f));
+    EXPECT_EQ(sphere.halfSegment, glm::vec3(0.0f));
+    EXPECT_GE(sphere.reach, 0.25f);
 }
 
 // Brute-force checks on random cases: the exact distances must match a dense sampling of the segments.

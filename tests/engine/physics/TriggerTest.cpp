@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSceneTest.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -101,6 +102,31 @@ TEST_F(TriggerTest, BodyParkedFarAwayEndsEveryOverlapOnce) {
     EXPECT_EQ(a.transform().position(), glm::vec3(0, 0, -10));
     Step(3);
     EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_F(TriggerTest, BodyWithNoPlaceMeetsNothingUntilItIsBack) {
+    // A position that is not a number (a steering fault) must not pair, nor disturb the pairs of others.
+    UseFishLayers();
+    engine::GameObject& a = Fish("a", {0, 0, 0});
+    Fish("b", {0.1f, 0, 0});
+    Fish("c", {0.2f, 0, 0});
+    Step();
+    TakeLog();
+    std::size_t before = world.overlapCount();
+    Body(a).set_isKinematic(true);
+    Body(a).MovePosition({0, 0, std::numeric_limits<float>::quiet_NaN()});
+    Step();
+    Log exited = TakeLog();
+    ASSERT_FALSE(exited.empty());
+    for (const std::string& line : exited) {
+        EXPECT_TRUE(line.starts_with("a") || line.ends_with(" a") || line.find(" a/") != std::string::npos)
+            << line;
+    }
+    Body(a).MovePosition({0, 0, 0});
+    Step();
+    Log again = TakeLog();
+    EXPECT_EQ(again.size(), exited.size());
+    EXPECT_EQ(world.overlapCount(), before);
 }
 
 TEST_F(TriggerTest, DisabledColliderEndsItsOverlapsAtOnce) {
