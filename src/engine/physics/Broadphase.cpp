@@ -37,19 +37,28 @@ std::uint32_t HomeOf(std::uint64_t key, std::uint32_t mask) {
     return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
+struct Gathered {
+    std::uint32_t found;
+    std::uint32_t below; // entries at the start of the range lower than the bottom given
+};
+
 // Writes the positions in [begin, end) of the entries whose bounding spheres touch `shape`, up to `end`
-// or the first one above `top`, to `near` and returns their count. Every entry is written out and the
-// count advances only for a touching one, so there is no branch per entry but the loop's own.
-std::uint32_t GatherNear(const RoundShape& shape, const RoundShape* shapes, const float* heights,
-                         std::uint32_t begin, std::uint32_t end, float top, std::uint32_t* near) {
+// or the first one above `top`, to `near`, and counts the leading entries below `bottom` (which is no
+// higher than the lowest point `shape` reaches, so these never touch). Every entry is written out and
+// the counts advance only for a touching or a lower one, so there is no branch per entry but the loop's
+// own, and one loop both gathers and tells how far a sweep's cursor may move up.
+Gathered GatherNear(const RoundShape& shape, const RoundShape* shapes, const float* heights,
+                    std::uint32_t begin, std::uint32_t end, float bottom, float top, std::uint32_t* near) {
     std::uint32_t found = 0;
+    std::uint32_t below = 0;
     for (std::uint32_t e = begin; e < end && heights[e] <= top; ++e) {
         glm::vec3 between = shapes[e].center - shape.center;
         float reach = shapes[e].reach + shape.reach;
         near[found] = e;
         found += glm::dot(between, between) <= reach * reach ? 1 : 0;
+        below += heights[e] < bottom ? 1 : 0;
     }
-    return found;
+    return {found, below};
 }
 
 std::uint32_t SlotsFor(std::uint32_t count) {
@@ -274,8 +283,9 @@ void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into, 
             std::uint32_t proxy = _members[walker.memberOffset + m];
             const RoundShape& shape = proxies[proxy].shape;
             Decide(shape, EntryInfo{proxy, proxies[proxy].group}, into,
-                   GatherNear(shape, into.shapes.data(), into.heights.data(), 0, into.count, INFINITY,
-                              _near.data()),
+                   GatherNear(shape, into.shapes.data(), into.heights.data(), 0, into.count, -INFINITY,
+                              INFINITY, _near.data())
+                       .found,
                    boxes);
         }
         return;
@@ -324,6 +334,8 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
     // The entries come in order of z, and so do the bottoms of their reach when every one is taken as
     // far as the widest: each cursor only moves up.
     float sweepReach = walkerReach + lookedReach;
+    const RoundShape* shapes = into.shapes.data();
+    const float* heights = into.heights.data();
     for (std::uint32_t w = column.begin; w < column.end; ++w) {
         const RoundShape shape = walked.shapes[w];
         float reach = shape.reach + lookedReach;
@@ -335,17 +347,15 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
         int wHighY = CellOf(shape.center.y + reach, inverse);
         std::uint32_t* near = _near.data();
         std::uint32_t found =
-            sameBin ? GatherNear(shape, into.shapes.data(), into.heights.data(), w + 1, column.end, top, near)
-                    : 0;
+            sameBin ? GatherNear(shape, shapes, heights, w + 1, column.end, -INFINITY, top, near).found : 0;
         for (Neighbour& neighbour : _neighbours) {
             if (neighbour.x < wLowX || neighbour.x > wHighX || neighbour.y < wLowY || neighbour.y > wHighY) {
                 continue;
             }
-            while (neighbour.cursor < neighbour.end && into.heights[neighbour.cursor] < bottom) {
-                ++neighbour.cursor;
-            }
-            found += GatherNear(shape, into.shapes.data(), into.heights.data(), neighbour.cursor,
-                                neighbour.end, top, near + found);
+            Gathered gathered = GatherNear(shape, shapes, heights, neighbour.cursor, neighbour.end, bottom,
+                                           top, near + found);
+            found += gathered.found;
+            neighbour.cursor += gathered.below;
         }
         Decide(shape, walked.infos[w], into, found, boxes);
     }
