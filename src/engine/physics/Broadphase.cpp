@@ -46,9 +46,12 @@ struct Gathered {
 // or the first one above `top`, to `near`, and counts the leading entries below `bottom` (which is no
 // higher than the lowest point `shape` reaches, so these never touch). Every entry is written out and
 // the counts advance only for a touching or a lower one, so there is no branch per entry but the loop's
-// own, and one loop both gathers and tells how far a sweep's cursor may move up.
-Gathered GatherNear(const RoundShape& shape, const RoundShape* shapes, const float* heights,
-                    std::uint32_t begin, std::uint32_t end, float bottom, float top, std::uint32_t* near) {
+// own, and one loop both gathers and tells how far a sweep's cursor may move up. Inlined into the sweep,
+// which calls it for every near column of every walker and keeps the walker's shape in registers.
+[[gnu::always_inline]] inline Gathered GatherNear(const RoundShape& shape, const RoundShape* shapes,
+                                                  const float* heights, std::uint32_t begin,
+                                                  std::uint32_t end, float bottom, float top,
+                                                  std::uint32_t* near) {
     std::uint32_t found = 0;
     std::uint32_t below = 0;
     for (std::uint32_t e = begin; e < end && heights[e] <= top; ++e) {
