@@ -313,13 +313,19 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
     int highX = std::numeric_limits<int>::min();
     int lowY = lowX;
     int highY = highX;
+    if (_ranges.size() < column.end - column.begin) {
+        _ranges.resize(column.end - column.begin);
+    }
     for (std::uint32_t w = column.begin; w < column.end; ++w) {
         const RoundShape& shape = walked.shapes[w];
         float reach = shape.reach + lookedReach;
-        lowX = std::min(lowX, CellOf(shape.center.x - reach, inverse));
-        highX = std::max(highX, CellOf(shape.center.x + reach, inverse));
-        lowY = std::min(lowY, CellOf(shape.center.y - reach, inverse));
-        highY = std::max(highY, CellOf(shape.center.y + reach, inverse));
+        CellRange range{CellOf(shape.center.x - reach, inverse), CellOf(shape.center.x + reach, inverse),
+                        CellOf(shape.center.y - reach, inverse), CellOf(shape.center.y + reach, inverse)};
+        _ranges[w - column.begin] = range;
+        lowX = std::min(lowX, range.lowX);
+        highX = std::max(highX, range.highX);
+        lowY = std::min(lowY, range.lowY);
+        highY = std::max(highY, range.highY);
     }
     int ownX = CellOf(walked.shapes[column.begin].center.x, inverse);
     int ownY = CellOf(walked.shapes[column.begin].center.y, inverse);
@@ -344,15 +350,13 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
         float reach = shape.reach + lookedReach;
         float bottom = shape.center.z - sweepReach;
         float top = shape.center.z + reach;
-        int wLowX = CellOf(shape.center.x - reach, inverse);
-        int wHighX = CellOf(shape.center.x + reach, inverse);
-        int wLowY = CellOf(shape.center.y - reach, inverse);
-        int wHighY = CellOf(shape.center.y + reach, inverse);
+        const CellRange range = _ranges[w - column.begin];
         std::uint32_t* near = _near.data();
         std::uint32_t found =
             sameBin ? GatherNear(shape, shapes, heights, w + 1, column.end, -INFINITY, top, near).found : 0;
         for (Neighbour& neighbour : _neighbours) {
-            if (neighbour.x < wLowX || neighbour.x > wHighX || neighbour.y < wLowY || neighbour.y > wHighY) {
+            if (neighbour.x < range.lowX || neighbour.x > range.highX || neighbour.y < range.lowY ||
+                neighbour.y > range.highY) {
                 continue;
             }
             Gathered gathered = GatherNear(shape, shapes, heights, neighbour.cursor, neighbour.end, bottom,
