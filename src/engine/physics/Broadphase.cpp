@@ -37,19 +37,31 @@ std::uint32_t HomeOf(std::uint64_t key, std::uint32_t mask) {
     return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
+struct Gathered {
+    std::uint32_t found;
+    std::uint32_t below; // entries at the start of the range lower than the bottom given
+};
+
 // Writes the positions in [begin, end) of the entries whose bounding spheres touch `shape`, up to `end`
-// or the first one above `top`, to `near` and returns their count. Every entry is written out and the
-// count advances only for a touching one, so there is no branch per entry but the loop's own.
-std::uint32_t GatherNear(const RoundShape& shape, const RoundShape* shapes, const float* heights,
-                         std::uint32_t begin, std::uint32_t end, float top, std::uint32_t* near) {
+// or the first one above `top`, to `near`, and counts the leading entries below `bottom` (which is no
+// higher than the lowest point `shape` reaches, so these never touch). Every entry is written out and
+// the counts advance only for a touching or a lower one, so there is no branch per entry but the loop's
+// own, and one loop both gathers and tells how far a sweep's cursor may move up. Inlined into the sweep,
+// which calls it for every near column of every walker and keeps the walker's shape in registers.
+[[gnu::always_inline]] inline Gathered GatherNear(const RoundShape& shape, const RoundShape* shapes,
+                                                  const float* heights, std::uint32_t begin,
+                                                  std::uint32_t end, float bottom, float top,
+                                                  std::uint32_t* near) {
     std::uint32_t found = 0;
+    std::uint32_t below = 0;
     for (std::uint32_t e = begin; e < end && heights[e] <= top; ++e) {
         glm::vec3 between = shapes[e].center - shape.center;
         float reach = shapes[e].reach + shape.reach;
         near[found] = e;
         found += glm::dot(between, between) <= reach * reach ? 1 : 0;
+        below += heights[e] < bottom ? 1 : 0;
     }
-    return found;
+    return {found, below};
 }
 
 std::uint32_t SlotsFor(std::uint32_t count) {
@@ -274,8 +286,9 @@ void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into, 
             std::uint32_t proxy = _members[walker.memberOffset + m];
             const RoundShape& shape = proxies[proxy].shape;
             Decide(shape, EntryInfo{proxy, proxies[proxy].group}, into,
-                   GatherNear(shape, into.shapes.data(), into.heights.data(), 0, into.count, INFINITY,
-                              _near.data()),
+                   GatherNear(shape, into.shapes.data(), into.heights.data(), 0, into.count, -INFINITY,
+                              INFINITY, _near.data())
+                       .found,
                    boxes);
         }
         return;
@@ -300,13 +313,19 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
     int highX = std::numeric_limits<int>::min();
     int lowY = lowX;
     int highY = highX;
+    if (_ranges.size() < column.end - column.begin) {
+        _ranges.resize(column.end - column.begin);
+    }
     for (std::uint32_t w = column.begin; w < column.end; ++w) {
         const RoundShape& shape = walked.shapes[w];
         float reach = shape.reach + lookedReach;
-        lowX = std::min(lowX, CellOf(shape.center.x - reach, inverse));
-        highX = std::max(highX, CellOf(shape.center.x + reach, inverse));
-        lowY = std::min(lowY, CellOf(shape.center.y - reach, inverse));
-        highY = std::max(highY, CellOf(shape.center.y + reach, inverse));
+        CellRange range{CellOf(shape.center.x - reach, inverse), CellOf(shape.center.x + reach, inverse),
+                        CellOf(shape.center.y - reach, inverse), CellOf(shape.center.y + reach, inverse)};
+        _ranges[w - column.begin] = range;
+        lowX = std::min(lowX, range.lowX);
+        highX = std::max(highX, range.highX);
+        lowY = std::min(lowY, range.lowY);
+        highY = std::max(highY, range.highY);
     }
     int ownX = CellOf(walked.shapes[column.begin].center.x, inverse);
     int ownY = CellOf(walked.shapes[column.begin].center.y, inverse);
@@ -324,28 +343,26 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
     // The entries come in order of z, and so do the bottoms of their reach when every one is taken as
     // far as the widest: each cursor only moves up.
     float sweepReach = walkerReach + lookedReach;
+    const RoundShape* shapes = into.shapes.data();
+    const float* heights = into.heights.data();
     for (std::uint32_t w = column.begin; w < column.end; ++w) {
         const RoundShape shape = walked.shapes[w];
         float reach = shape.reach + lookedReach;
         float bottom = shape.center.z - sweepReach;
         float top = shape.center.z + reach;
-        int wLowX = CellOf(shape.center.x - reach, inverse);
-        int wHighX = CellOf(shape.center.x + reach, inverse);
-        int wLowY = CellOf(shape.center.y - reach, inverse);
-        int wHighY = CellOf(shape.center.y + reach, inverse);
+        const CellRange range = _ranges[w - column.begin];
         std::uint32_t* near = _near.data();
         std::uint32_t found =
-            sameBin ? GatherNear(shape, into.shapes.data(), into.heights.data(), w + 1, column.end, top, near)
-                    : 0;
+            sameBin ? GatherNear(shape, shapes, heights, w + 1, column.end, -INFINITY, top, near).found : 0;
         for (Neighbour& neighbour : _neighbours) {
-            if (neighbour.x < wLowX || neighbour.x > wHighX || neighbour.y < wLowY || neighbour.y > wHighY) {
+            if (neighbour.x < range.lowX || neighbour.x > range.highX || neighbour.y < range.lowY ||
+                neighbour.y > range.highY) {
                 continue;
             }
-            while (neighbour.cursor < neighbour.end && into.heights[neighbour.cursor] < bottom) {
-                ++neighbour.cursor;
-            }
-            found += GatherNear(shape, into.shapes.data(), into.heights.data(), neighbour.cursor,
-                                neighbour.end, top, near + found);
+            Gathered gathered = GatherNear(shape, shapes, heights, neighbour.cursor, neighbour.end, bottom,
+                                           top, near + found);
+            found += gathered.found;
+            neighbour.cursor += gathered.below;
         }
         Decide(shape, walked.infos[w], into, found, boxes);
     }

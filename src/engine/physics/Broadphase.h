@@ -105,6 +105,15 @@ private:
         std::uint32_t end;
     };
 
+    /// The columns of the looked-into layout that one walker's bounding sphere, grown by the widest
+    /// reach there, spans.
+    struct CellRange {
+        int lowX;
+        int highX;
+        int lowY;
+        int highY;
+    };
+
     void Build(Layout& layout, std::span<const std::uint32_t> members,
                std::span<const BroadphaseProxy> proxies, float inverseCell);
     void SortByHeight(std::uint32_t begin, std::uint32_t end);
@@ -128,6 +137,7 @@ private:
     std::vector<std::uint32_t> _marks;   // per proxy: _stamp while it is to be placed, _stamp + 1 once placed
     std::uint32_t _stamp = 0;
     std::vector<Neighbour> _neighbours;
+    std::vector<CellRange> _ranges;   // per entry of the walked column
     std::vector<std::uint32_t> _near; // positions of the entries whose bounds touch the walker's
     // Grown ahead of use; the first counts are the result.
     std::vector<ProxyPair> _overlapping;

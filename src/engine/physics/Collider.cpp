@@ -70,7 +70,10 @@ WorldShape CapsuleCollider::worldShape() const {
     const glm::mat4& m = transform().localToWorldMatrix();
     int along = static_cast<int>(_axis);
     float alongScale = ScaleAlong(m, along);
-    float across = std::max(ScaleAlong(m, (along + 1) % 3), ScaleAlong(m, (along + 2) % 3));
+    // The larger of the two scales across, with one square root.
+    glm::vec3 first(m[(along + 1) % 3]);
+    glm::vec3 second(m[(along + 2) % 3]);
+    float across = std::sqrt(std::max(glm::dot(first, first), glm::dot(second, second)));
     WorldShape shape;
     shape.kind = ShapeKind::Capsule;
     shape.center = WorldPoint(m, _center);

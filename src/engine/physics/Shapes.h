@@ -47,8 +47,10 @@ struct RoundShape {
 [[nodiscard]] float SegmentSegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2);
 
 /// True when two spheres or capsules touch or overlap (a shared surface point counts), by closed-form
-/// segment distances. Inline: the pair search calls it for every near pair.
-[[nodiscard]] inline bool RoundShapesOverlap(const RoundShape& a, const RoundShape& b) {
+/// segment distances. Always inlined: the pair search calls it for every near pair, and a call there
+/// costs more than the centre test that settles most of them.
+[[nodiscard]] [[gnu::always_inline]] inline bool RoundShapesOverlap(const RoundShape& a,
+                                                                    const RoundShape& b) {
     float reach = a.radius + b.radius;
     glm::vec3 between = a.center - b.center;
     // The centres lie on the segments, so centres within reach settle it without the segment maths.
