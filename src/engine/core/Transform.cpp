@@ -78,7 +78,17 @@ void Transform::set_localEulerAngles(glm::vec3 degrees) {
     set_localRotation(FromEuler(degrees));
 }
 
+bool Transform::IsIdentity() const {
+    return _localPosition == glm::vec3(0.0f) && _localRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) &&
+           _localScale == glm::vec3(1.0f);
+}
+
 const glm::mat4& Transform::localToWorldMatrix() const {
+    if (_dirty && _parent != nullptr && IsIdentity()) {
+        // Sensing volumes and model nodes often sit right on their parent: nothing to compose.
+        _localToWorld = _parent->localToWorldMatrix();
+        _dirty = false;
+    }
     if (_dirty) {
         // Translation * rotation * scale, composed column by column rather than by two matrix products.
         glm::mat3 rotation = glm::mat3_cast(_localRotation);

@@ -85,6 +85,7 @@ public:
 
 private:
     void MarkDirty();
+    [[nodiscard]] bool IsIdentity() const;
 
     GameObject* _gameObject;
     Transform* _parent = nullptr;
