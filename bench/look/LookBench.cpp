@@ -3,22 +3,17 @@
 // with 100 fish (simulation, animation and drawing, waiting for the GPU).
 //
 //   build/bench/look/nerilo_look_bench
+#include "common/ScratchSave.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ClearPass.h"
 #include "engine/render/Renderer.h"
 #include "game/sim/BoidsManager.h"
 #include "platform/device/Window.h"
-#include "platform/settings/DataFolder.h"
-#include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <epoxy/gl.h>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -44,13 +39,6 @@ platform::Window* Context() {
 class DrawnTank {
 public:
     DrawnTank() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nerilo-look-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            _folder = pattern;
-        }
-        platform::DataFolder::Set(_folder);
-        engine::Log::SetEchoToStderr(false);
-        engine::Random::Seed(1);
         _scene = std::make_unique<engine::Scene>();
         _scene->AddSystem(_clear);
         _scene->AddSystem(_renderer);
@@ -60,9 +48,6 @@ public:
     ~DrawnTank() {
         _loop.reset();
         _scene.reset();
-        platform::SaveStore::Default().DeleteFile();
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
     }
     DrawnTank(const DrawnTank&) = delete;
     DrawnTank& operator=(const DrawnTank&) = delete;
@@ -74,7 +59,7 @@ public:
     engine::FrameLoop& loop() { return *_loop; }
 
 private:
-    std::filesystem::path _folder;
+    ScratchSave _save{"nerilo-look-bench"};
     engine::ClearPass _clear{glm::vec4(0.03f, 0.16f, 0.24f, 1.0f)};
     engine::Renderer _renderer;
     std::unique_ptr<engine::Scene> _scene;

@@ -1,19 +1,14 @@
 // One physics step of the tank with N flocking fish: every fish's steering, then the physics world
 // (integration, trigger pairs, enter and exit calls), in the real scene.
+#include "common/ScratchSave.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/sim/BoidsManager.h"
-#include "platform/settings/DataFolder.h"
-#include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -24,13 +19,6 @@ constexpr int FLOCKING_IDS[] = {0, 1, 5, 6, 8, 9, 19, 23, 24, 25, 29, 32, 34};
 class Tank {
 public:
     explicit Tank(int fishCount) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nerilo-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            _folder = pattern;
-        }
-        platform::DataFolder::Set(_folder);
-        engine::Log::SetEchoToStderr(false);
-        engine::Random::Seed(1);
         _scene = std::make_unique<engine::Scene>();
         scene::BuildMainScene(*_scene);
         _loop = std::make_unique<engine::FrameLoop>(*_scene, true);
@@ -46,9 +34,6 @@ public:
     ~Tank() {
         _loop.reset();
         _scene.reset();
-        platform::SaveStore::Default().DeleteFile();
-        std::error_code error;
-        std::filesystem::remove_all(_folder, error);
     }
 
     void Steer() { _scene->RunFixedUpdate(); }
@@ -58,7 +43,7 @@ public:
     [[nodiscard]] std::size_t overlaps() const { return _world->overlapCount(); }
 
 private:
-    std::filesystem::path _folder;
+    ScratchSave _save{"nerilo-bench"};
     std::unique_ptr<engine::Scene> _scene;
     std::unique_ptr<engine::FrameLoop> _loop;
     engine::PhysicsWorld* _world = nullptr;
