@@ -88,10 +88,15 @@ void PhysicsWorld::AddCollider(Collider& collider) {
         slot = static_cast<std::uint32_t>(_colliders.size());
         _colliders.emplace_back();
     }
-    _colliders[slot] = ColliderRecord{&collider, _nextSerial++, 0};
     collider._world = this;
     collider._slot = slot;
     collider._attachedBody = FindBody(collider.gameObject());
+    _colliders[slot] = ColliderRecord{.collider = &collider,
+                                      .object = &collider.gameObject(),
+                                      .serial = _nextSerial++,
+                                      .pairCount = 0,
+                                      .group = GroupOf(collider._attachedBody),
+                                      .box = collider._kind == ShapeKind::Box};
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -125,6 +130,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     _attachmentsDirty = true;
 }
 
+std::uint32_t PhysicsWorld::GroupOf(const Rigidbody* body) {
+    // Group 0 stands for colliders without a body.
+    return body != nullptr ? body->_group : 0;
+}
+
 Rigidbody* PhysicsWorld::FindBody(const GameObject& object) const {
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
         for (const auto& component : t->gameObject().components()) {
@@ -144,7 +154,8 @@ void PhysicsWorld::ResolveAttachments() {
     _attachmentsDirty = false;
     for (ColliderRecord& record : _colliders) {
         if (record.collider != nullptr) {
-            record.collider->_attachedBody = FindBody(record.collider->gameObject());
+            record.collider->_attachedBody = FindBody(*record.object);
+            record.group = GroupOf(record.collider->_attachedBody);
         }
     }
 }
@@ -165,24 +176,27 @@ void PhysicsWorld::FindOverlaps() {
     _proxyBoxes.clear();
     _boxes.clear();
     for (std::uint32_t slot = 0; slot < _colliders.size(); ++slot) {
-        Collider* collider = _colliders[slot].collider;
-        if (collider == nullptr) {
+        const ColliderRecord& record = _colliders[slot];
+        if (record.collider == nullptr) {
             continue;
         }
-        WorldShape shape = collider->worldShape();
-        bool box = shape.kind == ShapeKind::Box;
-        _proxies.push_back(BroadphaseProxy{
-            .shape = RoundShapeOf(shape),
-            .group = collider->_attachedBody != nullptr ? collider->_attachedBody->_group : 0,
-            .layer = static_cast<std::uint8_t>(collider->layer()),
-            .trigger = collider->_isTrigger,
-            .box = box,
-        });
-        _proxySlots.push_back(slot);
-        _proxyBoxes.push_back(box ? static_cast<std::uint32_t>(_boxes.size()) : 0);
-        if (box) {
-            _boxes.push_back(shape);
+        const glm::mat4& toWorld = record.object->transform().localToWorldMatrix();
+        BroadphaseProxy proxy{
+            .shape = {},
+            .group = record.group,
+            .layer = static_cast<std::uint8_t>(record.object->layer() & 31),
+            .trigger = record.collider->_isTrigger,
+            .box = record.box,
+        };
+        _proxyBoxes.push_back(record.box ? static_cast<std::uint32_t>(_boxes.size()) : 0);
+        if (record.box) {
+            const WorldShape& box = _boxes.emplace_back(record.collider->WorldShapeAt(toWorld));
+            proxy.shape = RoundShapeOf(box);
+        } else {
+            proxy.shape = record.collider->RoundShapeAt(toWorld);
         }
+        _proxies.push_back(proxy);
+        _proxySlots.push_back(slot);
     }
     _found.clear();
     Broadphase::Pairs pairs = _broadphase.FindPairs(_proxies, _layers);
