@@ -17,14 +17,18 @@ bool InMask(std::uint32_t layerMask, int layer) {
 }
 
 // Trigger calls go in the order their colliders were enabled: by the earlier side, then by the later.
-constexpr auto EVENT_ORDER = [](const auto& a, const auto& b) {
-    return a.firstSerial != b.firstSerial ? a.firstSerial < b.firstSerial : a.secondSerial < b.secondSerial;
-};
+// Slots are mostly handed out in that order too, so the lists, made in order of slots, often need no sort.
+template <typename Event>
+void SortEvents(std::vector<Event>& events) {
+    constexpr auto BY_ORDER = [](const auto& a, const auto& b) { return a.order < b.order; };
+    if (!std::is_sorted(events.begin(), events.end(), BY_ORDER)) {
+        std::sort(events.begin(), events.end(), BY_ORDER);
+    }
+}
 
-// Every component of the collider's object hears about `other`, disabled ones included. Callbacks may add
+// Every component of the object hears about `other`, disabled ones included. Callbacks may add
 // components, so the list is walked by index.
-void Tell(Collider& self, Collider& other, bool enter) {
-    GameObject& object = self.gameObject();
+void Tell(GameObject& object, Collider& other, bool enter) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& component = *object.components()[i];
         if (enter) {
@@ -33,6 +37,12 @@ void Tell(Collider& self, Collider& other, bool enter) {
             component.OnTriggerExit(other);
         }
     }
+}
+
+// Delivery reads each object's list of components: in a big scene a cache miss per call, so the list
+// is asked for as soon as the event is made.
+void Prefetch(const GameObject& object) {
+    __builtin_prefetch(&object.components());
 }
 
 } // namespace
@@ -235,8 +245,8 @@ void PhysicsWorld::UpdatePairs() {
         --_colliders[PairTable::Lower(entry.key)].pairCount;
         --_colliders[PairTable::Higher(entry.key)].pairCount;
     }
-    std::sort(_exits.begin(), _exits.end(), EVENT_ORDER);
-    std::sort(_enters.begin(), _enters.end(), EVENT_ORDER);
+    SortEvents(_exits);
+    SortEvents(_enters);
 }
 
 PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint32_t entry,
@@ -246,12 +256,15 @@ PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint3
     bool lowerFirst = lower.serial < higher.serial;
     const ColliderRecord& first = lowerFirst ? lower : higher;
     const ColliderRecord& second = lowerFirst ? higher : lower;
-    return TriggerEvent{.key = key,
-                        .entry = entry,
+    Prefetch(*first.object);
+    Prefetch(*second.object);
+    return TriggerEvent{.order = std::uint64_t{first.serial} << 32 | second.serial,
+                        .key = key,
                         .first = first.collider,
                         .second = second.collider,
-                        .firstSerial = first.serial,
-                        .secondSerial = second.serial,
+                        .firstObject = first.object,
+                        .secondObject = second.object,
+                        .entry = entry,
                         .firstBit = lowerFirst ? PairTable::LOWER_TOLD : PairTable::HIGHER_TOLD,
                         .secondBit = lowerFirst ? PairTable::HIGHER_TOLD : PairTable::LOWER_TOLD,
                         .delivered = delivered};
@@ -268,10 +281,10 @@ void PhysicsWorld::DeliverEvents() {
     // pointers in the events stay valid even when a callback disables their colliders.
     for (const TriggerEvent& event : _exits) {
         if ((event.delivered & event.firstBit) != 0) {
-            Tell(*event.first, *event.second, false);
+            Tell(*event.firstObject, *event.second, false);
         }
         if ((event.delivered & event.secondBit) != 0) {
-            Tell(*event.second, *event.first, false);
+            Tell(*event.secondObject, *event.first, false);
         }
     }
     for (const TriggerEvent& event : _enters) {
@@ -281,12 +294,12 @@ void PhysicsWorld::DeliverEvents() {
             continue;
         }
         _pairs.entries()[event.entry].delivered |= event.firstBit;
-        Tell(*event.first, *event.second, true);
+        Tell(*event.firstObject, *event.second, true);
         if (!PairStands(event)) {
             continue;
         }
         _pairs.entries()[event.entry].delivered |= event.secondBit;
-        Tell(*event.second, *event.first, true);
+        Tell(*event.secondObject, *event.first, true);
     }
     _delivering = false;
     _freeSlots.insert(_freeSlots.end(), _slotsFreedWhileDelivering.begin(), _slotsFreedWhileDelivering.end());
@@ -308,13 +321,13 @@ void PhysicsWorld::EndPairsOf(std::uint32_t slot) {
         --_colliders[PairTable::Higher(entry.key)].pairCount;
         _pairs.Erase(entry);
     }
-    std::sort(ended.begin(), ended.end(), EVENT_ORDER);
+    SortEvents(ended);
     for (const TriggerEvent& event : ended) {
         if ((event.delivered & event.firstBit) != 0) {
-            Tell(*event.first, *event.second, false);
+            Tell(*event.firstObject, *event.second, false);
         }
         if ((event.delivered & event.secondBit) != 0) {
-            Tell(*event.second, *event.first, false);
+            Tell(*event.secondObject, *event.first, false);
         }
     }
 }

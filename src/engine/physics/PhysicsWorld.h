@@ -103,12 +103,13 @@ private:
         bool box = false;
     };
     struct TriggerEvent {
+        std::uint64_t order; // the first side's serial, then the second's: calls go in this order
         std::uint64_t key;
-        std::uint32_t entry; // position in the pair table (enter events)
-        Collider* first;     // enabled earlier
+        Collider* first; // enabled earlier
         Collider* second;
-        std::uint32_t firstSerial;
-        std::uint32_t secondSerial;
+        GameObject* firstObject;
+        GameObject* secondObject;
+        std::uint32_t entry;   // position in the pair table (enter events)
         std::uint8_t firstBit; // PairTable bit of the first side
         std::uint8_t secondBit;
         std::uint8_t delivered;

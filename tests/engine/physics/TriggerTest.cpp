@@ -309,6 +309,23 @@ TEST_F(TriggerTest, SizeAndCentreChangesApplyAtTheNextStep) {
     EXPECT_EQ(TakeLog(), (Log{"tank enter a", "a enter tank"}));
 }
 
+TEST_F(TriggerTest, CallsFollowTheOrderOfEnablingWhenPlacesAreReused) {
+    engine::GameObject& old = Object("old", {9, 0, 0});
+    old.AddComponent<engine::SphereCollider>();
+    engine::GameObject& t = Object("t", {0, 0, 0});
+    t.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.useGravity = false});
+    t.AddComponent<engine::SphereCollider>(engine::SphereColliderDef{.isTrigger = true});
+    Object("b", {0.5f, 0, 0}).AddComponent<engine::SphereCollider>();
+    // The late collider takes the place the old one left, before every other collider's.
+    ColliderOf(old).set_enabled(false);
+    Object("late", {-0.5f, 0, 0}).AddComponent<engine::SphereCollider>();
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"t enter b", "b enter t", "t enter late", "late enter t"}));
+    Body(t).MovePosition({0, 5, 0});
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"t exit b", "b exit t", "t exit late", "late exit t"}));
+}
+
 // The world keeps what it reads of each collider close at hand; none of these changes may go unseen.
 TEST_F(TriggerTest, LayerTriggerAndBodyChangesApplyAtTheNextStep) {
     engine::GameObject& a = Object("a", {0, 0, 0});
