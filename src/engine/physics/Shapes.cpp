@@ -66,6 +66,18 @@ bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
 } // namespace
 
 bool RoundShapeBoxOverlap(const RoundShape& round, const WorldShape& box) {
+    // Most shapes that meet a box (a fish in its tank) lie well inside it or well outside: the centre
+    // settles those. The centre lies on the shape, and the whole shape lies within `reach` of it.
+    glm::vec3 offset = round.center - box.center;
+    glm::vec3 local(glm::dot(offset, box.axes[0]), glm::dot(offset, box.axes[1]),
+                    glm::dot(offset, box.axes[2]));
+    float centerDistance2 = PointBoxDistanceSquared(local, box.halfExtents);
+    if (centerDistance2 == 0.0f) {
+        return true;
+    }
+    if (centerDistance2 > round.reach * round.reach) {
+        return false;
+    }
     float distance2 =
         SegmentBoxDistanceSquared(round.center - round.halfSegment, round.center + round.halfSegment,
                                   box.center, box.axes, box.halfExtents);
