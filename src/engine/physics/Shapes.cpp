@@ -14,8 +14,13 @@ float SquaredLength(glm::vec3 v) {
 }
 
 float PointBoxDistanceSquared(glm::vec3 local, glm::vec3 halfExtents) {
-    glm::vec3 outside = glm::max(glm::abs(local) - halfExtents, glm::vec3(0.0f));
-    return SquaredLength(outside);
+    // Per component with std::abs and std::max, which compile to masks; glm's abs branches on the sign.
+    float distance2 = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        float outside = std::max(std::abs(local[i]) - halfExtents[i], 0.0f);
+        distance2 += outside * outside;
+    }
+    return distance2;
 }
 
 bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
