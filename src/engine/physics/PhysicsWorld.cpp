@@ -39,12 +39,6 @@ void Tell(GameObject& object, Collider& other, bool enter) {
     }
 }
 
-// Delivery reads each object's list of components: in a big scene a cache miss per call, so the list
-// is asked for as soon as the event is made.
-void Prefetch(const GameObject& object) {
-    __builtin_prefetch(&object.components());
-}
-
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsWorldDef& def) : _scene(&scene), _gravity(def.gravity) {
@@ -256,8 +250,6 @@ PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint3
     bool lowerFirst = lower.serial < higher.serial;
     const ColliderRecord& first = lowerFirst ? lower : higher;
     const ColliderRecord& second = lowerFirst ? higher : lower;
-    Prefetch(*first.object);
-    Prefetch(*second.object);
     return TriggerEvent{.order = std::uint64_t{first.serial} << 32 | second.serial,
                         .key = key,
                         .first = first.collider,
