@@ -20,10 +20,27 @@ glm::vec3 WorldPoint(const glm::mat4& m, glm::vec3 local) {
     return glm::vec3(m * glm::vec4(local, 1.0f));
 }
 
+// A round shape's reach is rounded up by ten parts in a million, as RoundShapeOf rounds it, so that the
+// bound never misses a pair that the exact test, working from the same values, finds touching.
+constexpr float REACH_MARGIN = 1.0f + 1e-5f;
+
+WorldShape ShapeOf(ShapeKind kind, const RoundShape& round) {
+    WorldShape shape;
+    shape.kind = kind;
+    shape.center = round.center;
+    shape.radius = round.radius;
+    shape.halfSegment = round.halfSegment;
+    return shape;
+}
+
 } // namespace
 
 int Collider::layer() const {
     return gameObject().layer() & 31;
+}
+
+WorldShape Collider::worldShape() const {
+    return WorldShapeAt(transform().localToWorldMatrix());
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -46,61 +63,70 @@ void Collider::OnDisable() {
 }
 
 SphereCollider::SphereCollider(const SphereColliderDef& def)
-    : Collider(def.isTrigger), _center(def.center), _radius(def.radius) {}
+    : Collider(ShapeKind::Sphere, def.isTrigger), _center(def.center), _radius(def.radius) {}
 
-WorldShape SphereCollider::worldShape() const {
-    const glm::mat4& m = transform().localToWorldMatrix();
+RoundShape SphereCollider::RoundShapeAt(const glm::mat4& toWorld) const {
     float largest = 0.0f;
     for (int i = 0; i < 3; ++i) {
-        glm::vec3 column(m[i]);
+        glm::vec3 column(toWorld[i]);
         largest = std::max(largest, glm::dot(column, column));
     }
-    WorldShape shape;
-    shape.kind = ShapeKind::Sphere;
-    shape.center = WorldPoint(m, _center);
-    shape.radius = std::abs(_radius) * std::sqrt(largest);
-    return shape;
+    RoundShape round;
+    round.center = WorldPoint(toWorld, _center);
+    round.radius = std::abs(_radius) * std::sqrt(largest);
+    round.reach = round.radius * REACH_MARGIN;
+    return round;
+}
+
+WorldShape SphereCollider::WorldShapeAt(const glm::mat4& toWorld) const {
+    return ShapeOf(ShapeKind::Sphere, RoundShapeAt(toWorld));
 }
 
 CapsuleCollider::CapsuleCollider(const CapsuleColliderDef& def)
-    : Collider(def.isTrigger), _center(def.center), _radius(def.radius), _height(def.height),
-      _axis(def.axis) {}
+    : Collider(ShapeKind::Capsule, def.isTrigger), _center(def.center), _radius(def.radius),
+      _height(def.height), _axis(def.axis) {}
 
-WorldShape CapsuleCollider::worldShape() const {
-    const glm::mat4& m = transform().localToWorldMatrix();
+RoundShape CapsuleCollider::RoundShapeAt(const glm::mat4& toWorld) const {
     int along = static_cast<int>(_axis);
-    float alongScale = ScaleAlong(m, along);
+    float alongScale = ScaleAlong(toWorld, along);
     // The larger of the two scales across, with one square root.
-    glm::vec3 first(m[(along + 1) % 3]);
-    glm::vec3 second(m[(along + 2) % 3]);
+    glm::vec3 first(toWorld[(along + 1) % 3]);
+    glm::vec3 second(toWorld[(along + 2) % 3]);
     float across = std::sqrt(std::max(glm::dot(first, first), glm::dot(second, second)));
-    WorldShape shape;
-    shape.kind = ShapeKind::Capsule;
-    shape.center = WorldPoint(m, _center);
-    shape.radius = std::abs(_radius) * across;
-    float half = std::max(0.5f * std::abs(_height) * alongScale - shape.radius, 0.0f);
+    RoundShape round;
+    round.center = WorldPoint(toWorld, _center);
+    round.radius = std::abs(_radius) * across;
+    float half = std::max(0.5f * std::abs(_height) * alongScale - round.radius, 0.0f);
     if (alongScale > 0.0f) {
-        shape.halfSegment = glm::vec3(m[along]) * (half / alongScale);
+        round.halfSegment = glm::vec3(toWorld[along]) * (half / alongScale);
     }
-    return shape;
+    round.reach = (round.radius + half) * REACH_MARGIN;
+    return round;
+}
+
+WorldShape CapsuleCollider::WorldShapeAt(const glm::mat4& toWorld) const {
+    return ShapeOf(ShapeKind::Capsule, RoundShapeAt(toWorld));
 }
 
 BoxCollider::BoxCollider(const BoxColliderDef& def)
-    : Collider(def.isTrigger), _center(def.center), _size(def.size) {}
+    : Collider(ShapeKind::Box, def.isTrigger), _center(def.center), _size(def.size) {}
 
-WorldShape BoxCollider::worldShape() const {
-    const glm::mat4& m = transform().localToWorldMatrix();
+WorldShape BoxCollider::WorldShapeAt(const glm::mat4& toWorld) const {
     WorldShape shape;
     shape.kind = ShapeKind::Box;
-    shape.center = WorldPoint(m, _center);
+    shape.center = WorldPoint(toWorld, _center);
     for (int i = 0; i < 3; ++i) {
-        float scale = ScaleAlong(m, i);
+        float scale = ScaleAlong(toWorld, i);
         if (scale > 0.0f) {
-            shape.axes[i] = glm::vec3(m[i]) / scale;
+            shape.axes[i] = glm::vec3(toWorld[i]) / scale;
         }
         shape.halfExtents[i] = 0.5f * std::abs(_size[i]) * scale;
     }
     return shape;
+}
+
+RoundShape BoxCollider::RoundShapeAt(const glm::mat4& toWorld) const {
+    return RoundShapeOf(WorldShapeAt(toWorld));
 }
 
 } // namespace engine

@@ -27,16 +27,23 @@ public:
     /// The body this collider moves with (the nearest Rigidbody on its object or an ancestor), or nullptr.
     [[nodiscard]] Rigidbody* attachedRigidbody() const;
     /// The shape where the object stands now, in world units (the object's scale applied).
-    [[nodiscard]] virtual WorldShape worldShape() const = 0;
+    [[nodiscard]] WorldShape worldShape() const;
 
     void OnEnable() override;
     void OnDisable() override;
 
 protected:
-    explicit Collider(bool isTrigger) : _isTrigger(isTrigger) {}
+    Collider(ShapeKind kind, bool isTrigger) : _kind(kind), _isTrigger(isTrigger) {}
 
 private:
     friend class PhysicsWorld;
+
+    /// The shape for an object whose world matrix is `toWorld`.
+    [[nodiscard]] virtual WorldShape WorldShapeAt(const glm::mat4& toWorld) const = 0;
+    /// The same as a RoundShape (a box as its bounding sphere): what the pair search reads each step.
+    [[nodiscard]] virtual RoundShape RoundShapeAt(const glm::mat4& toWorld) const = 0;
+
+    ShapeKind _kind;
 
     PhysicsWorld* _world = nullptr;
     Rigidbody* _attachedBody = nullptr;
@@ -61,9 +68,10 @@ public:
     [[nodiscard]] float radius() const { return _radius; }
     void set_radius(float radius) { _radius = radius; }
 
-    [[nodiscard]] WorldShape worldShape() const override;
-
 private:
+    [[nodiscard]] WorldShape WorldShapeAt(const glm::mat4& toWorld) const override;
+    [[nodiscard]] RoundShape RoundShapeAt(const glm::mat4& toWorld) const override;
+
     glm::vec3 _center;
     float _radius;
 };
@@ -96,9 +104,10 @@ public:
     [[nodiscard]] CapsuleAxis axis() const { return _axis; }
     void set_axis(CapsuleAxis axis) { _axis = axis; }
 
-    [[nodiscard]] WorldShape worldShape() const override;
-
 private:
+    [[nodiscard]] WorldShape WorldShapeAt(const glm::mat4& toWorld) const override;
+    [[nodiscard]] RoundShape RoundShapeAt(const glm::mat4& toWorld) const override;
+
     glm::vec3 _center;
     float _radius;
     float _height;
@@ -122,9 +131,10 @@ public:
     [[nodiscard]] glm::vec3 size() const { return _size; }
     void set_size(glm::vec3 size) { _size = size; }
 
-    [[nodiscard]] WorldShape worldShape() const override;
-
 private:
+    [[nodiscard]] WorldShape WorldShapeAt(const glm::mat4& toWorld) const override;
+    [[nodiscard]] RoundShape RoundShapeAt(const glm::mat4& toWorld) const override;
+
     glm::vec3 _center;
     glm::vec3 _size;
 };

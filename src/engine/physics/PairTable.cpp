@@ -53,35 +53,40 @@ void PairTable::Replace(std::vector<std::uint64_t>& found, std::vector<std::uint
     began.clear();
     ended.clear();
     SortKeys(found, _scratch, _counts);
-    _merged.clear();
-    auto old = _entries.begin();
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        std::uint64_t key = found[i];
-        if (i > 0 && key == found[i - 1]) {
+    // Written through a pointer into room for every key: the loop runs once per pair of a big school, and
+    // a growth check per entry costs as much as the copy.
+    _merged.resize(found.size());
+    Entry* const merged = _merged.data();
+    Entry* out = merged;
+    const Entry* old = _entries.data();
+    const Entry* const oldEnd = old + _entries.size();
+    for (std::uint64_t key : found) {
+        // Every distinct key writes one entry, so a repeat matches the last one written.
+        if (out != merged && out[-1].key == key) {
             continue;
         }
-        for (; old != _entries.end() && old->key < key; ++old) {
+        for (; old != oldEnd && old->key < key; ++old) {
             if (old->live) {
                 ended.push_back(*old);
             }
         }
-        // An erased entry with this key was a pair that ended since the last step: it begins anew.
-        bool stays = old != _entries.end() && old->key == key && old->live;
-        if (old != _entries.end() && old->key == key) {
+        if (old != oldEnd && old->key == key) {
+            if (old->live) {
+                *out++ = *old++;
+                continue;
+            }
+            // An erased entry with this key was a pair that ended since the last step: it begins anew.
             ++old;
         }
-        if (stays) {
-            _merged.push_back(*(old - 1));
-        } else {
-            began.push_back(static_cast<std::uint32_t>(_merged.size()));
-            _merged.push_back(Entry{key, 0, true});
-        }
+        began.push_back(static_cast<std::uint32_t>(out - merged));
+        *out++ = Entry{key, 0, true};
     }
-    for (; old != _entries.end(); ++old) {
+    for (; old != oldEnd; ++old) {
         if (old->live) {
             ended.push_back(*old);
         }
     }
+    _merged.resize(static_cast<std::size_t>(out - merged));
     std::swap(_entries, _merged);
     _live = _entries.size();
 }

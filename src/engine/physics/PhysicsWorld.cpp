@@ -17,14 +17,18 @@ bool InMask(std::uint32_t layerMask, int layer) {
 }
 
 // Trigger calls go in the order their colliders were enabled: by the earlier side, then by the later.
-constexpr auto EVENT_ORDER = [](const auto& a, const auto& b) {
-    return a.firstSerial != b.firstSerial ? a.firstSerial < b.firstSerial : a.secondSerial < b.secondSerial;
-};
+// Slots are mostly handed out in that order too, so the lists, made in order of slots, often need no sort.
+template <typename Event>
+void SortEvents(std::vector<Event>& events) {
+    constexpr auto BY_ORDER = [](const auto& a, const auto& b) { return a.order < b.order; };
+    if (!std::is_sorted(events.begin(), events.end(), BY_ORDER)) {
+        std::sort(events.begin(), events.end(), BY_ORDER);
+    }
+}
 
-// Every component of the collider's object hears about `other`, disabled ones included. Callbacks may add
+// Every component of the object hears about `other`, disabled ones included. Callbacks may add
 // components, so the list is walked by index.
-void Tell(Collider& self, Collider& other, bool enter) {
-    GameObject& object = self.gameObject();
+void Tell(GameObject& object, Collider& other, bool enter) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& component = *object.components()[i];
         if (enter) {
@@ -88,10 +92,15 @@ void PhysicsWorld::AddCollider(Collider& collider) {
         slot = static_cast<std::uint32_t>(_colliders.size());
         _colliders.emplace_back();
     }
-    _colliders[slot] = ColliderRecord{&collider, _nextSerial++, 0};
     collider._world = this;
     collider._slot = slot;
     collider._attachedBody = FindBody(collider.gameObject());
+    _colliders[slot] = ColliderRecord{.collider = &collider,
+                                      .object = &collider.gameObject(),
+                                      .serial = _nextSerial++,
+                                      .pairCount = 0,
+                                      .group = GroupOf(collider._attachedBody),
+                                      .box = collider._kind == ShapeKind::Box};
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -125,6 +134,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     _attachmentsDirty = true;
 }
 
+std::uint32_t PhysicsWorld::GroupOf(const Rigidbody* body) {
+    // Group 0 stands for colliders without a body.
+    return body != nullptr ? body->_group : 0;
+}
+
 Rigidbody* PhysicsWorld::FindBody(const GameObject& object) const {
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
         for (const auto& component : t->gameObject().components()) {
@@ -144,7 +158,8 @@ void PhysicsWorld::ResolveAttachments() {
     _attachmentsDirty = false;
     for (ColliderRecord& record : _colliders) {
         if (record.collider != nullptr) {
-            record.collider->_attachedBody = FindBody(record.collider->gameObject());
+            record.collider->_attachedBody = FindBody(*record.object);
+            record.group = GroupOf(record.collider->_attachedBody);
         }
     }
 }
@@ -165,24 +180,27 @@ void PhysicsWorld::FindOverlaps() {
     _proxyBoxes.clear();
     _boxes.clear();
     for (std::uint32_t slot = 0; slot < _colliders.size(); ++slot) {
-        Collider* collider = _colliders[slot].collider;
-        if (collider == nullptr) {
+        const ColliderRecord& record = _colliders[slot];
+        if (record.collider == nullptr) {
             continue;
         }
-        WorldShape shape = collider->worldShape();
-        bool box = shape.kind == ShapeKind::Box;
-        _proxies.push_back(BroadphaseProxy{
-            .shape = RoundShapeOf(shape),
-            .group = collider->_attachedBody != nullptr ? collider->_attachedBody->_group : 0,
-            .layer = static_cast<std::uint8_t>(collider->layer()),
-            .trigger = collider->_isTrigger,
-            .box = box,
-        });
-        _proxySlots.push_back(slot);
-        _proxyBoxes.push_back(box ? static_cast<std::uint32_t>(_boxes.size()) : 0);
-        if (box) {
-            _boxes.push_back(shape);
+        const glm::mat4& toWorld = record.object->transform().localToWorldMatrix();
+        BroadphaseProxy proxy{
+            .shape = {},
+            .group = record.group,
+            .layer = static_cast<std::uint8_t>(record.object->layer() & 31),
+            .trigger = record.collider->_isTrigger,
+            .box = record.box,
+        };
+        _proxyBoxes.push_back(record.box ? static_cast<std::uint32_t>(_boxes.size()) : 0);
+        if (record.box) {
+            const WorldShape& box = _boxes.emplace_back(record.collider->WorldShapeAt(toWorld));
+            proxy.shape = RoundShapeOf(box);
+        } else {
+            proxy.shape = record.collider->RoundShapeAt(toWorld);
         }
+        _proxies.push_back(proxy);
+        _proxySlots.push_back(slot);
     }
     _found.clear();
     Broadphase::Pairs pairs = _broadphase.FindPairs(_proxies, _layers);
@@ -221,8 +239,8 @@ void PhysicsWorld::UpdatePairs() {
         --_colliders[PairTable::Lower(entry.key)].pairCount;
         --_colliders[PairTable::Higher(entry.key)].pairCount;
     }
-    std::sort(_exits.begin(), _exits.end(), EVENT_ORDER);
-    std::sort(_enters.begin(), _enters.end(), EVENT_ORDER);
+    SortEvents(_exits);
+    SortEvents(_enters);
 }
 
 PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint32_t entry,
@@ -232,12 +250,13 @@ PhysicsWorld::TriggerEvent PhysicsWorld::MakeEvent(std::uint64_t key, std::uint3
     bool lowerFirst = lower.serial < higher.serial;
     const ColliderRecord& first = lowerFirst ? lower : higher;
     const ColliderRecord& second = lowerFirst ? higher : lower;
-    return TriggerEvent{.key = key,
-                        .entry = entry,
+    return TriggerEvent{.order = std::uint64_t{first.serial} << 32 | second.serial,
+                        .key = key,
                         .first = first.collider,
                         .second = second.collider,
-                        .firstSerial = first.serial,
-                        .secondSerial = second.serial,
+                        .firstObject = first.object,
+                        .secondObject = second.object,
+                        .entry = entry,
                         .firstBit = lowerFirst ? PairTable::LOWER_TOLD : PairTable::HIGHER_TOLD,
                         .secondBit = lowerFirst ? PairTable::HIGHER_TOLD : PairTable::LOWER_TOLD,
                         .delivered = delivered};
@@ -254,10 +273,10 @@ void PhysicsWorld::DeliverEvents() {
     // pointers in the events stay valid even when a callback disables their colliders.
     for (const TriggerEvent& event : _exits) {
         if ((event.delivered & event.firstBit) != 0) {
-            Tell(*event.first, *event.second, false);
+            Tell(*event.firstObject, *event.second, false);
         }
         if ((event.delivered & event.secondBit) != 0) {
-            Tell(*event.second, *event.first, false);
+            Tell(*event.secondObject, *event.first, false);
         }
     }
     for (const TriggerEvent& event : _enters) {
@@ -267,12 +286,12 @@ void PhysicsWorld::DeliverEvents() {
             continue;
         }
         _pairs.entries()[event.entry].delivered |= event.firstBit;
-        Tell(*event.first, *event.second, true);
+        Tell(*event.firstObject, *event.second, true);
         if (!PairStands(event)) {
             continue;
         }
         _pairs.entries()[event.entry].delivered |= event.secondBit;
-        Tell(*event.second, *event.first, true);
+        Tell(*event.secondObject, *event.first, true);
     }
     _delivering = false;
     _freeSlots.insert(_freeSlots.end(), _slotsFreedWhileDelivering.begin(), _slotsFreedWhileDelivering.end());
@@ -294,13 +313,13 @@ void PhysicsWorld::EndPairsOf(std::uint32_t slot) {
         --_colliders[PairTable::Higher(entry.key)].pairCount;
         _pairs.Erase(entry);
     }
-    std::sort(ended.begin(), ended.end(), EVENT_ORDER);
+    SortEvents(ended);
     for (const TriggerEvent& event : ended) {
         if ((event.delivered & event.firstBit) != 0) {
-            Tell(*event.first, *event.second, false);
+            Tell(*event.firstObject, *event.second, false);
         }
         if ((event.delivered & event.secondBit) != 0) {
-            Tell(*event.second, *event.first, false);
+            Tell(*event.secondObject, *event.first, false);
         }
     }
 }

@@ -91,18 +91,25 @@ private:
     friend class Collider;
     friend class Rigidbody;
 
+    /// What a step reads of each collider, held together so that gathering the shapes chases few
+    /// pointers. Only what never changes while the collider is enabled, or what the world itself sets,
+    /// is kept here: layer, trigger flag and shape values are read from their owners at every step.
     struct ColliderRecord {
         Collider* collider = nullptr;
+        GameObject* object = nullptr;
         std::uint32_t serial = 0; // order of enabling; decides the order of calls
         std::uint32_t pairCount = 0;
+        std::uint32_t group = 0; // the attached body's group, 0 without a body
+        bool box = false;
     };
     struct TriggerEvent {
+        std::uint64_t order; // the first side's serial, then the second's: calls go in this order
         std::uint64_t key;
-        std::uint32_t entry; // position in the pair table (enter events)
-        Collider* first;     // enabled earlier
+        Collider* first; // enabled earlier
         Collider* second;
-        std::uint32_t firstSerial;
-        std::uint32_t secondSerial;
+        GameObject* firstObject;
+        GameObject* secondObject;
+        std::uint32_t entry;   // position in the pair table (enter events)
         std::uint8_t firstBit; // PairTable bit of the first side
         std::uint8_t secondBit;
         std::uint8_t delivered;
@@ -114,6 +121,7 @@ private:
     void RemoveBody(Rigidbody& body);
     void ResolveAttachments();
     [[nodiscard]] Rigidbody* FindBody(const GameObject& object) const;
+    [[nodiscard]] static std::uint32_t GroupOf(const Rigidbody* body);
     void Detach();
 
     void FindOverlaps();

@@ -14,8 +14,13 @@ float SquaredLength(glm::vec3 v) {
 }
 
 float PointBoxDistanceSquared(glm::vec3 local, glm::vec3 halfExtents) {
-    glm::vec3 outside = glm::max(glm::abs(local) - halfExtents, glm::vec3(0.0f));
-    return SquaredLength(outside);
+    // Per component with std::abs and std::max, which compile to masks; glm's abs branches on the sign.
+    float distance2 = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        float outside = std::max(std::abs(local[i]) - halfExtents[i], 0.0f);
+        distance2 += outside * outside;
+    }
+    return distance2;
 }
 
 bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
@@ -66,6 +71,18 @@ bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
 } // namespace
 
 bool RoundShapeBoxOverlap(const RoundShape& round, const WorldShape& box) {
+    // Most shapes that meet a box (a fish in its tank) lie well inside it or well outside: the centre
+    // settles those. The centre lies on the shape, and the whole shape lies within `reach` of it.
+    glm::vec3 offset = round.center - box.center;
+    glm::vec3 local(glm::dot(offset, box.axes[0]), glm::dot(offset, box.axes[1]),
+                    glm::dot(offset, box.axes[2]));
+    float centerDistance2 = PointBoxDistanceSquared(local, box.halfExtents);
+    if (centerDistance2 == 0.0f) {
+        return true;
+    }
+    if (centerDistance2 > round.reach * round.reach) {
+        return false;
+    }
     float distance2 =
         SegmentBoxDistanceSquared(round.center - round.halfSegment, round.center + round.halfSegment,
                                   box.center, box.axes, box.halfExtents);

@@ -155,6 +155,25 @@ TEST_F(RandomShapes, SegmentBoxDistanceMatchesSampling) {
     }
 }
 
+// Round shapes inside, across and outside a box: the answer must be the exact distance's, however the
+// shape lies (centre inside, shape crossing a face, centre outside but near, far away).
+TEST_F(RandomShapes, RoundShapeBoxOverlapMatchesTheExactDistance) {
+    int overlapsSeen = 0;
+    for (int trial = 0; trial < 2000; ++trial) {
+        WorldShape box =
+            Box(Point(0.3f), {Uniform(0.05f, 0.6f), Uniform(0.05f, 0.6f), Uniform(0.05f, 0.6f)}, Rotation());
+        glm::vec3 a = Point(0.8f);
+        glm::vec3 b = trial % 3 == 0 ? a : a + Point(0.4f);
+        WorldShape shape = Capsule(a, b, Uniform(0.0f, 0.3f));
+        float exact2 = engine::SegmentBoxDistanceSquared(a, b, box.center, box.axes, box.halfExtents);
+        bool overlap = exact2 <= shape.radius * shape.radius;
+        overlapsSeen += overlap ? 1 : 0;
+        EXPECT_EQ(engine::RoundShapeBoxOverlap(engine::RoundShapeOf(shape), box), overlap) << trial;
+    }
+    EXPECT_GT(overlapsSeen, 400);
+    EXPECT_LT(overlapsSeen, 1600);
+}
+
 TEST_F(RandomShapes, BoxSeparationAgreesWithSampledPoints) {
     // Points of one box found inside the other prove an overlap; separated boxes must have none.
     int overlapsSeen = 0;

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSceneTest.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -306,6 +307,54 @@ TEST_F(TriggerTest, SizeAndCentreChangesApplyAtTheNextStep) {
     box.set_center({0, 0.5f, 0});
     Step();
     EXPECT_EQ(TakeLog(), (Log{"tank enter a", "a enter tank"}));
+}
+
+TEST_F(TriggerTest, CallsFollowTheOrderOfEnablingWhenPlacesAreReused) {
+    engine::GameObject& old = Object("old", {9, 0, 0});
+    old.AddComponent<engine::SphereCollider>();
+    engine::GameObject& t = Object("t", {0, 0, 0});
+    t.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.useGravity = false});
+    t.AddComponent<engine::SphereCollider>(engine::SphereColliderDef{.isTrigger = true});
+    Object("b", {0.5f, 0, 0}).AddComponent<engine::SphereCollider>();
+    // The late collider takes the place the old one left, before every other collider's.
+    ColliderOf(old).set_enabled(false);
+    Object("late", {-0.5f, 0, 0}).AddComponent<engine::SphereCollider>();
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"t enter b", "b enter t", "t enter late", "late enter t"}));
+    Body(t).MovePosition({0, 5, 0});
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"t exit b", "b exit t", "t exit late", "late exit t"}));
+}
+
+// The world keeps what it reads of each collider close at hand; none of these changes may go unseen.
+TEST_F(TriggerTest, LayerTriggerAndBodyChangesApplyAtTheNextStep) {
+    engine::GameObject& a = Object("a", {0, 0, 0});
+    a.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.useGravity = false});
+    a.AddComponent<engine::SphereCollider>(engine::SphereColliderDef{.radius = 0.1f, .isTrigger = true});
+    engine::GameObject& b = Object("b", {0.1f, 0, 0});
+    b.AddComponent<engine::SphereCollider>(engine::SphereColliderDef{.radius = 0.1f});
+    world.SetLayersMeet(0, 5, false);
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"a enter b", "b enter a"}));
+
+    struct Change {
+        const char* what;
+        std::function<void(bool)> apply; // true: the pair can no longer stand; false: back as it was
+    };
+    const Change changes[] = {
+        {"layer", [&](bool apart) { b.set_layer(apart ? 5 : 0); }},
+        {"trigger flag", [&](bool apart) { ColliderOf(a).set_isTrigger(!apart); }},
+        {"body", [&](bool apart) { Body(a).set_enabled(!apart); }},
+    };
+    for (const Change& change : changes) {
+        change.apply(true);
+        EXPECT_TRUE(log.empty()) << change.what;
+        Step();
+        EXPECT_EQ(TakeLog(), (Log{"a exit b", "b exit a"})) << change.what;
+        change.apply(false);
+        Step();
+        EXPECT_EQ(TakeLog(), (Log{"a enter b", "b enter a"})) << change.what;
+    }
 }
 
 TEST_F(TriggerTest, ScaleGrowsTheVolumes) {
