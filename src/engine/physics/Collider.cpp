@@ -20,10 +20,6 @@ glm::vec3 WorldPoint(const glm::mat4& m, glm::vec3 local) {
     return glm::vec3(m * glm::vec4(local, 1.0f));
 }
 
-// A round shape's reach is rounded up by ten parts in a million, as RoundShapeOf rounds it, so that the
-// bound never misses a pair that the exact test, working from the same values, finds touching.
-constexpr float REACH_MARGIN = 1.0f + 1e-5f;
-
 WorldShape ShapeOf(ShapeKind kind, const RoundShape& round) {
     WorldShape shape;
     shape.kind = kind;

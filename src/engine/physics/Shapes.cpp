@@ -90,13 +90,10 @@ bool RoundShapeBoxOverlap(const RoundShape& round, const WorldShape& box) {
 }
 
 RoundShape RoundShapeOf(const WorldShape& shape) {
-    // Rounded up by ten parts in a million, so that the bound never misses a pair that the exact test,
-    // working from the same values, finds touching.
-    constexpr float MARGIN = 1.0f + 1e-5f;
     RoundShape round;
     round.center = shape.center;
     if (shape.kind == ShapeKind::Box) {
-        round.radius = std::sqrt(SquaredLength(shape.halfExtents)) * MARGIN;
+        round.radius = std::sqrt(SquaredLength(shape.halfExtents)) * REACH_MARGIN;
         round.reach = round.radius;
         return round;
     }
@@ -104,7 +101,7 @@ RoundShape RoundShapeOf(const WorldShape& shape) {
     if (shape.kind == ShapeKind::Capsule) {
         round.halfSegment = shape.halfSegment;
     }
-    round.reach = (shape.radius + std::sqrt(SquaredLength(round.halfSegment))) * MARGIN;
+    round.reach = (shape.radius + std::sqrt(SquaredLength(round.halfSegment))) * REACH_MARGIN;
     return round;
 }
 

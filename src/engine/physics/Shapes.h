@@ -31,6 +31,10 @@ struct RoundShape {
     float radius = 0.0f;
 };
 
+/// How much a RoundShape's reach is rounded up (ten parts in a million), so that the bound never misses a
+/// pair that the exact test, working from the same values, finds touching.
+inline constexpr float REACH_MARGIN = 1.0f + 1e-5f;
+
 /// A sphere or capsule as a RoundShape; a box as its bounding sphere (a sphere of radius `reach`).
 [[nodiscard]] RoundShape RoundShapeOf(const WorldShape& shape);
 
