@@ -1,6 +1,7 @@
 #include "engine/physics/Broadphase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -16,11 +17,14 @@ constexpr std::uint32_t LEFT_OUT = ~std::uint32_t{0};
 constexpr int CELL_BITS = 21;
 constexpr float CELL_LIMIT = static_cast<float>((1 << (CELL_BITS - 1)) - 1);
 
+// The binary exponent of `reach`, read from its bits: every reach past MIN_CELL is a normal number, for
+// which this is what std::ilogb gives, without a call into the maths library per proxy.
 int SizeClass(float reach) {
     if (!(reach > MIN_CELL)) {
         return 0;
     }
-    return std::clamp(std::ilogb(reach) + SIZE_CLASSES / 2, 0, SIZE_CLASSES - 1);
+    int exponent = static_cast<int>(std::bit_cast<std::uint32_t>(reach) >> 23) - 127;
+    return std::clamp(exponent + SIZE_CLASSES / 2, 0, SIZE_CLASSES - 1);
 }
 
 int CellOf(float coordinate, float inverseCell) {
@@ -78,8 +82,12 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
     auto count = static_cast<std::uint32_t>(proxies.size());
     _overlappingCount = 0;
     _candidateCount = 0;
+    // Only the keys of the last call's bins are in use: clearing those beats refilling the whole table.
+    _binOfKey.resize(static_cast<std::size_t>(LayerMatrix::LAYER_COUNT) * 4 * SIZE_CLASSES, -1);
+    for (const Bin& bin : _bins) {
+        _binOfKey[bin.key] = -1;
+    }
     _bins.clear();
-    _binOfKey.assign(static_cast<std::size_t>(LayerMatrix::LAYER_COUNT) * 4 * SIZE_CLASSES, -1);
     _binOfProxy.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const BroadphaseProxy& proxy = proxies[i];
@@ -92,11 +100,11 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
         }
         int layer = proxy.layer & 31;
         int kind = (layer * 2 + (proxy.trigger ? 1 : 0)) * 2 + (proxy.box ? 1 : 0);
-        int& binIndex =
-            _binOfKey[static_cast<std::size_t>(kind * SIZE_CLASSES + SizeClass(proxy.shape.reach))];
+        auto key = static_cast<std::uint32_t>(kind * SIZE_CLASSES + SizeClass(proxy.shape.reach));
+        int& binIndex = _binOfKey[key];
         if (binIndex < 0) {
             binIndex = static_cast<int>(_bins.size());
-            _bins.push_back(Bin{.layer = layer, .trigger = proxy.trigger, .box = proxy.box});
+            _bins.push_back(Bin{.key = key, .layer = layer, .trigger = proxy.trigger, .box = proxy.box});
         }
         Bin& bin = _bins[static_cast<std::size_t>(binIndex)];
         ++bin.count;
@@ -368,7 +376,7 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
     }
 }
 
-void Broadphase::Decide(const RoundShape& shape, EntryInfo self, const Layout& into, std::uint32_t found,
+void Broadphase::Decide(RoundShape shape, EntryInfo self, const Layout& into, std::uint32_t found,
                         bool boxes) {
     std::vector<ProxyPair>& pairs = boxes ? _candidates : _overlapping;
     std::size_t& count = boxes ? _candidateCount : _overlappingCount;
@@ -381,9 +389,10 @@ void Broadphase::Decide(const RoundShape& shape, EntryInfo self, const Layout& i
     for (std::uint32_t i = 0; i < found; ++i) {
         std::uint32_t e = _near[i];
         const EntryInfo& other = into.infos[e];
-        out[kept] = self.proxy < other.proxy ? ProxyPair{self.proxy, other.proxy}
-                                             : ProxyPair{other.proxy, self.proxy};
-        bool pair = other.group != self.group && (boxes || RoundShapesOverlap(shape, into.shapes[e]));
+        // Which of the two comes first is a coin toss, so they are swapped by a mask, not a branch.
+        std::uint32_t swap = (self.proxy ^ other.proxy) & (0u - (self.proxy > other.proxy ? 1u : 0u));
+        out[kept] = ProxyPair{self.proxy ^ swap, other.proxy ^ swap};
+        bool pair = (other.group != self.group) & (boxes | RoundShapesOverlap(shape, into.shapes[e]));
         kept += pair ? 1 : 0;
     }
     count = kept;

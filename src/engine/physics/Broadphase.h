@@ -58,6 +58,7 @@ public:
 
 private:
     struct Bin {
+        std::uint32_t key = 0; // its place in _binOfKey
         int layer = 0;
         bool trigger = false;
         bool box = false;
@@ -122,7 +123,7 @@ private:
               std::span<const BroadphaseProxy> proxies);
     void Sweep(const Layout& walked, const Column& column, const Layout& into, float lookedReach,
                float walkerReach, bool sameBin, bool boxes);
-    void Decide(const RoundShape& shape, EntryInfo self, const Layout& into, std::uint32_t found, bool boxes);
+    void Decide(RoundShape shape, EntryInfo self, const Layout& into, std::uint32_t found, bool boxes);
 
     std::vector<Bin> _bins;
     std::vector<Job> _jobs;
