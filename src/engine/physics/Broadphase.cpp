@@ -363,12 +363,12 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
         std::uint32_t found =
             sameBin ? GatherNear(shape, shapes, heights, w + 1, column.end, -INFINITY, top, near).found : 0;
         for (Neighbour& neighbour : _neighbours) {
-            if (neighbour.x < range.lowX || neighbour.x > range.highX || neighbour.y < range.lowY ||
-                neighbour.y > range.highY) {
-                continue;
-            }
-            Gathered gathered = GatherNear(shape, shapes, heights, neighbour.cursor, neighbour.end, bottom,
-                                           top, near + found);
+            // A column out of this walker's reach gets an empty run rather than a branch of its own.
+            bool inRange = (neighbour.x >= range.lowX) & (neighbour.x <= range.highX) &
+                           (neighbour.y >= range.lowY) & (neighbour.y <= range.highY);
+            std::uint32_t end = inRange ? neighbour.end : neighbour.cursor;
+            Gathered gathered =
+                GatherNear(shape, shapes, heights, neighbour.cursor, end, bottom, top, near + found);
             found += gathered.found;
             neighbour.cursor += gathered.below;
         }
