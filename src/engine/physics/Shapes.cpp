@@ -106,6 +106,42 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
     return RoundShapesOverlap(RoundShapeOf(a), RoundShapeOf(b));
 }
 
+float SegmentSegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2) {
+    glm::vec3 d1 = q1 - p1;
+    glm::vec3 d2 = q2 - p2;
+    glm::vec3 r = p1 - p2;
+    float a = SquaredLength(d1);
+    float e = SquaredLength(d2);
+    float f = glm::dot(d2, r);
+    float s = 0.0f;
+    float t = 0.0f;
+    if (a <= EPSILON && e <= EPSILON) {
+        return SquaredLength(r);
+    }
+    if (a <= EPSILON) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        float c = glm::dot(d1, r);
+        if (e <= EPSILON) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            float b = glm::dot(d1, d2);
+            float denominator = a * e - b * b;
+            // Parallel segments: any s gives the same line distance; the clamps below find the ends.
+            s = denominator > 1e-7f * a * e ? std::clamp((b * f - c * e) / denominator, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return SquaredLength((p1 + d1 * s) - (p2 + d2 * t));
+}
+
 float SegmentBoxDistanceSquared(glm::vec3 a, glm::vec3 b, glm::vec3 center, const glm::mat3& axes,
                                 glm::vec3 halfExtents) {
     glm::mat3 toLocal = glm::transpose(axes);

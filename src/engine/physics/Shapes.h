@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
 
@@ -45,45 +44,8 @@ struct RoundShape {
     return glm::dot(away, away);
 }
 
-/// Squared distance between the segments p1-q1 and p2-q2 (either may be a single point). Inline: the
-/// pair search calls it for most pairs of capsules whose bounds touch.
-[[nodiscard]] inline float SegmentSegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2,
-                                                         glm::vec3 q2) {
-    glm::vec3 d1 = q1 - p1;
-    glm::vec3 d2 = q2 - p2;
-    glm::vec3 r = p1 - p2;
-    float a = glm::dot(d1, d1);
-    float e = glm::dot(d2, d2);
-    float f = glm::dot(d2, r);
-    float s = 0.0f;
-    float t = 0.0f;
-    if (a <= 1e-12f && e <= 1e-12f) {
-        return glm::dot(r, r);
-    }
-    if (a <= 1e-12f) {
-        t = std::clamp(f / e, 0.0f, 1.0f);
-    } else {
-        float c = glm::dot(d1, r);
-        if (e <= 1e-12f) {
-            s = std::clamp(-c / a, 0.0f, 1.0f);
-        } else {
-            float b = glm::dot(d1, d2);
-            float denominator = a * e - b * b;
-            // Parallel segments: any s gives the same line distance; the clamps below find the ends.
-            s = denominator > 1e-7f * a * e ? std::clamp((b * f - c * e) / denominator, 0.0f, 1.0f) : 0.0f;
-            t = (b * s + f) / e;
-            if (t < 0.0f) {
-                t = 0.0f;
-                s = std::clamp(-c / a, 0.0f, 1.0f);
-            } else if (t > 1.0f) {
-                t = 1.0f;
-                s = std::clamp((b - c) / a, 0.0f, 1.0f);
-            }
-        }
-    }
-    glm::vec3 between = (p1 + d1 * s) - (p2 + d2 * t);
-    return glm::dot(between, between);
-}
+/// Squared distance between the segments p1-q1 and p2-q2 (either may be a single point).
+[[nodiscard]] float SegmentSegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2);
 
 /// True when the sphere around `point` of `radius` touches or overlaps `round` (a sphere or capsule; a
 /// shared surface point counts). One closed form serves both, with neither a division nor a branch: with
