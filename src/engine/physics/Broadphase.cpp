@@ -11,7 +11,6 @@ namespace {
 constexpr int SIZE_CLASSES = 64;
 constexpr float MIN_CELL = 1e-4f;
 constexpr std::uint32_t SMALL_BIN = 4;
-constexpr std::uint32_t LEFT_OUT = ~std::uint32_t{0};
 // Columns beyond the range of the stored 21-bit coordinates are clamped together; their shapes are still
 // compared exactly, and storing and looking up clamp alike.
 constexpr int CELL_BITS = 21;
@@ -88,14 +87,12 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
         _binOfKey[bin.key] = -1;
     }
     _bins.clear();
-    _binOfProxy.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const BroadphaseProxy& proxy = proxies[i];
         // A shape with no place (not a finite number) meets nothing; left in, it would break the order
         // the columns are sorted by.
         const glm::vec3& center = proxy.shape.center;
         if (!std::isfinite(center.x + center.y + center.z + proxy.shape.reach)) {
-            _binOfProxy[i] = LEFT_OUT;
             continue;
         }
         int layer = proxy.layer & 31;
@@ -105,26 +102,19 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
         if (binIndex < 0) {
             binIndex = static_cast<int>(_bins.size());
             _bins.push_back(Bin{.key = key, .layer = layer, .trigger = proxy.trigger, .box = proxy.box});
+            if (_binMembers.size() < _bins.size()) {
+                _binMembers.emplace_back();
+            }
+            _binMembers[static_cast<std::size_t>(binIndex)].clear();
         }
         Bin& bin = _bins[static_cast<std::size_t>(binIndex)];
         ++bin.count;
         bin.maxReach = std::max(bin.maxReach, proxy.shape.reach);
-        _binOfProxy[i] = static_cast<std::uint32_t>(binIndex);
+        _binMembers[static_cast<std::size_t>(binIndex)].push_back(i);
     }
-    std::uint32_t memberTotal = 0;
     std::uint32_t largest = 0;
-    for (Bin& bin : _bins) {
-        bin.memberOffset = memberTotal;
-        memberTotal += bin.count;
+    for (const Bin& bin : _bins) {
         largest = std::max(largest, bin.count);
-        bin.count = 0;
-    }
-    _members.resize(memberTotal);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (_binOfProxy[i] != LEFT_OUT) {
-            Bin& bin = _bins[_binOfProxy[i]];
-            _members[bin.memberOffset + bin.count++] = i;
-        }
     }
     // A walker gathers each entry of the layout it looks into at most once, and writes one past those it
     // keeps.
@@ -153,16 +143,15 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
     for (std::uint32_t b = 0; b < _bins.size(); ++b) {
         const Bin& bin = _bins[b];
         if (bin.looked) {
-            Build(_layouts[b], std::span(_members).subspan(bin.memberOffset, bin.count), proxies,
-                  1.0f / std::max(2.0f * bin.maxReach, MIN_CELL));
+            Build(_layouts[b], _binMembers[b], proxies, 1.0f / std::max(2.0f * bin.maxReach, MIN_CELL));
         }
     }
     if (_walkedLayouts.size() < _jobs.size()) {
         _walkedLayouts.resize(_jobs.size());
     }
     for (std::size_t j = 0; j < _jobs.size(); ++j) {
-        Walk(_bins[_jobs[j].walker], _bins[_jobs[j].looked], _layouts[_jobs[j].looked], _walkedLayouts[j],
-             proxies);
+        Walk(_bins[_jobs[j].walker], _binMembers[_jobs[j].walker], _bins[_jobs[j].looked],
+             _layouts[_jobs[j].looked], _walkedLayouts[j], proxies);
     }
     return {{_overlapping.data(), _overlappingCount}, {_candidates.data(), _candidateCount}};
 }
@@ -284,14 +273,13 @@ const Broadphase::Column* Broadphase::FindColumn(const Layout& layout, int x, in
     }
 }
 
-void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into, Layout& walkedLayout,
-                      std::span<const BroadphaseProxy> proxies) {
+void Broadphase::Walk(const Bin& walker, std::span<const std::uint32_t> members, const Bin& looked,
+                      const Layout& into, Layout& walkedLayout, std::span<const BroadphaseProxy> proxies) {
     bool sameBin = &walker == &looked;
     bool boxes = walker.box || looked.box;
     if (!sameBin && looked.count <= SMALL_BIN) {
         // A bin of a few large shapes (the tank's bounds): testing them all beats visiting their columns.
-        for (std::uint32_t m = 0; m < walker.count; ++m) {
-            std::uint32_t proxy = _members[walker.memberOffset + m];
+        for (std::uint32_t proxy : members) {
             const RoundShape& shape = proxies[proxy].shape;
             Decide(shape, EntryInfo{proxy, proxies[proxy].group}, into,
                    GatherNear(shape, into.shapes.data(), into.heights.data(), 0, into.count, -INFINITY,
@@ -303,8 +291,7 @@ void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into, 
     }
     const Layout* walked = &into;
     if (!sameBin) {
-        Build(walkedLayout, std::span(_members).subspan(walker.memberOffset, walker.count), proxies,
-              into.inverseCell);
+        Build(walkedLayout, members, proxies, into.inverseCell);
         walked = &walkedLayout;
     }
     for (std::uint32_t slot : walked->order) {
