@@ -1,6 +1,7 @@
 #include "engine/physics/Broadphase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -10,17 +11,19 @@ namespace {
 constexpr int SIZE_CLASSES = 64;
 constexpr float MIN_CELL = 1e-4f;
 constexpr std::uint32_t SMALL_BIN = 4;
-constexpr std::uint32_t LEFT_OUT = ~std::uint32_t{0};
 // Columns beyond the range of the stored 21-bit coordinates are clamped together; their shapes are still
 // compared exactly, and storing and looking up clamp alike.
 constexpr int CELL_BITS = 21;
 constexpr float CELL_LIMIT = static_cast<float>((1 << (CELL_BITS - 1)) - 1);
 
+// The binary exponent of `reach`, read from its bits: every reach past MIN_CELL is a normal number, for
+// which this is what std::ilogb gives, without a call into the maths library per proxy.
 int SizeClass(float reach) {
     if (!(reach > MIN_CELL)) {
         return 0;
     }
-    return std::clamp(std::ilogb(reach) + SIZE_CLASSES / 2, 0, SIZE_CLASSES - 1);
+    int exponent = static_cast<int>(std::bit_cast<std::uint32_t>(reach) >> 23) - 127;
+    return std::clamp(exponent + SIZE_CLASSES / 2, 0, SIZE_CLASSES - 1);
 }
 
 int CellOf(float coordinate, float inverseCell) {
@@ -78,45 +81,40 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
     auto count = static_cast<std::uint32_t>(proxies.size());
     _overlappingCount = 0;
     _candidateCount = 0;
+    // Only the keys of the last call's bins are in use: clearing those beats refilling the whole table.
+    _binOfKey.resize(static_cast<std::size_t>(LayerMatrix::LAYER_COUNT) * 4 * SIZE_CLASSES, -1);
+    for (const Bin& bin : _bins) {
+        _binOfKey[bin.key] = -1;
+    }
     _bins.clear();
-    _binOfKey.assign(static_cast<std::size_t>(LayerMatrix::LAYER_COUNT) * 4 * SIZE_CLASSES, -1);
-    _binOfProxy.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const BroadphaseProxy& proxy = proxies[i];
         // A shape with no place (not a finite number) meets nothing; left in, it would break the order
         // the columns are sorted by.
         const glm::vec3& center = proxy.shape.center;
         if (!std::isfinite(center.x + center.y + center.z + proxy.shape.reach)) {
-            _binOfProxy[i] = LEFT_OUT;
             continue;
         }
         int layer = proxy.layer & 31;
         int kind = (layer * 2 + (proxy.trigger ? 1 : 0)) * 2 + (proxy.box ? 1 : 0);
-        int& binIndex =
-            _binOfKey[static_cast<std::size_t>(kind * SIZE_CLASSES + SizeClass(proxy.shape.reach))];
+        auto key = static_cast<std::uint32_t>(kind * SIZE_CLASSES + SizeClass(proxy.shape.reach));
+        int& binIndex = _binOfKey[key];
         if (binIndex < 0) {
             binIndex = static_cast<int>(_bins.size());
-            _bins.push_back(Bin{.layer = layer, .trigger = proxy.trigger, .box = proxy.box});
+            _bins.push_back(Bin{.key = key, .layer = layer, .trigger = proxy.trigger, .box = proxy.box});
+            if (_binMembers.size() < _bins.size()) {
+                _binMembers.emplace_back();
+            }
+            _binMembers[static_cast<std::size_t>(binIndex)].clear();
         }
         Bin& bin = _bins[static_cast<std::size_t>(binIndex)];
         ++bin.count;
         bin.maxReach = std::max(bin.maxReach, proxy.shape.reach);
-        _binOfProxy[i] = static_cast<std::uint32_t>(binIndex);
+        _binMembers[static_cast<std::size_t>(binIndex)].push_back(i);
     }
-    std::uint32_t memberTotal = 0;
     std::uint32_t largest = 0;
-    for (Bin& bin : _bins) {
-        bin.memberOffset = memberTotal;
-        memberTotal += bin.count;
+    for (const Bin& bin : _bins) {
         largest = std::max(largest, bin.count);
-        bin.count = 0;
-    }
-    _members.resize(memberTotal);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (_binOfProxy[i] != LEFT_OUT) {
-            Bin& bin = _bins[_binOfProxy[i]];
-            _members[bin.memberOffset + bin.count++] = i;
-        }
     }
     // A walker gathers each entry of the layout it looks into at most once, and writes one past those it
     // keeps.
@@ -145,16 +143,15 @@ Broadphase::Pairs Broadphase::FindPairs(std::span<const BroadphaseProxy> proxies
     for (std::uint32_t b = 0; b < _bins.size(); ++b) {
         const Bin& bin = _bins[b];
         if (bin.looked) {
-            Build(_layouts[b], std::span(_members).subspan(bin.memberOffset, bin.count), proxies,
-                  1.0f / std::max(2.0f * bin.maxReach, MIN_CELL));
+            Build(_layouts[b], _binMembers[b], proxies, 1.0f / std::max(2.0f * bin.maxReach, MIN_CELL));
         }
     }
     if (_walkedLayouts.size() < _jobs.size()) {
         _walkedLayouts.resize(_jobs.size());
     }
     for (std::size_t j = 0; j < _jobs.size(); ++j) {
-        Walk(_bins[_jobs[j].walker], _bins[_jobs[j].looked], _layouts[_jobs[j].looked], _walkedLayouts[j],
-             proxies);
+        Walk(_bins[_jobs[j].walker], _binMembers[_jobs[j].walker], _bins[_jobs[j].looked],
+             _layouts[_jobs[j].looked], _walkedLayouts[j], proxies);
     }
     return {{_overlapping.data(), _overlappingCount}, {_candidates.data(), _candidateCount}};
 }
@@ -276,14 +273,13 @@ const Broadphase::Column* Broadphase::FindColumn(const Layout& layout, int x, in
     }
 }
 
-void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into, Layout& walkedLayout,
-                      std::span<const BroadphaseProxy> proxies) {
+void Broadphase::Walk(const Bin& walker, std::span<const std::uint32_t> members, const Bin& looked,
+                      const Layout& into, Layout& walkedLayout, std::span<const BroadphaseProxy> proxies) {
     bool sameBin = &walker == &looked;
     bool boxes = walker.box || looked.box;
     if (!sameBin && looked.count <= SMALL_BIN) {
         // A bin of a few large shapes (the tank's bounds): testing them all beats visiting their columns.
-        for (std::uint32_t m = 0; m < walker.count; ++m) {
-            std::uint32_t proxy = _members[walker.memberOffset + m];
+        for (std::uint32_t proxy : members) {
             const RoundShape& shape = proxies[proxy].shape;
             Decide(shape, EntryInfo{proxy, proxies[proxy].group}, into,
                    GatherNear(shape, into.shapes.data(), into.heights.data(), 0, into.count, -INFINITY,
@@ -295,8 +291,7 @@ void Broadphase::Walk(const Bin& walker, const Bin& looked, const Layout& into, 
     }
     const Layout* walked = &into;
     if (!sameBin) {
-        Build(walkedLayout, std::span(_members).subspan(walker.memberOffset, walker.count), proxies,
-              into.inverseCell);
+        Build(walkedLayout, members, proxies, into.inverseCell);
         walked = &walkedLayout;
     }
     for (std::uint32_t slot : walked->order) {
@@ -355,12 +350,12 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
         std::uint32_t found =
             sameBin ? GatherNear(shape, shapes, heights, w + 1, column.end, -INFINITY, top, near).found : 0;
         for (Neighbour& neighbour : _neighbours) {
-            if (neighbour.x < range.lowX || neighbour.x > range.highX || neighbour.y < range.lowY ||
-                neighbour.y > range.highY) {
-                continue;
-            }
-            Gathered gathered = GatherNear(shape, shapes, heights, neighbour.cursor, neighbour.end, bottom,
-                                           top, near + found);
+            // A column out of this walker's reach gets an empty run rather than a branch of its own.
+            bool inRange = (neighbour.x >= range.lowX) & (neighbour.x <= range.highX) &
+                           (neighbour.y >= range.lowY) & (neighbour.y <= range.highY);
+            std::uint32_t end = inRange ? neighbour.end : neighbour.cursor;
+            Gathered gathered =
+                GatherNear(shape, shapes, heights, neighbour.cursor, end, bottom, top, near + found);
             found += gathered.found;
             neighbour.cursor += gathered.below;
         }
@@ -368,7 +363,7 @@ void Broadphase::Sweep(const Layout& walked, const Column& column, const Layout&
     }
 }
 
-void Broadphase::Decide(const RoundShape& shape, EntryInfo self, const Layout& into, std::uint32_t found,
+void Broadphase::Decide(RoundShape shape, EntryInfo self, const Layout& into, std::uint32_t found,
                         bool boxes) {
     std::vector<ProxyPair>& pairs = boxes ? _candidates : _overlapping;
     std::size_t& count = boxes ? _candidateCount : _overlappingCount;
@@ -381,9 +376,10 @@ void Broadphase::Decide(const RoundShape& shape, EntryInfo self, const Layout& i
     for (std::uint32_t i = 0; i < found; ++i) {
         std::uint32_t e = _near[i];
         const EntryInfo& other = into.infos[e];
-        out[kept] = self.proxy < other.proxy ? ProxyPair{self.proxy, other.proxy}
-                                             : ProxyPair{other.proxy, self.proxy};
-        bool pair = other.group != self.group && (boxes || RoundShapesOverlap(shape, into.shapes[e]));
+        // Which of the two comes first is a coin toss, so they are swapped by a mask, not a branch.
+        std::uint32_t swap = (self.proxy ^ other.proxy) & (0u - (self.proxy > other.proxy ? 1u : 0u));
+        out[kept] = ProxyPair{self.proxy ^ swap, other.proxy ^ swap};
+        bool pair = (other.group != self.group) & (boxes | RoundShapesOverlap(shape, into.shapes[e]));
         kept += pair ? 1 : 0;
     }
     count = kept;

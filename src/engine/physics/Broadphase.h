@@ -58,13 +58,13 @@ public:
 
 private:
     struct Bin {
+        std::uint32_t key = 0; // its place in _binOfKey
         int layer = 0;
         bool trigger = false;
         bool box = false;
         bool looked = false; // some bin, maybe itself, looks into it
         std::uint32_t count = 0;
         float maxReach = 0.0f;
-        std::uint32_t memberOffset = 0;
     };
     struct Job {
         std::uint32_t walker;
@@ -118,19 +118,18 @@ private:
                std::span<const BroadphaseProxy> proxies, float inverseCell);
     void SortByHeight(std::uint32_t begin, std::uint32_t end);
     [[nodiscard]] static const Column* FindColumn(const Layout& layout, int x, int y);
-    void Walk(const Bin& walker, const Bin& looked, const Layout& into, Layout& walkedLayout,
-              std::span<const BroadphaseProxy> proxies);
+    void Walk(const Bin& walker, std::span<const std::uint32_t> members, const Bin& looked,
+              const Layout& into, Layout& walkedLayout, std::span<const BroadphaseProxy> proxies);
     void Sweep(const Layout& walked, const Column& column, const Layout& into, float lookedReach,
                float walkerReach, bool sameBin, bool boxes);
-    void Decide(const RoundShape& shape, EntryInfo self, const Layout& into, std::uint32_t found, bool boxes);
+    void Decide(RoundShape shape, EntryInfo self, const Layout& into, std::uint32_t found, bool boxes);
 
     std::vector<Bin> _bins;
     std::vector<Job> _jobs;
     std::vector<int> _binOfKey;
-    std::vector<std::uint32_t> _binOfProxy;
-    std::vector<std::uint32_t> _members; // every bin's proxies, a bin's run starting at its memberOffset
-    std::vector<Layout> _layouts;        // the layout of bin i, when it is looked into; kept for its buffers
-    std::vector<Layout> _walkedLayouts;  // job j's walking bin in the columns of the bin it looks into
+    std::vector<std::vector<std::uint32_t>> _binMembers; // bin i's proxies; kept for their buffers
+    std::vector<Layout> _layouts;       // the layout of bin i, when it is looked into; kept for its buffers
+    std::vector<Layout> _walkedLayouts; // job j's walking bin in the columns of the bin it looks into
     std::vector<std::uint32_t> _columnOfMember;
     std::vector<HeightKey> _heightOrder; // a layout's entries while they are sorted
     std::vector<std::uint32_t> _fill;    // the order a layout is filled in

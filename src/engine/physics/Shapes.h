@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -50,32 +51,45 @@ inline constexpr float REACH_MARGIN = 1.0f + 1e-5f;
 /// Squared distance between the segments p1-q1 and p2-q2 (either may be a single point).
 [[nodiscard]] float SegmentSegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2);
 
+/// True when the sphere around `point` of `radius` touches or overlaps `round` (a sphere or capsule; a
+/// shared surface point counts). One closed form serves both, with neither a division nor a branch: with
+/// `d` the point from the round's centre, `k` its projection on the half segment `h` and `hh` that
+/// segment's squared length, the nearest point of the segment is inside it when |k| < hh (distance
+/// squared |d|^2 - k^2 / hh, compared multiplied by hh) and an end otherwise (|d|^2 - 2|k| + hh).
+[[nodiscard]] [[gnu::always_inline]] inline bool SphereRoundOverlap(glm::vec3 point, float radius,
+                                                                    const RoundShape& round) {
+    glm::vec3 d = point - round.center;
+    float reach = radius + round.radius;
+    float reach2 = reach * reach;
+    float d2 = glm::dot(d, d);
+    float k = glm::dot(d, round.halfSegment);
+    float hh = glm::dot(round.halfSegment, round.halfSegment);
+    float along = std::abs(k);
+    bool inside = along < hh;
+    bool nearSide = d2 * hh - k * k <= reach2 * hh;
+    bool nearEnd = d2 - 2.0f * along + hh <= reach2;
+    return (inside & nearSide) | (!inside & nearEnd);
+}
+
 /// True when two spheres or capsules touch or overlap (a shared surface point counts), by closed-form
 /// segment distances. Always inlined: the pair search calls it for every near pair, and a call there
-/// costs more than the centre test that settles most of them.
+/// costs more than the tests that settle most of them.
 [[nodiscard]] [[gnu::always_inline]] inline bool RoundShapesOverlap(const RoundShape& a,
                                                                     const RoundShape& b) {
+    if (glm::dot(a.halfSegment, a.halfSegment) == 0.0f) {
+        return SphereRoundOverlap(a.center, a.radius, b);
+    }
+    if (glm::dot(b.halfSegment, b.halfSegment) == 0.0f) {
+        return SphereRoundOverlap(b.center, b.radius, a);
+    }
     float reach = a.radius + b.radius;
     glm::vec3 between = a.center - b.center;
     // The centres lie on the segments, so centres within reach settle it without the segment maths.
-    float centers2 = glm::dot(between, between);
-    if (centers2 <= reach * reach) {
+    if (glm::dot(between, between) <= reach * reach) {
         return true;
     }
-    bool aSphere = a.halfSegment == glm::vec3(0.0f);
-    bool bSphere = b.halfSegment == glm::vec3(0.0f);
-    if (aSphere && bSphere) {
-        return false;
-    }
-    float distance2 = 0.0f;
-    if (aSphere) {
-        distance2 = PointSegmentDistanceSquared(a.center, b.center - b.halfSegment, b.center + b.halfSegment);
-    } else if (bSphere) {
-        distance2 = PointSegmentDistanceSquared(b.center, a.center - a.halfSegment, a.center + a.halfSegment);
-    } else {
-        distance2 = SegmentSegmentDistanceSquared(a.center - a.halfSegment, a.center + a.halfSegment,
-                                                  b.center - b.halfSegment, b.center + b.halfSegment);
-    }
+    float distance2 = SegmentSegmentDistanceSquared(a.center - a.halfSegment, a.center + a.halfSegment,
+                                                    b.center - b.halfSegment, b.center + b.halfSegment);
     return distance2 <= reach * reach;
 }
 

@@ -26,6 +26,16 @@ struct OverlapCase {
 const OverlapCase OVERLAP_CASES[] = {
     {"spheres touching", Sphere({0, 0, 0}, 0.5f), Sphere({1, 0, 0}, 0.5f), true},
     {"spheres apart", Sphere({0, 0, 0}, 0.5f), Sphere({1, 0, 0}, 0.49f), false},
+    // A sphere 0.25 beside a capsule's segment, near its end at x = 1, which is sqrt(0.065) = 0.255 away.
+    {"sphere beside a capsule's end touching", Capsule({-1, 0, 0}, {1, 0, 0}, 0.1f),
+     Sphere({0.95f, 0.25f, 0}, 0.152f), true},
+    {"sphere beside a capsule's end apart", Capsule({-1, 0, 0}, {1, 0, 0}, 0.1f),
+     Sphere({0.95f, 0.25f, 0}, 0.148f), false},
+    // Past the capsule's end: the cap at x = 1 is sqrt(0.0701) = 0.2648 from the sphere.
+    {"sphere past a capsule's end touching", Capsule({-1, 0, 0}, {1, 0, 0}, 0.1f),
+     Sphere({1.05f, 0.26f, 0}, 0.17f), true},
+    {"sphere past a capsule's end apart", Capsule({-1, 0, 0}, {1, 0, 0}, 0.1f),
+     Sphere({1.05f, 0.26f, 0}, 0.16f), false},
     // Parallel capsules 0.3 apart side by side.
     {"parallel capsules apart", Capsule({0, -1, 0}, {0, 1, 0}, 0.1f),
      Capsule({0.3f, -1, 0}, {0.3f, 1, 0}, 0.1f), false},
@@ -136,6 +146,42 @@ TEST_F(RandomShapes, PointSegmentDistanceMatchesSampling) {
         EXPECT_LE(exact, sampled + 1e-5f);
         EXPECT_GE(exact, sampled - glm::length(b - a) / SAMPLES - 1e-5f);
     }
+}
+
+TEST_F(RandomShapes, RoundShapesOverlapMatchesSampledDistance) {
+    // Spheres and capsules (some with a segment of zero length) in every pairing, near enough that about
+    // half touch; the overlap must agree, both ways round, with the sampled distance of their segments.
+    int overlapsSeen = 0;
+    int checked = 0;
+    for (int trial = 0; trial < 1000; ++trial) {
+        auto roundShape = [&](bool capsule) {
+            glm::vec3 center = Point(0.4f);
+            glm::vec3 half = capsule && trial % 10 != 0 ? Point(0.3f) : glm::vec3(0.0f);
+            return engine::RoundShapeOf(Capsule(center - half, center + half, Uniform(0.02f, 0.25f)));
+        };
+        engine::RoundShape a = roundShape(trial % 2 == 0);
+        engine::RoundShape b = roundShape(trial % 4 < 2);
+        glm::vec3 a0 = a.center - a.halfSegment;
+        glm::vec3 a1 = a.center + a.halfSegment;
+        float sampled = 1e9f;
+        for (int i = 0; i <= SAMPLES; ++i) {
+            glm::vec3 onA = glm::mix(a0, a1, static_cast<float>(i) / SAMPLES);
+            sampled = std::min(sampled, std::sqrt(engine::PointSegmentDistanceSquared(
+                                            onA, b.center - b.halfSegment, b.center + b.halfSegment)));
+        }
+        float gap = sampled - (a.radius + b.radius);
+        // Sampling only bounds the distance from above by up to one step along a.
+        if (std::abs(gap) < glm::length(a1 - a0) / SAMPLES + 1e-4f) {
+            continue;
+        }
+        ++checked;
+        overlapsSeen += gap < 0.0f ? 1 : 0;
+        EXPECT_EQ(engine::RoundShapesOverlap(a, b), gap < 0.0f) << trial;
+        EXPECT_EQ(engine::RoundShapesOverlap(b, a), gap < 0.0f) << trial << " (swapped)";
+    }
+    EXPECT_GT(checked, 800);
+    EXPECT_GT(overlapsSeen, 150);
+    EXPECT_LT(overlapsSeen, checked - 150);
 }
 
 TEST_F(RandomShapes, SegmentBoxDistanceMatchesSampling) {
