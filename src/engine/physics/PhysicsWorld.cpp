@@ -185,21 +185,17 @@ void PhysicsWorld::FindOverlaps() {
             continue;
         }
         const glm::mat4& toWorld = record.object->transform().localToWorldMatrix();
-        BroadphaseProxy proxy{
-            .shape = {},
+        _proxies.push_back(BroadphaseProxy{
+            .shape = record.collider->RoundShapeAt(toWorld),
             .group = record.group,
             .layer = static_cast<std::uint8_t>(record.object->layer() & 31),
             .trigger = record.collider->_isTrigger,
             .box = record.box,
-        };
+        });
         _proxyBoxes.push_back(record.box ? static_cast<std::uint32_t>(_boxes.size()) : 0);
         if (record.box) {
-            const WorldShape& box = _boxes.emplace_back(record.collider->WorldShapeAt(toWorld));
-            proxy.shape = RoundShapeOf(box);
-        } else {
-            proxy.shape = record.collider->RoundShapeAt(toWorld);
+            _boxes.push_back(record.collider->WorldShapeAt(toWorld));
         }
-        _proxies.push_back(proxy);
         _proxySlots.push_back(slot);
     }
     _found.clear();
