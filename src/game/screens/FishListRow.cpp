@@ -7,6 +7,7 @@
 #include "game/core/DataManager.h"
 #include "game/screens/ClickSound.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -28,8 +29,10 @@ void ShowPressable(engine::ui::Button* button, bool pressable) {
 
 } // namespace
 
-void FishListRow::Awake() {
-    // The id is the name after "fish".
+int FishListRow::Id() {
+    if (fish_id >= 0) {
+        return fish_id;
+    }
     const std::string& name = gameObject().name();
     const char* first = name.data() + std::min<size_t>(4, name.size());
     const char* last = name.data() + name.size();
@@ -37,9 +40,14 @@ void FishListRow::Awake() {
     auto [end, error] = std::from_chars(first, last, id);
     if (error != std::errc() || end != last || id < 0 || id >= DataManager::FISH_TYPE_NUM) {
         engine::Log::Error("FishListRow", engine::Concat("no fish type id in the row name ", name));
-    } else {
-        fish_id = id;
+        id = 0;
     }
+    fish_id = id;
+    return fish_id;
+}
+
+void FishListRow::Awake() {
+    Id();
     if (btn_minus) {
         btn_minus->onClick.push_back([this] { OnClickFishDown(); });
     }
@@ -49,25 +57,25 @@ void FishListRow::Awake() {
 }
 
 void FishListRow::OnClickFishUp() {
-    DataManager::AddFishNum(fish_id, 1);
+    DataManager::AddFishNum(Id(), 1);
     UpdateFishButton();
     PlayClickSound();
 }
 
 void FishListRow::OnClickFishDown() {
-    DataManager::AddFishNum(fish_id, -1);
+    DataManager::AddFishNum(Id(), -1);
     UpdateFishButton();
     PlayClickSound();
 }
 
 void FishListRow::UpdateFishButton() {
-    const int n = DataManager::GetFishNum(fish_id);
+    const int n = DataManager::GetFishNum(Id());
     engine::Transform* label = transform().Find("Text");
     if (auto* text = label != nullptr ? label->gameObject().GetComponent<engine::ui::Text>() : nullptr) {
         text->set_text(std::to_string(n));
     }
     ShowPressable(btn_minus.get(), n > 0);
-    ShowPressable(btn_plus.get(), n < DataManager::GetFishMax(fish_id));
+    ShowPressable(btn_plus.get(), n < DataManager::GetFishMax(Id()));
 }
 
 } // namespace game

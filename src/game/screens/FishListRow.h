@@ -19,7 +19,9 @@ public:
     // The label colour of a button that cannot be pressed.
     static constexpr glm::vec4 lockedTextColor{1.0f, 1.0f, 1.0f, 80.0f / 255.0f};
 
-    int fish_id = 0;
+    // Read from the row's name ("fish" and the id) when first needed: the options screen may refresh a row
+    // before the row itself has woken.
+    int fish_id = -1;
     // Scene references; each button has a child "Text".
     engine::Handle<engine::ui::Button> btn_plus;
     engine::Handle<engine::ui::Button> btn_minus;
@@ -29,6 +31,9 @@ public:
     void UpdateFishButton();
 
     void Awake() override;
+
+private:
+    int Id();
 };
 
 } // namespace game
