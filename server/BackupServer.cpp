@@ -48,15 +48,16 @@ std::optional<std::string> BackupServer::Start(const ListenSettings& settings) {
         if (settings.certificateFile.empty() || settings.privateKeyFile.empty()) {
             return "HTTPS needs both a certificate file and a private key file";
         }
-        auto secure =
-            std::make_unique<httplib::SSLServer>(settings.certificateFile.c_str(), settings.privateKeyFile.c_str());
+        auto secure = std::make_unique<httplib::SSLServer>(settings.certificateFile.c_str(),
+                                                           settings.privateKeyFile.c_str());
         if (!secure->is_valid()) {
             return "cannot load the certificate " + settings.certificateFile + " with its private key";
         }
         _server = std::move(secure);
     } else {
         if (!IsLoopback(settings.host)) {
-            return "plain HTTP is only served on a loopback address; give --tls-cert and --tls-key to listen on " +
+            return "plain HTTP is only served on a loopback address; give --tls-cert and --tls-key to listen "
+                   "on " +
                    settings.host;
         }
         _server = std::make_unique<httplib::Server>();

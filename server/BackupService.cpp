@@ -15,7 +15,8 @@ constexpr int ISSUE_ATTEMPTS = 8;
 void Answer(httplib::Response& response, int status, int errorCode, const std::string& message) {
     response.status = status;
     response.set_header("Cache-Control", "no-store");
-    response.set_content(nlohmann::json{{"error", errorCode}, {"message", message}}.dump(), "application/json");
+    response.set_content(nlohmann::json{{"error", errorCode}, {"message", message}}.dump(),
+                         "application/json");
 }
 
 void Refuse(httplib::Response& response, int status, protocol::ErrorCode code) {
@@ -45,9 +46,8 @@ bool IsFileName(const std::string& name) {
         return false;
     }
     for (const char c : name) {
-        const bool allowed =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-            c == '-';
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '.' || c == '_' || c == '-';
         if (!allowed) {
             return false;
         }
@@ -193,7 +193,8 @@ void BackupService::HandleFile(const httplib::Request& request, httplib::Respons
             return;
         }
     } else {
-        outcome = put ? _store.PutFile(*userName, name, request.body) : _store.DeleteFileAndRetire(*userName, name);
+        outcome =
+            put ? _store.PutFile(*userName, name, request.body) : _store.DeleteFileAndRetire(*userName, name);
         if (outcome == BackupStore::Outcome::Done) {
             return Answer(response, 200, protocol::NONE, "ok");
         }

@@ -50,7 +50,8 @@ private:
 };
 
 long long NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -92,7 +93,8 @@ std::unique_ptr<BackupStore> BackupStore::Open(const std::filesystem::path& file
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
-        error = "cannot open " + file.string() + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+        error =
+            "cannot open " + file.string() + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -170,7 +172,8 @@ BackupStore::Hash BackupStore::PasswordHash(std::string_view userName) {
     }
 }
 
-BackupStore::Outcome BackupStore::PutFile(std::string_view userName, std::string_view name, std::string_view bytes) {
+BackupStore::Outcome BackupStore::PutFile(std::string_view userName, std::string_view name,
+                                          std::string_view bytes) {
     std::lock_guard lock(_mutex);
     Transaction put(_db);
     if (!put.open()) {
@@ -181,7 +184,8 @@ BackupStore::Outcome BackupStore::PutFile(std::string_view userName, std::string
     if (!UserInUse(_db, userName, code)) {
         return code == SQLITE_DONE ? Outcome::NotFound : Outcome::Failed;
     }
-    Statement upsert(_db, "INSERT OR REPLACE INTO files (user, name, bytes, updated) VALUES (?1, ?2, ?3, ?4)");
+    Statement upsert(_db,
+                     "INSERT OR REPLACE INTO files (user, name, bytes, updated) VALUES (?1, ?2, ?3, ?4)");
     upsert.Bind(1, userName).Bind(2, name).BindBlob(3, bytes).Bind(4, NowSeconds());
     if (upsert.Step() != SQLITE_DONE) {
         return Outcome::Failed;

@@ -30,7 +30,8 @@ public:
 
     /// Opens (creating when new) the store at `file`; ":memory:" gives a store that lives in memory.
     /// Nothing and an error text in `error` when the file cannot be opened or is not a store of ours.
-    [[nodiscard]] static std::unique_ptr<BackupStore> Open(const std::filesystem::path& file, std::string& error);
+    [[nodiscard]] static std::unique_ptr<BackupStore> Open(const std::filesystem::path& file,
+                                                           std::string& error);
     ~BackupStore();
     BackupStore(const BackupStore&) = delete;
     BackupStore& operator=(const BackupStore&) = delete;

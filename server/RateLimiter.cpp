@@ -10,7 +10,8 @@ double RateLimiter::Refilled(const Bucket& bucket, Clock::time_point now) const 
 }
 
 void RateLimiter::ForgetFullBuckets(Clock::time_point now) {
-    std::erase_if(_buckets, [&](const auto& entry) { return Refilled(entry.second, now) >= _settings.burst; });
+    std::erase_if(_buckets,
+                  [&](const auto& entry) { return Refilled(entry.second, now) >= _settings.burst; });
 }
 
 bool RateLimiter::Allow(const std::string& key, Clock::time_point now) {

@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     std::error_code folderError;
     std::filesystem::create_directories(dataFolder, folderError);
     if (folderError) {
-        std::cerr << "nerilo-backup-server: cannot create " << dataFolder << ": " << folderError.message() << "\n";
+        std::cerr << "nerilo-backup-server: cannot create " << dataFolder << ": " << folderError.message()
+                  << "\n";
         return 2;
     }
     std::string storeError;
