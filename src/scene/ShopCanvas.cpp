@@ -24,7 +24,7 @@ constexpr float FISH_ROW_HEIGHT = 230.0f;
 constexpr float CLEANER_ROW_HEIGHT = 290.0f;
 constexpr float REWARD_ROW_HEIGHT = 130.0f;
 constexpr float THUMBNAIL_SIZE = 200.0f;
-constexpr float TEXT_LEFT = 250.0f;
+constexpr float TEXT_LEFT = 240.0f;
 
 // A row of the list: a pressable card of `height` with a thumbnail "Image" at its left.
 engine::ui::Button& AddRow(engine::GameObject& content, const std::string& name, float height) {
@@ -32,11 +32,13 @@ engine::ui::Button& AddRow(engine::GameObject& content, const std::string& name,
         AddElement(content, name, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, height});
     AddCard(rt.gameObject(), ScreenPalette::CARD);
     auto& button = rt.gameObject().AddComponent<engine::ui::Button>();
-    AddElement(rt.gameObject(), "Image", {0.0f, 0.5f}, {0.0f, 0.5f}, {0.5f, 0.5f},
-               {20.0f + THUMBNAIL_SIZE * 0.5f, 0.0f}, {THUMBNAIL_SIZE, THUMBNAIL_SIZE})
-        .gameObject()
-        .AddComponent<engine::ui::RawImage>()
-        .raycastTarget = false;
+    auto& thumbnail = AddElement(rt.gameObject(), "Image", {0.0f, 0.5f}, {0.0f, 0.5f}, {0.5f, 0.5f},
+                                 {20.0f + THUMBNAIL_SIZE * 0.5f, 0.0f}, {THUMBNAIL_SIZE, THUMBNAIL_SIZE})
+                          .gameObject()
+                          .AddComponent<engine::ui::RawImage>();
+    // Unseen until its picture is drawn.
+    thumbnail.set_color(glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+    thumbnail.raycastTarget = false;
     return button;
 }
 
@@ -44,7 +46,7 @@ engine::ui::Button& AddRow(engine::GameObject& content, const std::string& name,
 engine::ui::Text& AddRowLine(engine::GameObject& row, const std::string& name, float top, float height,
                              float fontSize, glm::vec4 colour) {
     return AddLabel(row, name, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {TEXT_LEFT, -top},
-                    {-TEXT_LEFT - 30.0f, height}, fontSize, TextAnchor::MiddleLeft, colour);
+                    {-TEXT_LEFT - 20.0f, height}, fontSize, TextAnchor::MiddleLeft, colour);
 }
 
 } // namespace
@@ -86,7 +88,7 @@ game::Shop& BuildShopPanel(engine::GameObject& panel) {
 
     for (int id = 0; id < game::DataManager::FISH_TYPE_NUM; ++id) {
         engine::ui::Button& row = AddRow(content, "Button" + std::to_string(id), FISH_ROW_HEIGHT);
-        AddRowLine(row.gameObject(), "Text", 24.0f, 80.0f, 46.0f, ScreenPalette::TEXT).set_bold(true);
+        AddRowLine(row.gameObject(), "Text", 24.0f, 80.0f, 42.0f, ScreenPalette::TEXT).set_bold(true);
         AddRowLine(row.gameObject(), "PriceText", 108.0f, 50.0f, 38.0f, ScreenPalette::GOLD_TEXT);
         AddRowLine(row.gameObject(), "OwnedText", 160.0f, 50.0f, 38.0f, ScreenPalette::SOFT_TEXT);
         row.onClick.push_back([&shop, id] { shop.OnClickFish(id); });

@@ -21,6 +21,7 @@ void Show(engine::GameObject* content, const std::string& path,
     auto* image = found != nullptr ? found->gameObject().GetComponent<engine::ui::RawImage>() : nullptr;
     if (image != nullptr) {
         image->set_rendererTexture(std::move(picture));
+        image->set_color(glm::vec4(1.0f));
     }
 }
 

@@ -41,6 +41,9 @@ class OptionsScreenTest : public ScreensTest {
 protected:
     void TearDown() override {
         engine::Application::SetBackend(nullptr);
+        engine::Device::set_deviceModel("Unknown");
+        engine::Device::set_operatingSystem("Unknown");
+        engine::Device::set_systemLanguage("Unknown");
         ScreensTest::TearDown();
     }
     std::string ButtonText(const std::string& row) { return TextAt(OptionsContent(), row + "/Button/Text"); }
@@ -68,7 +71,7 @@ protected:
 TEST_F(OptionsScreenTest, EachClickStepsItsSettingAndShowsTheNewValue) {
     Begin();
     OpenOptions();
-    EXPECT_TRUE(game::Options::isActive());
+    EXPECT_TRUE(game::Options::isActive);
     struct Case {
         const char* row;
         std::function<void()> before;
@@ -186,7 +189,7 @@ TEST_F(OptionsScreenTest, FishRowsStopAtTheirLimitsAndTheTankFollowsOnClosing) {
     EXPECT_EQ(FishOfType(9), 0);
     EXPECT_EQ(FishOfType(0), 4);
     ui->OnClickOptionsClose(true);
-    EXPECT_FALSE(game::Options::isActive());
+    EXPECT_FALSE(game::Options::isActive);
     EXPECT_EQ(FishOfType(9), 2);
     Frames(1);
     EXPECT_EQ(FishOfType(0), 3);
@@ -264,7 +267,7 @@ TEST_F(OptionsScreenTest, LinksOpenOnlyTheirSettingsAddressesAndTheMailCarriesTh
     // The data transfer dialog is not in this build: the button opens nothing.
     Click("dataTransfer");
     EXPECT_EQ(links.size(), 5u);
-    EXPECT_FALSE(game::PopupWindow::isActive());
+    EXPECT_FALSE(PopupOpen());
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "TankFixture.h"
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/screens/Options.h"
@@ -19,8 +21,8 @@
 
 namespace scene {
 
-// The tank with the screen canvas on a 1080 x 1920 screen (one pixel per canvas unit): the main screen
-// controller, the popup window and the shop and options panels, both closed.
+// The main scene on a 1080 x 1920 screen (one pixel per canvas unit), with the event system that the
+// app adds: the main screen controller, the popup window and the shop and options panels, both closed.
 class ScreensTest : public TankTest {
 protected:
     void SetUp() override {
@@ -35,28 +37,50 @@ protected:
         engine::Screen::Reset();
     }
 
+    // The screen canvas of the main scene, with the event system a running app adds. English, and no
+    // start message over the screens.
     void BuildCanvas() {
+        game::DataManager::set_language("en");
+        game::DataManager::set_tutorial_status(1);
+        game::DataManager::set_whatsNewVersion(engine::Application::version());
         _scene->AddSystem(_events);
-        engine::GameObject& root = _scene->CreateObject("Canvas");
-        root.AddComponent<engine::ui::Canvas>();
-        ui = &root.AddComponent<game::UIManager>();
-        popup = &root.AddComponent<game::PopupWindow>();
-        engine::GameObject& shopPanel = Panel(root, "shopPanel");
-        shop = &BuildShopPanel(shopPanel);
-        engine::GameObject& optionsPanel = Panel(root, "optionsPanel");
-        options = &BuildOptionsPanel(optionsPanel);
-        ui->shopPanel = &shopPanel;
-        ui->optionsPanel = &optionsPanel;
+        ui = game::UIManager::instance();
+        popup = game::PopupWindow::instance();
+        shop = _scene->FindObjectOfType<game::Shop>(true);
+        options = _scene->FindObjectOfType<game::Options>(true);
+        ASSERT_NE(ui, nullptr);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(shop, nullptr);
+        ASSERT_NE(options, nullptr);
     }
 
-    static engine::GameObject& Panel(engine::GameObject& root, const char* name) {
-        auto& rt =
-            root.scene().CreateObject(name, &root.transform()).AddComponent<engine::ui::RectTransform>();
-        rt.anchorMin = {0.0f, 0.0f};
-        rt.anchorMax = {1.0f, 1.0f};
-        rt.sizeDelta = {0.0f, 0.0f};
-        return rt.gameObject();
+    // What the popup window shows.
+    struct PopupView {
+        std::string text;
+        std::string ok;
+        std::string cancel;
+        bool cancelShown = false;
+        bool rewardShown = false;
+        float height = 0.0f;
+        float maskHeight = 0.0f;
+    };
+    PopupView Popup() const {
+        const game::PopupWindowParts& parts = popup->parts();
+        PopupView view;
+        view.text = parts.txt->text();
+        view.ok = TextAt(parts.btnOK->gameObject(), "Text");
+        view.cancel = TextAt(parts.btnCancel->gameObject(), "Text");
+        view.cancelShown = parts.btnCancel->gameObject().activeSelf();
+        view.rewardShown = parts.btnReward->activeSelf();
+        view.height = parts.window->sizeDelta.y;
+        view.maskHeight = parts.thumbnail->transform()
+                              .parent()
+                              ->gameObject()
+                              .GetComponent<engine::ui::RectTransform>()
+                              ->sizeDelta.y;
+        return view;
     }
+    bool PopupOpen() const { return popup->isActive(); }
 
     // Runs `frames` frames with nothing pressed.
     void Frames(int frames) {
@@ -80,8 +104,8 @@ protected:
         _loop->RunFrame();
     }
 
-    engine::GameObject& ShopPanel() { return *ui->shopPanel; }
-    engine::GameObject& OptionsPanel() { return *ui->optionsPanel; }
+    engine::GameObject& ShopPanel() { return shop->gameObject(); }
+    engine::GameObject& OptionsPanel() { return options->gameObject(); }
     engine::GameObject& ShopContent() {
         return ShopPanel().transform().Find("container/Scroll View/Viewport/Content")->gameObject();
     }

@@ -1,87 +1,123 @@
+#include "TankFixture.h"
 #include "app/App.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasRenderer.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
-#include "game/screens/PopupWindow.h"
 #include "game/screens/UIManager.h"
+#include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
-#include "scene/OptionsCanvas.h"
-#include "scene/ShopCanvas.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <unistd.h>
 
+// Draws the shop and the options screen headless in each language on a phone-shaped window, and checks
+// that every label fits its place: no text runs past the bottom of its rectangle, and one that may not
+// wrap is not wider than it. Set NERILO_SCREENS_DIR to keep the screenshots.
+namespace scene {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Opener : engine::Component {
-    explicit Opener(bool shop) : _shop(shop) {}
+// Opens the shop when the scene starts and the options screen in its place after SWITCH_SECONDS and,
+// every frame, notes the labels of open screens that do not fit.
+class ScreenProbe : public engine::Component {
+public:
+    static constexpr float SWITCH_SECONDS = 0.7f;
+
+    explicit ScreenProbe(std::set<std::string>& overflowing) : _overflowing(overflowing) {}
     void Start() override {
-        auto* ui = game::UIManager::instance();
-        if (_shop) {
-            ui->OnClickShop(false);
-        } else {
-            ui->OnClickOptions(false);
+        game::UIManager::instance()->OnClickShop(false);
+        Invoke("SwitchScreens", SWITCH_SECONDS, [] {
+            game::UIManager::instance()->OnClickShopClose(false);
+            game::UIManager::instance()->OnClickOptions(false);
+        });
+    }
+    void LateUpdate() override {
+        engine::GameObject* canvas = scene().Find("Canvas");
+        std::vector<engine::ui::Text*> texts;
+        canvas->GetComponentsInChildren(texts);
+        for (engine::ui::Text* text : texts) {
+            if (text->text().empty()) {
+                continue;
+            }
+            const engine::ui::Rect rect = text->rectTransform().rect();
+            const bool tooTall = text->preferredHeight() > rect.height() + 1.0f;
+            const bool tooWide = !text->wrap() && text->preferredWidth() > rect.width() + 1.0f;
+            if (tooTall || tooWide) {
+                _overflowing.insert(text->gameObject().name() + " in " +
+                                    text->transform().parent()->gameObject().name() + ": " + text->text());
+            }
         }
     }
-    bool _shop;
+
+private:
+    std::set<std::string>& _overflowing;
 };
 
-class ScreensLookTest : public testing::TestWithParam<const char*> {};
+class ScreensLookTest : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        engine::Log::SetEchoToStderr(false);
+        const char* keep = std::getenv("NERILO_SCREENS_DIR");
+        _keep = keep != nullptr && *keep != '\0';
+        _folder = _keep ? fs::path(keep)
+                        : fs::temp_directory_path() / ("nerilo-screens-" + std::to_string(::getpid()));
+        fs::create_directories(_folder);
+    }
+    void TearDown() override {
+        engine::Log::SetEchoToStderr(true);
+        if (!_keep) {
+            fs::remove_all(_folder);
+        }
+    }
 
-TEST_P(ScreensLookTest, Draws) {
-    const char* keep = std::getenv("NERILO_SCREENS_DIR");
-    fs::path folder = keep != nullptr ? fs::path(keep) : fs::temp_directory_path() / "nerilo-screens";
-    fs::create_directories(folder / "data");
-    for (bool shop : {true, false}) {
-        fs::remove(folder / "data" / "nerilo.sqlite");
-        app::Options options;
-        options.headless = true;
-        options.virtualTime = true;
-        options.seed = 1;
-        options.seconds = 1.5;
-        options.dataDir = (folder / "data").string();
-        options.screenshot =
-            (folder / ((shop ? "shop-" : "options-") + std::string(GetParam()) + ".png")).string();
-        engine::ui::EventSystem events;
-        engine::ui::CanvasRenderer renderer;
-        int code = app::Run(options, [&](engine::Scene& scene) {
-            scene::BuildMainScene(scene);
-            game::DataManager::set_language(GetParam());
-            game::DataManager::set_UserGold(12345);
-            game::DataManager::AddFishMax(9, 2);
-            scene.AddSystem(events);
-            scene.AddSystem(renderer);
-            engine::GameObject& root = scene.CreateObject("Canvas");
-            root.AddComponent<engine::ui::Canvas>();
-            auto& ui = root.AddComponent<game::UIManager>();
-            root.AddComponent<game::PopupWindow>();
-            auto panel = [&](const char* name) -> engine::GameObject& {
-                auto& rt =
-                    scene.CreateObject(name, &root.transform()).AddComponent<engine::ui::RectTransform>();
-                rt.anchorMin = {0, 0};
-                rt.anchorMax = {1, 1};
-                rt.sizeDelta = {0, 0};
-                return rt.gameObject();
-            };
-            engine::GameObject& shopPanel = panel("shopPanel");
-            scene::BuildShopPanel(shopPanel);
-            engine::GameObject& optionsPanel = panel("optionsPanel");
-            scene::BuildOptionsPanel(optionsPanel);
-            ui.shopPanel = &shopPanel;
-            ui.optionsPanel = &optionsPanel;
-            root.AddComponent<Opener>(shop);
-        });
-        ASSERT_EQ(code, 0);
+    fs::path _folder;
+    bool _keep = false;
+};
+
+TEST_P(ScreensLookTest, EveryLabelFitsOnBothScreens) {
+    const std::string language = GetParam();
+    const fs::path data = _folder / ("data-" + language);
+    fs::remove_all(data);
+    fs::create_directories(data);
+    // A tank with gold, a second kind of fish and no start message.
+    platform::SaveStore::OpenDefault(data);
+    game::DataManagerTestAccess::NewRun();
+    game::DataManager::set_language(language);
+    game::DataManager::set_tutorial_status(1);
+    game::DataManager::set_whatsNewVersion(NERILO_VERSION);
+    game::DataManager::set_UserGold(1234567);
+    game::DataManager::AddFishMax(29, 2);
+    game::DataManagerTestAccess::NewRun();
+
+    app::Options options;
+    options.headless = true;
+    options.virtualTime = true;
+    options.seed = 1;
+    options.seconds = 1.2;
+    options.width = 750;
+    options.height = 1334;
+    options.dataDir = data.string();
+    const fs::path shop = _folder / ("shop-" + language + ".png");
+    options.screenshotsAt.push_back({0.6, shop.string()});
+    options.screenshot = (_folder / ("options-" + language + ".png")).string();
+    std::set<std::string> overflowing;
+    int code = app::Run(options, [&](engine::Scene& scene) {
+        BuildMainScene(scene);
+        scene.CreateObject("probe").AddComponent<ScreenProbe>(overflowing);
+    });
+    game::DataManagerTestAccess::NewRun();
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(fs::exists(shop));
+    EXPECT_TRUE(fs::exists(options.screenshot));
+    for (const std::string& label : overflowing) {
+        ADD_FAILURE() << "does not fit: " << label;
     }
 }
 
@@ -93,3 +129,4 @@ INSTANTIATE_TEST_SUITE_P(FiveLanguages, ScreensLookTest, testing::Values("ja", "
                          });
 
 } // namespace
+} // namespace scene

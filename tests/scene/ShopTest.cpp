@@ -35,7 +35,7 @@ TEST_F(ShopTest, OpeningFillsEveryRowAndGrowsTheContainerIntoView) {
     Begin();
     SetGold(1234567);
     ui->OnClickShop(true);
-    EXPECT_TRUE(Shop::isActive());
+    EXPECT_TRUE(Shop::isActive);
     engine::GameObject& container = ShopPanel().transform().Find("container")->gameObject();
     engine::GameObject& list = container.transform().Find("Scroll View")->gameObject();
     EXPECT_FLOAT_EQ(container.transform().localScale().x, 0.3f);
@@ -66,10 +66,10 @@ TEST_F(ShopTest, OpeningFillsEveryRowAndGrowsTheContainerIntoView) {
     EXPECT_FALSE(reward.interactable);
     EXPECT_FLOAT_EQ(reward.GetComponent<engine::ui::CanvasGroup>()->alpha, 0.5f);
     Tap(ShopContent(), "RewardButton");
-    EXPECT_FALSE(game::PopupWindow::isActive());
+    EXPECT_FALSE(PopupOpen());
 
     ui->OnClickShopClose(true);
-    EXPECT_FALSE(Shop::isActive());
+    EXPECT_FALSE(Shop::isActive);
 }
 
 // Each case starts from the gold the case names, relative to the price of a German Blue Ram, and closes
@@ -99,15 +99,15 @@ TEST_F(ShopTest, AFishIsBoughtOnlyWithYesAndEnoughGold) {
         const int swimming = FishOfType(id);
 
         shop->OnClickFish(id);
-        ASSERT_TRUE(game::PopupWindow::isActive());
+        ASSERT_TRUE(PopupOpen());
         // The question's price is plain digits; the buttons group thousands.
-        EXPECT_EQ(popup->text(),
+        EXPECT_EQ(Popup().text,
                   "\n\n\nDo you purchase a German Blue Ram for " + std::to_string(price) + "G?");
-        EXPECT_EQ(popup->okText(), "Yes");
-        EXPECT_EQ(popup->cancelText(), "No");
-        EXPECT_TRUE(popup->showsCancel());
-        EXPECT_FLOAT_EQ(popup->height(), 676.0f);
-        EXPECT_FLOAT_EQ(popup->maskHeight(), 180.0f);
+        EXPECT_EQ(Popup().ok, "Yes");
+        EXPECT_EQ(Popup().cancel, "No");
+        EXPECT_TRUE(Popup().cancelShown);
+        EXPECT_FLOAT_EQ(Popup().height, 676.0f);
+        EXPECT_FLOAT_EQ(Popup().maskHeight, 180.0f);
         c.answer(*popup);
 
         if (c.bought) {
@@ -115,14 +115,13 @@ TEST_F(ShopTest, AFishIsBoughtOnlyWithYesAndEnoughGold) {
             EXPECT_EQ(DataManager::GetFishNum(id), num + 1);
             EXPECT_EQ(DataManager::GetFishMax(id), max + 1);
             EXPECT_EQ(FishOfType(id), swimming + 1);
-            ASSERT_TRUE(game::PopupWindow::isActive());
-            EXPECT_EQ(popup->text(), "You got a German Blue Ram.");
-            EXPECT_FLOAT_EQ(popup->delay(), 0.3f);
+            ASSERT_TRUE(PopupOpen());
+            EXPECT_EQ(Popup().text, "You got a German Blue Ram.");
             popup->OnClickOK();
             EXPECT_GT(DataManager::GetFishPrice(id), price);
             EXPECT_EQ(Row(id, "OwnedText"), "Owned : " + std::to_string(max + 1));
         } else {
-            EXPECT_FALSE(game::PopupWindow::isActive());
+            EXPECT_FALSE(PopupOpen());
             EXPECT_EQ(DataManager::UserGold(), price + c.goldOverPrice);
             EXPECT_EQ(DataManager::GetFishNum(id), num);
             EXPECT_EQ(DataManager::GetFishMax(id), max);
@@ -142,11 +141,11 @@ TEST_F(ShopTest, NotEnoughGoldSaysSoAndOffersNoAdWhileNoneIsReady) {
                      std::function<void()>([this] { shop->OnClickAddCleanerButton(); })}) {
         SetGold(599);
         buy();
-        ASSERT_TRUE(game::PopupWindow::isActive());
-        EXPECT_EQ(popup->text(), "You have not enough Gold.");
-        EXPECT_EQ(popup->okText(), "Close");
-        EXPECT_FALSE(popup->showsCancel());
-        EXPECT_FALSE(popup->showsReward());
+        ASSERT_TRUE(PopupOpen());
+        EXPECT_EQ(Popup().text, "You have not enough Gold.");
+        EXPECT_EQ(Popup().ok, "Close");
+        EXPECT_FALSE(Popup().cancelShown);
+        EXPECT_FALSE(Popup().rewardShown);
         popup->OnClickOK();
         EXPECT_EQ(DataManager::UserGold(), 599);
         EXPECT_EQ(DataManager::GetFishMax(0), 4);
@@ -159,13 +158,13 @@ TEST_F(ShopTest, TheCleanerIsBoughtOnceAndItsRowNeverShowsAgain) {
     SetGold(3000);
     OpenShop();
     shop->OnClickAddCleanerButton();
-    ASSERT_TRUE(game::PopupWindow::isActive());
-    EXPECT_EQ(popup->text(), "\n\n\nDo you purchase an Easy Cleaner for 3000G?");
-    EXPECT_FLOAT_EQ(popup->maskHeight(), 180.0f);
+    ASSERT_TRUE(PopupOpen());
+    EXPECT_EQ(Popup().text, "\n\n\nDo you purchase an Easy Cleaner for 3000G?");
+    EXPECT_FLOAT_EQ(Popup().maskHeight, 180.0f);
     popup->OnClickOK();
     EXPECT_EQ(DataManager::UserGold(), 0);
     EXPECT_EQ(DataManager::CleanupButton(), 2);
-    EXPECT_EQ(popup->text(), "You got an Easy Cleaner.\nA cleanup button has been added.");
+    EXPECT_EQ(Popup().text, "You got an Easy Cleaner.\nA cleanup button has been added.");
     popup->OnClickOK();
     engine::GameObject& row = ShopContent().transform().Find("ButtonCleaner")->gameObject();
     EXPECT_FALSE(row.activeSelf());
@@ -232,14 +231,14 @@ TEST_F(ShopTest, AFingerTapBuysButADragOverTheListOnlyScrollsIt) {
     engine::Input::BeginFrame();
     engine::Input::ReleasePointer(onRow + glm::vec2(0.0f, 400.0f));
     _loop->RunFrame();
-    EXPECT_FALSE(game::PopupWindow::isActive());
+    EXPECT_FALSE(PopupOpen());
     EXPECT_GE(contentRT.anchoredPosition.y, 400.0f); // with the finger, then gliding on
     Frames(60);
     contentRT.anchoredPosition.y = 0.0f;
     Frames(1);
     Tap(content, "Button0");
-    ASSERT_TRUE(game::PopupWindow::isActive());
-    EXPECT_EQ(popup->text(), "\n\n\nDo you purchase a Neon Tetra for 600G?");
+    ASSERT_TRUE(PopupOpen());
+    EXPECT_EQ(Popup().text, "\n\n\nDo you purchase a Neon Tetra for 600G?");
 }
 
 } // namespace

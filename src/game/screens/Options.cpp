@@ -111,7 +111,7 @@ void Options::Awake() {
 void Options::OnDestroy() {
     TankView::Current().UnsubscribeScreenRotation(_rotationId);
     if (isActiveAndEnabled()) {
-        _isActive = false;
+        isActive = false;
     }
 }
 
@@ -133,7 +133,7 @@ void Options::OnScreenRotation() {
 }
 
 void Options::OnEnable() {
-    _isActive = true;
+    isActive = true;
     OnScreenRotation();
     OnLanguageChanged();
     RefreshClockRows();
@@ -172,7 +172,7 @@ void Options::OnEnable() {
 }
 
 void Options::OnDisable() {
-    _isActive = false;
+    isActive = false;
     BoidsManager* manager = BoidsManager::instance();
     const std::vector<int>& counts = DataManager::fish_num_list();
     for (size_t i = 0; i < prev_fish_num_list.size() && i < counts.size() && manager != nullptr; ++i) {

@@ -32,7 +32,8 @@ public:
     static constexpr std::string_view NEW_LINE_STRING = "\n";
     static constexpr std::string_view CAUTION_STATEMENT = "-----------------\n";
 
-    [[nodiscard]] static bool isActive() { return _isActive; }
+    // True while the screen is shown.
+    static inline bool isActive = false;
 
     // The text of the time row for `time` in time format `format` (the device's local time).
     [[nodiscard]] static std::string TimeText(int format, DateTime time);
@@ -103,7 +104,6 @@ private:
     [[nodiscard]] engine::GameObject* Row(const std::string& name) const;
     static void OpenLink(const std::string& url);
 
-    static inline bool _isActive = false;
     int _rotationId = 0;
     engine::TweenHandle _fade;
     engine::TweenHandle _grow;

@@ -26,6 +26,11 @@ constexpr float GROW_SECONDS = 0.2f;
 constexpr float GROW_FROM = 0.3f;
 constexpr float DIMMED = 0.5f;
 
+bool PopupOpen() {
+    const PopupWindow* popup = PopupWindow::instance();
+    return popup != nullptr && popup->isActive();
+}
+
 engine::ui::Text* TextAt(engine::GameObject* object) {
     return object != nullptr ? object->GetComponent<engine::ui::Text>() : nullptr;
 }
@@ -73,7 +78,7 @@ void Shop::Awake() {
 void Shop::OnDestroy() {
     TankView::Current().UnsubscribeScreenRotation(_rotationId);
     if (isActiveAndEnabled()) {
-        _isActive = false;
+        isActive = false;
     }
 }
 
@@ -90,7 +95,7 @@ void Shop::OnScreenRotation() {
 }
 
 void Shop::OnEnable() {
-    _isActive = true;
+    isActive = true;
     OnScreenRotation();
 
     _fade.Kill();
@@ -154,7 +159,7 @@ void Shop::ShowContent() {
 }
 
 void Shop::OnDisable() {
-    _isActive = false;
+    isActive = false;
     CancelInvoke("UpdateRewardButton");
 }
 
@@ -163,7 +168,7 @@ void Shop::Update() {
 }
 
 void Shop::RefreshGoldLine() {
-    if (!AdControl::rewardShowing() && !PopupWindow::isActive()) {
+    if (!AdControl::rewardShowing() && !PopupOpen()) {
         const double gold = DataManager::UserGold();
         if (std::abs(DataManager::UserGoldView - gold) < 1.0) {
             DataManager::UserGoldView = gold;
@@ -196,8 +201,7 @@ void Shop::UpdateCleanerButton() {
 }
 
 void Shop::UpdateRewardButton() {
-    const bool pressable =
-        AdControl::IsRewardLoaded(true) && !AdControl::rewardShowing() && !PopupWindow::isActive();
+    const bool pressable = AdControl::IsRewardLoaded(true) && !AdControl::rewardShowing() && !PopupOpen();
     TextType label = TextType::ButtonWatchAd;
     if (!pressable) {
         label = DataManager::reward_watch_count() >= DataManager::RewardMaxCount

@@ -30,7 +30,8 @@ public:
     // Where the list stands in the container while the container grows.
     static constexpr glm::vec2 LIST_POSITION{0.0f, -200.0f};
 
-    [[nodiscard]] static bool isActive() { return _isActive; }
+    // True while the screen is shown.
+    static inline bool isActive = false;
 
     void OnClickFish(int fish_id);
     void OnClickAddCleanerButton();
@@ -69,7 +70,6 @@ private:
     void RefreshGoldLine();
     [[nodiscard]] engine::GameObject* ContentChild(const std::string& path) const;
 
-    static inline bool _isActive = false;
     int _rotationId = 0;
     engine::TweenHandle _fade;
     engine::TweenHandle _grow;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "game/screens/PopupWindow.h"
 
 #include <functional>
@@ -15,28 +16,49 @@ class Texture;
 
 namespace game {
 
-// The main screen controller. Only the face the shop and the options screen call exists so far: the
-// screen switches show and hide the two panels, and the layout values keep their first-run values.
+// What the scene hands the controller.
+struct UIManagerRefs {
+    engine::Handle<engine::GameObject> canvasTF;
+    engine::Handle<engine::GameObject> shopPanel;
+    engine::Handle<engine::GameObject> optionsPanel;
+};
+
+// Runs the main screen: start-up, the frame loop of input, menus, gold counter, status and back key,
+// and the one-button message popup. There is one, reachable through instance().
 class UIManager : public engine::Component {
 public:
-    UIManager();
+    explicit UIManager(UIManagerRefs refs);
     ~UIManager() override;
-    [[nodiscard]] static UIManager* instance() { return _instance; }
 
+    [[nodiscard]] static UIManager* instance() { return _instance.get(); }
+    // Start-up has passed its first two counted frames.
+    [[nodiscard]] static bool IsInited() { return resolutionChanged > 1; }
+
+    // Start-up frame counter: 0, 1, then 2 for good.
+    static inline int resolutionChanged = 0;
+    // The safe area's top and bottom margins in canvas units.
     static inline float topMargin = 0.0f;
     static inline float bottomMargin = 0.0f;
 
-    engine::Handle<engine::GameObject> shopPanel;
-    engine::Handle<engine::GameObject> optionsPanel;
+    // Real time of the last pointer press.
+    float mouseDownTime = 0.0f;
 
+    // Moves the last press 2 s into the past, so that the release in progress is not a tap on the water.
+    void SetMouseDownTime();
+    // The one-button message popup.
+    void ShowMessage(const std::string& message, float delay, float windowHeight,
+                     PopupWindow::EndCallback end_callback);
+    // The back key: the popup's own action, else it closes the options screen or the shop, else the
+    // quit question.
+    void CheckBackButton();
+
+    // The switches to the shop and the options screen and back; the user's presses pass byUser.
     void OnClickShop(bool byUser);
     void OnClickShopClose(bool byUser);
     void OnClickOptions(bool byUser);
     void OnClickOptionsClose(bool byUser);
-    void SetMouseDownTime() {}
+    // Re-reads the texts of the main screen after a change of language.
     void OnLanguageChanged() {}
-    void ShowMessage(const std::string& message, float delay, float windowHeight,
-                     PopupWindow::EndCallback end_callback);
 
     // The two purchase confirmations the shop's buttons start; `callback` runs after a purchase.
     void ShowPurchaseConfirmPopup(int fish_id, std::function<void()> callback,
@@ -45,8 +67,14 @@ public:
     void ShowCleanerConfirmPopup(std::function<void()> callback,
                                  std::shared_ptr<const engine::Texture> thumbnail);
 
+    void Start() override;
+    void Update() override;
+
 private:
-    static inline UIManager* _instance = nullptr;
+    engine::Routine OnStart();
+
+    static inline engine::Handle<UIManager> _instance;
+    UIManagerRefs _refs;
 };
 
 } // namespace game
