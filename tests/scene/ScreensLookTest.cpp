@@ -60,7 +60,13 @@ private:
     std::set<std::string>& _overflowing;
 };
 
-class ScreensLookTest : public testing::TestWithParam<const char*> {
+struct Look {
+    const char* language;
+    int width;
+    int height;
+};
+
+class ScreensLookTest : public testing::TestWithParam<Look> {
 protected:
     void SetUp() override {
         engine::Log::SetEchoToStderr(false);
@@ -82,8 +88,10 @@ protected:
 };
 
 TEST_P(ScreensLookTest, EveryLabelFitsOnBothScreens) {
-    const std::string language = GetParam();
-    const fs::path data = _folder / ("data-" + language);
+    const std::string language = GetParam().language;
+    const std::string name =
+        language + "-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    const fs::path data = _folder / ("data-" + name);
     fs::remove_all(data);
     fs::create_directories(data);
     // A tank with gold, a second kind of fish and no start message.
@@ -101,12 +109,12 @@ TEST_P(ScreensLookTest, EveryLabelFitsOnBothScreens) {
     options.virtualTime = true;
     options.seed = 1;
     options.seconds = 1.2;
-    options.width = 750;
-    options.height = 1334;
+    options.width = GetParam().width;
+    options.height = GetParam().height;
     options.dataDir = data.string();
-    const fs::path shop = _folder / ("shop-" + language + ".png");
+    const fs::path shop = _folder / ("shop-" + name + ".png");
     options.screenshotsAt.push_back({0.6, shop.string()});
-    options.screenshot = (_folder / ("options-" + language + ".png")).string();
+    options.screenshot = (_folder / ("options-" + name + ".png")).string();
     std::set<std::string> overflowing;
     int code = app::Run(options, [&](engine::Scene& scene) {
         BuildMainScene(scene);
@@ -121,11 +129,16 @@ TEST_P(ScreensLookTest, EveryLabelFitsOnBothScreens) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FiveLanguages, ScreensLookTest, testing::Values("ja", "en", "ko", "fr", "zh-Hant"),
-                         [](const testing::TestParamInfo<const char*>& param) {
-                             std::string name = param.param;
+// Every language on a phone held upright, and the two with the longest labels held sideways.
+INSTANTIATE_TEST_SUITE_P(Languages, ScreensLookTest,
+                         testing::Values(Look{"ja", 750, 1334}, Look{"en", 750, 1334}, Look{"ko", 750, 1334},
+                                         Look{"fr", 750, 1334}, Look{"zh-Hant", 750, 1334},
+                                         Look{"fr", 1334, 750}, Look{"ja", 1334, 750}),
+                         [](const testing::TestParamInfo<Look>& param) {
+                             std::string name = param.param.language;
                              std::erase(name, '-');
-                             return name;
+                             return name +
+                                    (param.param.width > param.param.height ? "Landscape" : "Portrait");
                          });
 
 } // namespace

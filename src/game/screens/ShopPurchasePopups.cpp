@@ -1,4 +1,5 @@
 // The two purchase confirmations of the shop, hosted by the main screen controller.
+#include "engine/core/Scene.h"
 #include "game/core/DataManager.h"
 #include "game/screens/Menu.h"
 #include "game/screens/PopupWindow.h"
@@ -116,7 +117,8 @@ void UIManager::ShowCleanerConfirmPopup(std::function<void()> callback,
                      [self, price, callback = std::move(callback)] {
                          DataManager::set_UserGold(DataManager::UserGold() - price);
                          DataManager::set_CleanupButton(2);
-                         if (Menu* menu = Menu::instance()) {
+                         engine::Scene* scene = engine::Scene::CurrentOrNull();
+                         if (Menu* menu = scene != nullptr ? scene->FindObjectOfType<Menu>(true) : nullptr) {
                              menu->OnScreenRotation();
                              menu->ShowNewBadge();
                          }
