@@ -62,13 +62,13 @@ protected:
         options.dataDir = (_folder / "data").string();
         options.script = (_folder / "script.txt").string();
         options.dumpUi = (_folder / "end.json").string();
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         frames = 0;
         int code = app::Run(options, [this](engine::Scene& scene) {
             BuildMainScene(scene);
             scene.CreateObject("counter").AddComponent<FrameCounter>(frames);
         });
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         return code;
     }
 
