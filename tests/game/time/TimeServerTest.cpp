@@ -15,8 +15,12 @@
 #include "timeserve/TimeResponders.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -369,6 +373,49 @@ TEST_F(TimeServerTest, TheBonusDateFollowsTheDayOfTheMonth) {
     const DateTime refreshed = DataManager::last_bonus_time();
     _loop->RunSeconds(10.0);
     EXPECT_EQ(DataManager::last_bonus_time(), refreshed) << "same day: left as it is";
+}
+
+// A real NTP daemon on loopback: run with NERILO_CHRONY_TEST=1 where chrony is installed. chronyd serves
+// its own clock (local stratum 8) on a free port and never touches the system clock (-x).
+TEST_F(TimeServerTest, ARealNtpServerOnLoopbackSynchronisesTheClock) {
+    const char* chronyd = "/usr/sbin/chronyd";
+    if (std::getenv("NERILO_CHRONY_TEST") == nullptr || !std::filesystem::exists(chronyd)) {
+        GTEST_SKIP() << "set NERILO_CHRONY_TEST=1 with chrony installed to run";
+    }
+    std::uint16_t port = 0;
+    {
+        auto probe = platform::UdpSocket::Bind(platform::LoopbackAddress(0));
+        ASSERT_TRUE(probe);
+        port = probe.value->localAddress().port();
+    }
+    const std::filesystem::path config = _folder / "chrony.conf";
+    std::ofstream(config) << "port " << port << "\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 8\n"
+                          << "cmdport 0\npidfile " << (_folder / "chronyd.pid").string() << "\n";
+    std::vector<std::string> args = {chronyd, "-x", "-d", "-f", config.string()};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, chronyd, nullptr, nullptr, argv.data(), environ), 0);
+
+    // The device clock is years off; the date must come from the daemon, which serves the system's time.
+    TimeServer& clock = Start({"127.0.0.1:" + std::to_string(port)}, "");
+    for (int attempt = 0; attempt < 10 && !Logged("UDP SYNCED"); ++attempt) {
+        Sync(clock);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+
+    ASSERT_TRUE(Logged("UDP SYNCED"));
+    const DateTime system = DateTime(std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                             .count() *
+                                         TimeSpan::TICKS_PER_SECOND,
+                                     DateTimeKind::Utc)
+                                .AddTicks(DateTime(1970, 1, 1).Ticks());
+    EXPECT_LT(std::abs((TimeServer::currentDate().ToUniversalTime() - system).TotalSeconds()), 5.0);
 }
 
 } // namespace
