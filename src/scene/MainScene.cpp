@@ -14,6 +14,7 @@
 #include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "scene/MainCanvas.h"
 #include "scene/PhysicsHost.h"
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
@@ -85,8 +86,12 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.levelBound = &levelBound;
     tank.AddComponent<TankStart>();
     BuildTankScenery(scene, geometry);
+    BuildMainCanvas(scene);
 
-    scene.CreateObject("TimeServer").AddComponent<game::TimeServer>();
+    // The clock sits beside the main screen controller, which starts its first synchronisation.
+    if (engine::GameObject* controller = scene.Find("UIManager")) {
+        controller->AddComponent<game::TimeServer>();
+    }
     scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
 }
 

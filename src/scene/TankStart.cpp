@@ -3,7 +3,6 @@
 #include "game/core/DataManager.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sound/SoundManager.h"
-#include "game/time/TimeServer.h"
 #include "scene/TankSounds.h"
 
 namespace scene {
@@ -19,14 +18,6 @@ void TankStart::Start() {
         }
     }
     StartRoutine(PlayMusicAndWater());
-    StartRoutine(StartClock());
-}
-
-engine::Routine TankStart::StartClock() {
-    co_await engine::NextFrame();
-    if (game::TimeServer* clock = scene().FindObjectOfType<game::TimeServer>()) {
-        clock->SyncDate();
-    }
 }
 
 engine::Routine TankStart::PlayMusicAndWater() {

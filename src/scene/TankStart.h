@@ -6,15 +6,13 @@
 namespace scene {
 
 // Fills the tank when the scene starts: CreateFish once per shown fish of every type, from id 0 upward;
-// then the stored music track and the water sound, as soon as their clips are made; and in the second frame
-// the trusted clock's first synchronisation.
+// then the stored music track and the water sound, as soon as their clips are made.
 class TankStart : public engine::Component {
 public:
     void Start() override;
 
 private:
     engine::Routine PlayMusicAndWater();
-    engine::Routine StartClock();
 };
 
 } // namespace scene

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include <vector>
 
 namespace game {
 
-// Seam for the moss patches until the moss grid arrives: the count of live patches stays 0.
-class MossCollider : public engine::Component {
+// The moss patches on the glass. Not built yet: the glass is always clean.
+class MossCollider {
 public:
+    static constexpr int SLOT_NUM = 24;
     static inline int mossCount = 0;
+
+    static void ClearAll() { mossCount = 0; }
+    static std::vector<bool> GetBoolList() { return std::vector<bool>(SLOT_NUM, false); }
 };
 
 } // namespace game

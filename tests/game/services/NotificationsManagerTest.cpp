@@ -17,11 +17,6 @@
 
 namespace game {
 
-class DataManagerTestAccess {
-public:
-    static void NewRun() { DataManager::_cache = {}; }
-};
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -62,7 +57,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         _folder = pattern;
         platform::SaveStore::OpenDefault(_folder);
-        DataManagerTestAccess::NewRun();
+        DataManager::Reload();
         LanguageHelper::SetLanguageSource([] { return DataManager::language(); });
         // Tuesday 2027-01-05 13:30 local, one hour east of UTC.
         engine::DeviceClock::Set(std::make_unique<engine::ManualDeviceClock>(
@@ -119,9 +114,9 @@ TEST_F(NotificationsManagerTest, PausingSchedulesOneReminderAndResumingWithdraws
         DateTime fires;
     };
     const Case cases[] = {
-        {0, "en", "Your fish are hungry.", "Let's feed the fish.", DateTime(2027, 1, 6, 18)},
+        {1, "en", "Your fish are hungry.", "Let's feed the fish.", DateTime(2027, 1, 6, 18)},
         {2, "en", "Your fish tank glass is dirty.", "Let's clean it up.", DateTime(2027, 1, 11, 18)},
-        {0, "fr", "Vos poissons ont faim.", nullptr, DateTime(2027, 1, 6, 18)},
+        {1, "fr", "Vos poissons ont faim.", nullptr, DateTime(2027, 1, 6, 18)},
     };
     Create();
     for (const Case& c : cases) {

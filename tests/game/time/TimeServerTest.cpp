@@ -19,20 +19,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
 namespace game {
-
-class DataManagerTestAccess {
-public:
-    static void NewRun() { DataManager::_cache = {}; }
-};
 
 class TimeServerTestAccess {
 public:
@@ -46,11 +41,6 @@ public:
     }
     static void CompleteAttempt(TimeServer& clock) { clock.OnSuccess(); }
     static bool inFlight(const TimeServer& clock) { return clock._attempt != nullptr; }
-};
-
-class UIManagerTestAccess {
-public:
-    static void SetInited(bool inited) { UIManager::_isInited = inited; }
 };
 
 namespace {
@@ -92,9 +82,9 @@ protected:
         platform::SaveStore::OpenDefault(_folder);
         _device = new engine::ManualDeviceClock(DEVICE_START, 9h);
         engine::DeviceClock::Set(std::unique_ptr<engine::DeviceClock>(_device));
-        DataManagerTestAccess::NewRun();
+        DataManager::Reload();
         TimeServerTestAccess::NewProcess();
-        UIManagerTestAccess::SetInited(false);
+        UIManager::resolutionChanged = 0;
         MossCollider::mossCount = 0;
         engine::Log::SetEchoToStderr(false);
         _hook = engine::Log::AddHook([this](const engine::LogMessage& message) {
@@ -114,7 +104,7 @@ protected:
         platform::SaveStore::Default().DeleteFile();
         platform::BuildSettings::SetCurrent({});
         engine::DeviceClock::Set(nullptr);
-        UIManagerTestAccess::SetInited(false);
+        UIManager::resolutionChanged = 0;
         std::error_code error;
         std::filesystem::remove_all(_folder, error);
     }
@@ -284,7 +274,8 @@ TEST_F(TimeServerTest, AttemptsAskTheServersInTurnAndTheFallbackOnlyOnce) {
 }
 
 TEST_F(TimeServerTest, AResumeWithoutNetworkKeepsRunningFromTheServerDate) {
-    UIManagerTestAccess::SetInited(true);
+    // The main screen has passed its start-up.
+    UIManager::resolutionChanged = 2;
     TimeServer& clock = Start({_ntp.hostPort()}, "127.0.0.1:" + std::to_string(DeadPort()));
     Sync(clock);
     ASSERT_TRUE(Logged("UDP SYNCED"));
