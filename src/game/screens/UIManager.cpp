@@ -7,6 +7,7 @@
 #include "game/services/GDPRManager.h"
 #include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
+#include "game/time/TimeServer.h"
 
 namespace game {
 namespace {
@@ -39,6 +40,9 @@ void UIManager::Update() {
     }
     if (resolutionChanged < 2) {
         if (resolutionChanged == 1) {
+            if (TimeServer* clock = GetComponent<TimeServer>()) {
+                clock->SyncDate();
+            }
             StartRoutine(OnStart());
         }
         ++resolutionChanged;
