@@ -8,6 +8,7 @@
 #include "game/core/DataManager.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -35,12 +36,18 @@ inline void QuietSetUp() {
 inline void ReadEveryKey() {
     using game::DataManager;
     game::DataManager::Reload();
-    volatile long long sink = 0;
-    sink += DataManager::UserGold() + DataManager::isClockMode() + DataManager::tutorial_status();
-    sink += DataManager::feed_date().Ticks() + DataManager::feed_bonus_date().Ticks();
-    sink += DataManager::cleanup_date().Ticks() + DataManager::start_time().Ticks();
-    sink += DataManager::last_moss_time().Ticks() + DataManager::last_bonus_time().Ticks();
-    sink += static_cast<long long>(DataManager::mossExistList().size());
+    // Every value read goes into one number, so that no read can be left out; unsigned, so it may wrap.
+    std::uint64_t sink = 0;
+    const auto use = [&sink](auto value) { sink = sink * 31 + static_cast<std::uint64_t>(value); };
+    use(DataManager::UserGold());
+    use(DataManager::isClockMode());
+    use(DataManager::tutorial_status());
+    for (const game::DateTime date :
+         {DataManager::feed_date(), DataManager::feed_bonus_date(), DataManager::cleanup_date(),
+          DataManager::start_time(), DataManager::last_moss_time(), DataManager::last_bonus_time(),
+          DataManager::reward_watch_date()}) {
+        use(date.Ticks());
+    }
     const int bgm = DataManager::BGM();
     if (bgm < 0 || bgm > DataManager::BGM_NUM) {
         std::abort();
@@ -59,18 +66,26 @@ inline void ReadEveryKey() {
             std::abort();
         }
         shown += count;
-        sink += DataManager::GetFishMax(type) + DataManager::GetFishPrice(type);
+        use(DataManager::GetFishMax(type));
+        use(DataManager::GetFishPrice(type));
     }
     if (shown > DataManager::MAX_FISH_SHOWN) {
         std::abort();
     }
-    sink += DataManager::waterSound() + DataManager::date_format() + DataManager::time_format();
-    sink += static_cast<long long>(DataManager::language().size()) + DataManager::reviewAsked();
-    sink += DataManager::reward_watch_count() + DataManager::reward_watch_date().Ticks();
-    sink += DataManager::AutoFeed() + DataManager::NeverSleep() + DataManager::Orientation();
-    sink += DataManager::CleanupButton() + static_cast<long long>(DataManager::transferCode().size());
-    sink += static_cast<long long>(DataManager::whatsNewVersion().size()) + DataManager::satiety_rate();
-    (void)sink;
+    for (const int value :
+         {DataManager::date_format(), DataManager::time_format(), DataManager::reviewAsked(),
+          DataManager::reward_watch_count(), DataManager::AutoFeed(), DataManager::Orientation(),
+          DataManager::CleanupButton(), DataManager::satiety_rate()}) {
+        use(value);
+    }
+    use(DataManager::waterSound());
+    use(DataManager::NeverSleep());
+    use(DataManager::language().size());
+    use(DataManager::transferCode().size());
+    use(DataManager::whatsNewVersion().size());
+    // The compiler may not drop the reads.
+    volatile std::uint64_t kept = sink;
+    (void)kept;
 }
 
 } // namespace fuzz
