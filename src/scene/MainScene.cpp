@@ -12,6 +12,7 @@
 #include "game/text/LanguageHelper.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "scene/MainCanvas.h"
 #include "scene/MossGlass.h"
 #include "scene/PhysicsHost.h"
 #include "scene/TankLayers.h"
@@ -86,6 +87,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     tank.AddComponent<TankStart>();
     BuildTankScenery(scene, geometry);
     BuildMossGlass(scene, geometry);
+    BuildMainCanvas(scene);
 }
 
 } // namespace scene

@@ -20,7 +20,6 @@
 #include "scene/TankLayers.h"
 #include "scene/TankLayout.h"
 #include "scene/TankScenery.h"
-#include "scene/UiHost.h"
 
 namespace scene {
 namespace {
@@ -84,7 +83,6 @@ std::function<void(const engine::ui::PointerEvent&)> Bind(engine::Handle<game::P
 void BuildMossGlass(engine::Scene& scene, const TankGeometry& geometry) {
     RegisterMossTemplate(scene);
     const bool draws = TankArt::current() != nullptr;
-    scene.CreateObject("UI").AddComponent<UiHost>(scene, draws);
     engine::GameObject& container = scene.CreateObject("MossContainer");
 
     engine::GameObject& canvasObject = scene.CreateObject("GlassCanvas");

@@ -30,6 +30,10 @@ constexpr float SAVE_ERROR_HEIGHT = 676.0f;
 
 } // namespace
 
+void Main::Awake() {
+    _instance = this;
+}
+
 void Main::Start() {
     if (DataManager::NeverSleep()) {
         engine::Screen::set_sleepTimeout(engine::SleepTimeout::NeverSleep);
@@ -43,6 +47,9 @@ void Main::Start() {
 }
 
 void Main::OnDestroy() {
+    if (_instance.get() == this) {
+        _instance = nullptr;
+    }
     if (_hooked) {
         engine::Log::RemoveHook(_logHook);
         _hooked = false;
@@ -158,12 +165,11 @@ void Main::ShowBubble() {
 
 void Main::LogCallback(const engine::LogMessage& message) {
     if (message.type != engine::LogType::Exception ||
-        message.text.find(platform::SaveStore::FILE_NAME) == std::string_view::npos ||
-        PopupWindow::isActive()) {
+        message.text.find(platform::SaveStore::FILE_NAME) == std::string_view::npos) {
         return;
     }
     PopupWindow* popup = PopupWindow::instance();
-    if (popup == nullptr) {
+    if (popup == nullptr || popup->isActive()) {
         return;
     }
     popup->SetText(LanguageHelper::GetText(TextType::MessageSaveError));

@@ -20,6 +20,9 @@ class PaintScript;
 // the orientation setting, and turns a failing save file into the save-error message.
 class Main : public engine::Component {
 public:
+    // The scene's Main, or nullptr.
+    [[nodiscard]] static Main* instance() { return _instance.get(); }
+
     // Seconds of the current date per new patch of moss.
     static constexpr double MOSS_GROWTH_SECONDS = 43200.0;
 
@@ -39,6 +42,7 @@ public:
     // Sees every log line: a save-file failure shows the save-error message, whose button quits.
     void LogCallback(const engine::LogMessage& message);
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -58,6 +62,7 @@ public:
     glm::vec3 floorBase{0.0f, -1.9f, 1.5f};
 
 private:
+    static inline engine::Handle<Main> _instance;
     engine::Log::HookId _logHook = 0;
     bool _hooked = false;
 };

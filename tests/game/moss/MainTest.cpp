@@ -71,7 +71,7 @@ TEST_F(MainTest, GrowingFillsEmptySlotsOnlyAndSavesTheSlots) {
     EXPECT_EQ(MossCollider::mossCount, 24);
     EXPECT_EQ(LivePatches(), 24);
     EXPECT_EQ(DataManager::mossExistList(), std::vector<bool>(24, true));
-    DataManagerTestAccess::NewRun();
+    DataManager::Reload();
     EXPECT_EQ(DataManager::mossExistList(), std::vector<bool>(24, true)) << "stored in the save file";
     m.DrawMoss(-2);
     EXPECT_EQ(MossCollider::mossCount, 24);

@@ -27,11 +27,6 @@
 
 namespace game {
 
-class DataManagerTestAccess {
-public:
-    static void NewRun() { DataManager::_cache = {}; }
-};
-
 // Empties the slot table as at the start of a process.
 class MossColliderTestAccess {
 public:
@@ -60,7 +55,7 @@ protected:
             std::chrono::sys_days{std::chrono::year{2024} / 3 / 16} + std::chrono::hours{12},
             std::chrono::seconds{0}));
         engine::Log::SetEchoToStderr(false);
-        DataManagerTestAccess::NewRun();
+        DataManager::Reload();
         MossColliderTestAccess::Reset();
         PaintScript::mossDeleteFlag = false;
         UIManager::isPortrait = true;
