@@ -1,6 +1,7 @@
 // What sound costs: making each procedural clip (off the frame loop, on the sound bank's worker), how soon
 // the bank has the first clips ready, and one device callback of the mixer with many voices.
 
+#include "HeapCounter.h"
 #include "content/audio/SoundBank.h"
 #include "content/audio/Sounds.h"
 #include "engine/audio/AudioMixer.h"
@@ -49,6 +50,19 @@ void BM_SoundBankAll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoundBankAll)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// What the sound system holds once every sound is made: the counter "bytes" is the heap it keeps.
+void BM_SoundMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::size_t before = HeapBytesInUse();
+        const content::SoundBank bank;
+        for (content::SoundId id : content::AllSounds()) {
+            bank.Clip(id).wait();
+        }
+        state.counters["bytes"] = static_cast<double>(HeapBytesInUse() - before);
+    }
+}
+BENCHMARK(BM_SoundMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One 1024-frame device callback with music, water and `range(0)` overlapping one-shots.
 void BM_MixerRender(benchmark::State& state) {
