@@ -72,7 +72,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     AddFloorBox(floor, geometry.floorBoxBack);
 
     auto& sound = Root(scene, "SoundManager", glm::vec3(0.0f)).AddComponent<game::SoundManager>();
-    sound.audioClipList = TankSoundClips(game::DataManager::BGM());
+    sound.audioClipList = TankSoundClips();
 
     engine::GameObject& tank = Root(scene, "BoidsManager", glm::vec3(0.0f));
     game::BoidsManagerDef flock;
