@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include "app/InputScript.h"
+#include "app/UiTree.h"
+#include "app/RunStats.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Application.h"
@@ -11,11 +13,14 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/core/TextInput.h"
 #include "engine/core/Time.h"
 #include "engine/render/ClearPass.h"
 #include "engine/render/FrameTarget.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "platform/device/DeviceFacts.h"
 #include "platform/device/SdlApplication.h"
 #include "platform/device/Window.h"
@@ -24,6 +29,7 @@
 #include "platform/storage/SaveStore.h"
 
 #include <cstdio>
+#include <fstream>
 
 namespace app {
 namespace {
@@ -50,6 +56,18 @@ bool TakeScreenshot(const platform::Window& window, const std::string& path) {
     return true;
 }
 
+bool WriteUiDump(const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << UiDumpJson(CollectUi());
+    if (!file.flush()) {
+        engine::Log::Error(TAG, engine::Concat("cannot write the UI dump ", path));
+        return false;
+    }
+    engine::Log::Info(TAG,
+                      engine::Concat("UI dump ", path, " at ", engine::Time::realtimeSinceStartup(), " s"));
+    return true;
+}
+
 // Script steps give window pixels with y from the top, as a person reads a screenshot; the game's
 // pointer counts render pixels from the bottom.
 glm::vec2 ScriptPoint(const ScriptEvent& event, const platform::Window& window) {
@@ -59,9 +77,9 @@ glm::vec2 ScriptPoint(const ScriptEvent& event, const platform::Window& window) 
 class Runner {
 public:
     Runner(const Options& options, platform::Window& window, engine::FrameTarget& frameTarget,
-           engine::AudioDevice& audio, std::optional<InputScript> script)
+           engine::AudioDevice& audio, std::optional<InputScript> script, RunStats* stats)
         : _options(options), _window(window), _frameTarget(frameTarget), _audio(audio),
-          _script(std::move(script)) {}
+          _script(std::move(script)), _stats(stats) {}
 
     int Run(engine::Scene& scene) {
         engine::FrameLoop loop(scene, _options.virtualTime);
@@ -69,6 +87,7 @@ public:
         size_t nextTimed = 0;
         double nextBatteryRead = BATTERY_REFRESH_SECONDS;
         for (long long frame = 1;; ++frame) {
+            const RunStats::Clock::time_point begin = RunStats::Clock::now();
             engine::Input::BeginFrame();
             platform::WindowEvents events = _window.PumpEvents();
             if (events.quitRequested || engine::Application::quitRequested()) {
@@ -93,13 +112,18 @@ public:
             bool last = (_options.frames && frame >= *_options.frames) ||
                         (_options.seconds && now + 1e-9 >= *_options.seconds);
             if (last) {
+                FrameDone(begin);
                 if (!_options.screenshot.empty()) {
                     ok = TakeScreenshot(_window, _options.screenshot) && ok;
                 }
                 break;
             }
             _window.SwapBuffers();
+            FrameDone(begin);
             loop.WaitForNextFrame();
+        }
+        if (!_options.dumpUi.empty()) {
+            ok = WriteUiDump(_options.dumpUi) && ok;
         }
         return ok ? 0 : 1;
     }
@@ -145,9 +169,46 @@ private:
                 // The picture of the frame drawn last, before this frame changes anything.
                 ok = TakeScreenshot(_window, event->path) && ok;
                 break;
+            case Kind::Tap:
+                ok = PressElement(event->path) && ok;
+                break;
+            case Kind::TapRelease:
+                if (_tapPoint) {
+                    engine::Input::ReleasePointer(*_tapPoint);
+                    _tapPoint.reset();
+                }
+                break;
+            case Kind::Type:
+                engine::TextInput::Type(event->path);
+                break;
+            case Kind::DumpUi:
+                ok = WriteUiDump(event->path) && ok;
+                break;
             }
         }
         return ok;
+    }
+
+    // Presses the centre of the named element as laid out in the frame drawn last.
+    bool PressElement(const std::string& name) {
+        auto target = FindTapTarget(CollectUi(), name);
+        if (auto* error = std::get_if<std::string>(&target)) {
+            engine::Log::Error(TAG, *error);
+            return false;
+        }
+        const UiElement& element = std::get<UiElement>(target);
+        ScriptEvent at;
+        at.x = element.x + element.width * 0.5f;
+        at.y = element.y + element.height * 0.5f;
+        _tapPoint = ScriptPoint(at, _window);
+        engine::Input::PressPointer(*_tapPoint);
+        return true;
+    }
+
+    void FrameDone(RunStats::Clock::time_point begin) {
+        if (_stats != nullptr) {
+            _stats->FrameDone(begin);
+        }
     }
 
     void SetPaused(engine::FrameLoop& loop, bool paused) {
@@ -160,12 +221,15 @@ private:
     engine::FrameTarget& _frameTarget;
     engine::AudioDevice& _audio;
     std::optional<InputScript> _script;
+    RunStats* _stats;
     std::vector<TimedScreenshot> _timed;
+    std::optional<glm::vec2> _tapPoint;
 };
 
 } // namespace
 
 int Run(const Options& options, const SceneBuilder& buildScene) {
+    RunStats stats(RunStats::Clock::now());
     engine::Log::SetEchoToStderr(true);
     if (options.seed) {
         engine::Random::Seed(*options.seed);
@@ -236,15 +300,21 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         engine::FrameTarget frameTarget(options.headless);
         engine::ClearPass clear(WATER_COLOUR);
         engine::Renderer renderer;
+        engine::ui::EventSystem events;
+        engine::ui::CanvasRenderer canvasRenderer;
         engine::Scene scene;
-        // Drawing order: pick the frame's target, clear it, draw the cameras; UI systems follow.
+        // The pointer reaches the canvases before anything reads input. Drawing order: pick the frame's
+        // target, clear it, draw the cameras, then the canvases over them.
+        scene.AddSystem(events);
         scene.AddSystem(frameTarget);
         scene.AddSystem(clear);
         scene.AddSystem(renderer);
+        scene.AddSystem(canvasRenderer);
         if (buildScene) {
             buildScene(scene);
         }
-        Runner runner(options, *window, frameTarget, audio, std::move(script));
+        Runner runner(options, *window, frameTarget, audio, std::move(script),
+                      options.stats ? &stats : nullptr);
         runner.SortTimedScreenshots();
         code = runner.Run(scene);
         for (engine::FrameSystem* system : scene.systems()) {
@@ -253,6 +323,9 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
     }
     engine::Application::SetBackend(nullptr);
     engine::DeviceClock::Set(nullptr);
+    if (options.stats) {
+        stats.Print(stdout);
+    }
     return code;
 }
 

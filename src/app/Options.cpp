@@ -129,9 +129,13 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
     cli.add_option("--screenshot-at", screenshotsAt,
                    "T:PATH: write the frame at T seconds as a PNG (repeatable)");
+    cli.add_option("--dump-ui", options.dumpUi,
+                   "Write the UI tree (paths, pixel rectangles, texts, opacity) as JSON at exit");
     cli.add_option("--script", options.script,
                    "File of timed input (press/move/release X Y, back, resize W H, ...)")
         ->check(CLI::ExistingFile);
+    cli.add_flag("--stats", options.stats,
+                 "At exit, print the frame-time percentiles and the resident memory peak of the run");
     auto* sizeOption = cli.add_option("--size", size, "Window size WxH in pixels (default 540x960)");
     auto* cutoutOption = cli.add_option("--cutout", cutout,
                                         "TOP,BOTTOM,LEFT,RIGHT: cut-out margins in pixels (portrait) that "
