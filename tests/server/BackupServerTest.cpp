@@ -229,7 +229,7 @@ TEST(BackupServer, LogsOneLinePerRequestWithoutSecrets) {
     ASSERT_EQ(ErrorCode(client.Put(code, "kept")), 0);
     ASSERT_EQ(client.Get(code)->status, 200);
     ASSERT_EQ(ErrorCode(client.Get({code.user, "0000000000000"})), protocol::NOT_FOUND);
-    const std::vector<std::string> lines = server.lines();
+    const std::vector<std::string> lines = server.lines(4);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[1].find("127.0.0.1 PUT /serverFile.php 200"), std::string::npos) << lines[1];
     EXPECT_NE(lines[3].find(" 404 "), std::string::npos) << lines[3];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace backup::testing {
@@ -43,7 +44,18 @@ public:
 
     [[nodiscard]] int port() const { return _server->port(); }
     [[nodiscard]] std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
-    [[nodiscard]] std::vector<std::string> lines() {
+    /// The log lines so far, once there are at least `atLeast` (the line of a request is written just
+    /// after its answer has gone out) or two seconds have passed.
+    [[nodiscard]] std::vector<std::string> lines(std::size_t atLeast = 0) {
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::lock_guard lock(_mutex);
+                if (_lines.size() >= atLeast) {
+                    return _lines;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         std::lock_guard lock(_mutex);
         return _lines;
     }

@@ -77,6 +77,9 @@ public:
     /// Closes the connection and removes the file with its journal; true when no file is left. The next
     /// call starts a new, empty file.
     bool DeleteFile();
+    /// Closes the connection, leaving the file as it is; the next call opens it again. Whoever replaces
+    /// the file as a whole (a restore from a backup) closes the store first.
+    void Close();
 
 private:
     /// One row of the entries table: a type code and either a number or bytes (text or a list).
@@ -91,7 +94,6 @@ private:
     OpenResult OpenConnection();
     OpenResult PrepareSchema();
     bool SetAside();
-    void Close();
     void Fail(std::string_view action, std::string_view key, std::string_view reason);
     [[nodiscard]] std::optional<Stored> Read(std::string_view key);
     bool Write(std::string_view key, const Stored& value);
