@@ -28,6 +28,8 @@ struct Options {
     std::string screenshot;
     std::vector<TimedScreenshot> screenshotsAt;
     std::string script;
+    /// Where to write the UI tree as JSON when the run ends; empty for nowhere.
+    std::string dumpUi;
     int width = 540;
     int height = 960;
     /// Cut-out margins imposed on the safe area, in pixels as they lie in portrait.

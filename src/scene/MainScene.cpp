@@ -12,6 +12,7 @@
 #include "game/text/LanguageHelper.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "scene/MainCanvas.h"
 #include "scene/PhysicsHost.h"
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
@@ -83,6 +84,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.levelBound = &levelBound;
     tank.AddComponent<TankStart>();
     BuildTankScenery(scene, geometry);
+    BuildMainCanvas(scene);
 }
 
 } // namespace scene

@@ -10,6 +10,8 @@ class TimeServer {
 public:
     static DateTime currentDate();
     static bool succeeded() { return _succeeded; }
+    // Starts a synchronisation with the time servers; none is made yet.
+    static void SyncDate() {}
 
 private:
     friend class TimeServerTestAccess;
