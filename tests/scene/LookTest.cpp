@@ -214,7 +214,7 @@ protected:
         _folder = pattern;
         platform::DataFolder::Set(_folder);
         engine::Log::SetEchoToStderr(false);
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         game::TankView::Basic().portrait = true;
     }
     void TearDown() override {
