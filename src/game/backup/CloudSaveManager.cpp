@@ -161,6 +161,9 @@ engine::Routine CloudSaveManager::_Download() {
         AnalyticsManager::Log("Download", "message", ErrorMessage(result));
         co_return;
     }
+    // The values cached in this run belong to the old file; a write from them before the quit would
+    // overwrite what was just restored.
+    DataManager::Reload();
     ShowResult(LanguageHelper::GetText(TextType::RestoreCompleted), TextType::BtnQuit,
                [] { engine::Application::Quit(); });
     AnalyticsManager::Log("Download", "message", "success");

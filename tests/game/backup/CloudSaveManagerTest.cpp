@@ -27,11 +27,6 @@
 
 namespace game {
 
-class DataManagerTestAccess {
-public:
-    static void NewRun() { DataManager::_cache = {}; }
-};
-
 class AnalyticsManagerTestAccess {
 public:
     static void Observe(AnalyticsManager::Observer observer) {
@@ -95,7 +90,7 @@ protected:
         engine::Application::ClearQuitRequest();
         platform::BuildSettings::SetCurrent({});
         platform::SaveStore::Default().Close();
-        DataManagerTestAccess::NewRun();
+        DataManager::Reload();
         engine::Log::RemoveHook(_hook);
         engine::Log::SetEchoToStderr(true);
         fs::remove_all(_folder);
@@ -110,7 +105,7 @@ protected:
     // The default save store moves to another device's folder, as a fresh run there would see it.
     void UseDevice(const std::string& name) {
         platform::SaveStore::OpenDefault(_folder / name);
-        DataManagerTestAccess::NewRun();
+        DataManager::Reload();
         DataManager::set_UserGold(name == "phone" ? 4200 : 10);
     }
     fs::path SaveFile(const std::string& device) const {
