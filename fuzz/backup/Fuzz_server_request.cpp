@@ -75,8 +75,14 @@ struct World {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static World world;
+    // A fresh store now and then, so that the files the inputs upload do not pile up in memory.
+    constexpr int INPUTS_PER_WORLD = 5000;
+    static std::unique_ptr<World> world;
+    static int inputs = 0;
+    if (!world || ++inputs % INPUTS_PER_WORLD == 0) {
+        world = std::make_unique<World>();
+    }
     MemoryStream stream(data, size);
-    world.server->Serve(stream);
+    world->server->Serve(stream);
     return 0;
 }

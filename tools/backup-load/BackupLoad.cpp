@@ -87,12 +87,18 @@ struct Sample {
     bool upload;
 };
 
-// What one client knows of its backup: the last upload the server confirmed, and an upload in flight
-// whose answer never came (the server may or may not have committed it).
+// What one client knows of its backup: the last upload the server confirmed, and the uploads after it
+// whose answer never came (the server may or may not have committed each of them).
 struct ClientState {
     std::string code;
     std::string confirmed;
-    std::string unconfirmed;
+    std::vector<std::string> unconfirmed;
+
+    // What the server may hold now: the confirmed upload or one that was sent after it.
+    [[nodiscard]] bool MayHold(const std::string& bytes) const {
+        return bytes == confirmed ||
+               std::find(unconfirmed.begin(), unconfirmed.end(), bytes) != unconfirmed.end();
+    }
 };
 
 struct Totals {
@@ -149,13 +155,14 @@ void RunClient(const Settings& settings, int index, Clock::time_point end, Clien
         file.resize(2048 + random() % 6144, static_cast<char>('a' + random() % 26));
         platform::HttpRequest upload = FileRequest(settings, "PUT", state);
         upload.body = file;
-        state.unconfirmed = file;
         if (timed(upload, true).first) {
             state.confirmed = file;
             state.unconfirmed.clear();
+        } else {
+            state.unconfirmed.push_back(file);
         }
         auto [ok, response] = timed(FileRequest(settings, "GET", state), false);
-        if (ok && response.body != state.confirmed && response.body != state.unconfirmed) {
+        if (ok && !state.MayHold(response.body)) {
             ++totals.mixedUp;
         }
     }
@@ -240,8 +247,7 @@ int main(int argc, char** argv) {
         }
         platform::HttpResponse response = platform::PerformHttp(FileRequest(settings, "GET", state));
         ++checked;
-        const bool kept = response.completed && response.status == 200 &&
-                          (response.body == state.confirmed || response.body == state.unconfirmed);
+        const bool kept = response.completed && response.status == 200 && state.MayHold(response.body);
         const bool nothingConfirmed = state.confirmed.empty() && response.completed && response.status == 404;
         if (!kept && !nothingConfirmed) {
             ++lost;
