@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/InputScript.h"
+#include "app/RunStats.h"
 #include "app/UiTree.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
@@ -39,6 +40,9 @@ constexpr glm::vec4 WATER_COLOUR{0.03f, 0.16f, 0.24f, 1.0f};
 // The battery changes slowly; reading it costs a file read on Linux.
 constexpr double BATTERY_REFRESH_SECONDS = 10.0;
 
+// Another process runs on the same data folder; this one leaves it alone.
+constexpr int EXIT_FOLDER_IN_USE = 3;
+
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "nerilo: %s\n", message.c_str());
     return code;
@@ -76,9 +80,9 @@ glm::vec2 ScriptPoint(const ScriptEvent& event, const platform::Window& window) 
 class Runner {
 public:
     Runner(const Options& options, platform::Window& window, engine::FrameTarget& frameTarget,
-           engine::AudioDevice& audio, std::optional<InputScript> script)
+           engine::AudioDevice& audio, std::optional<InputScript> script, RunStats* stats)
         : _options(options), _window(window), _frameTarget(frameTarget), _audio(audio),
-          _script(std::move(script)) {}
+          _script(std::move(script)), _stats(stats) {}
 
     int Run(engine::Scene& scene) {
         engine::FrameLoop loop(scene, _options.virtualTime);
@@ -86,6 +90,7 @@ public:
         size_t nextTimed = 0;
         double nextBatteryRead = BATTERY_REFRESH_SECONDS;
         for (long long frame = 1;; ++frame) {
+            const RunStats::Clock::time_point begin = RunStats::Clock::now();
             engine::Input::BeginFrame();
             platform::WindowEvents events = _window.PumpEvents();
             if (events.quitRequested || engine::Application::quitRequested()) {
@@ -110,12 +115,14 @@ public:
             bool last = (_options.frames && frame >= *_options.frames) ||
                         (_options.seconds && now + 1e-9 >= *_options.seconds);
             if (last) {
+                FrameDone(begin);
                 if (!_options.screenshot.empty()) {
                     ok = TakeScreenshot(_window, _options.screenshot) && ok;
                 }
                 break;
             }
             _window.SwapBuffers();
+            FrameDone(begin);
             loop.WaitForNextFrame();
         }
         if (!_options.dumpUi.empty()) {
@@ -201,6 +208,12 @@ private:
         return true;
     }
 
+    void FrameDone(RunStats::Clock::time_point begin) {
+        if (_stats != nullptr) {
+            _stats->FrameDone(begin);
+        }
+    }
+
     void SetPaused(engine::FrameLoop& loop, bool paused) {
         loop.SetPaused(paused);
         _audio.SetPaused(paused);
@@ -211,6 +224,7 @@ private:
     engine::FrameTarget& _frameTarget;
     engine::AudioDevice& _audio;
     std::optional<InputScript> _script;
+    RunStats* _stats;
     std::vector<TimedScreenshot> _timed;
     std::optional<glm::vec2> _tapPoint;
 };
@@ -218,6 +232,7 @@ private:
 } // namespace
 
 int Run(const Options& options, const SceneBuilder& buildScene) {
+    RunStats stats(RunStats::Clock::now());
     engine::Log::SetEchoToStderr(true);
     if (options.seed) {
         engine::Random::Seed(*options.seed);
@@ -243,8 +258,9 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
 
     std::filesystem::path dataDir =
         options.dataDir.empty() ? platform::DataFolder::Default() : std::filesystem::path(options.dataDir);
-    if (auto error = platform::DataFolder::Prepare(dataDir)) {
-        return Fail(2, *error);
+    if (auto error = platform::DataFolder::Claim(dataDir)) {
+        return Fail(error->problem == platform::DataFolder::Problem::InUse ? EXIT_FOLDER_IN_USE : 2,
+                    error->message);
     }
     platform::DataFolder::Set(dataDir);
     platform::SaveStore::OpenDefault(dataDir);
@@ -301,7 +317,8 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         if (buildScene) {
             buildScene(scene);
         }
-        Runner runner(options, *window, frameTarget, audio, std::move(script));
+        Runner runner(options, *window, frameTarget, audio, std::move(script),
+                      options.stats ? &stats : nullptr);
         runner.SortTimedScreenshots();
         code = runner.Run(scene);
         for (engine::FrameSystem* system : scene.systems()) {
@@ -310,6 +327,9 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
     }
     engine::Application::SetBackend(nullptr);
     engine::DeviceClock::Set(nullptr);
+    if (options.stats) {
+        stats.Print(stdout);
+    }
     return code;
 }
 

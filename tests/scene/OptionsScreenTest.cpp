@@ -255,7 +255,7 @@ TEST_F(OptionsScreenTest, LinksOpenOnlyTheirSettingsAddressesAndTheMailCarriesTh
                              .gold = 1234,
                              .rewardWatchCount = 0,
                              .rewardMaxCount = DataManager::RewardMaxCount,
-                             .clockSucceeded = false,
+                             .clockSucceeded = game::TimeServer::succeeded(),
                              .analyticsId = ""};
     EXPECT_EQ(links, (std::vector<std::string>{settings.faqPages.at("ja"), settings.faqPages.at("en"),
                                                settings.makerAppsUrl, settings.translationUrl,

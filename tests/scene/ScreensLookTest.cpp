@@ -96,13 +96,13 @@ TEST_P(ScreensLookTest, EveryLabelFitsOnBothScreens) {
     fs::create_directories(data);
     // A tank with gold, a second kind of fish and no start message.
     platform::SaveStore::OpenDefault(data);
-    game::DataManagerTestAccess::NewRun();
+    game::DataManager::Reload();
     game::DataManager::set_language(language);
     game::DataManager::set_tutorial_status(1);
     game::DataManager::set_whatsNewVersion(NERILO_VERSION);
     game::DataManager::set_UserGold(1234567);
     game::DataManager::AddFishMax(29, 2);
-    game::DataManagerTestAccess::NewRun();
+    game::DataManager::Reload();
 
     app::Options options;
     options.headless = true;
@@ -120,7 +120,7 @@ TEST_P(ScreensLookTest, EveryLabelFitsOnBothScreens) {
         BuildMainScene(scene);
         scene.CreateObject("probe").AddComponent<ScreenProbe>(overflowing);
     });
-    game::DataManagerTestAccess::NewRun();
+    game::DataManager::Reload();
     ASSERT_EQ(code, 0);
     EXPECT_TRUE(fs::exists(shop));
     EXPECT_TRUE(fs::exists(options.screenshot));

@@ -48,14 +48,14 @@ protected:
     // The save file as a run leaves it, read as the next run would.
     void OpenSave() {
         platform::SaveStore::OpenDefault(_folder / "data");
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
     }
     void StartWithGold(int gold) {
         OpenSave();
         DataManager::set_tutorial_status(1);
         DataManager::set_whatsNewVersion(platform::BuildSettings().appVersion);
         DataManager::set_UserGold(gold);
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
     }
 
     int Run(const std::string& script, double seconds) {
@@ -67,7 +67,7 @@ protected:
         options.seconds = seconds;
         options.dataDir = (_folder / "data").string();
         options.script = (_folder / "script.txt").string();
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         int code = app::Run(options, [this](engine::Scene& scene) {
             BuildMainScene(scene);
             scene.CreateObject("opener").AddComponent<ShopOpener>(fish);

@@ -134,6 +134,8 @@ TEST_F(ShopTest, AFishIsBoughtOnlyWithYesAndEnoughGold) {
 
 TEST_F(ShopTest, NotEnoughGoldSaysSoAndOffersNoAdWhileNoneIsReady) {
     Begin();
+    // Today's limit used up (the count is today's: it would start over on a new day).
+    DataManager::set_reward_watch_date(game::TimeServer::currentDate());
     DataManager::set_reward_watch_count(DataManager::RewardMaxCount);
     OpenShop();
     EXPECT_EQ(TextAt(ShopContent(), "RewardButton/Text"), "Daily limit reached. Come back tomorrow.");

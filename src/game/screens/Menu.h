@@ -4,7 +4,7 @@
 
 namespace game {
 
-// The main menu. Only the face the shop calls exists so far.
+// Seam for the main menu until the main screen arrives: its layout pass and its badge do nothing yet.
 class Menu : public engine::Component {
 public:
     void OnScreenRotation() {}

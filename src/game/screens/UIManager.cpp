@@ -10,7 +10,9 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/GDPRManager.h"
 #include "game/sound/SoundManager.h"
+#include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
+#include "game/time/TimeServer.h"
 
 namespace game {
 namespace {
@@ -19,6 +21,7 @@ constexpr float START_MESSAGE_DELAY = 0.3f;
 constexpr float WHATS_NEW_HEIGHT = 776.0f;
 constexpr float INSTRUCTION_HEIGHT = 800.0f;
 constexpr float QUIT_HEIGHT = 676.0f;
+constexpr float FRESH_TANK_HEIGHT = 800.0f;
 
 float RealTime() {
     return static_cast<float>(engine::Time::realtimeSinceStartup());
@@ -58,6 +61,9 @@ void UIManager::Update() {
     }
     if (resolutionChanged < 2) {
         if (resolutionChanged == 1) {
+            if (TimeServer* clock = GetComponent<TimeServer>()) {
+                clock->SyncDate();
+            }
             StartRoutine(OnStart());
         }
         ++resolutionChanged;
@@ -71,6 +77,23 @@ void UIManager::Update() {
 
 engine::Routine UIManager::OnStart() {
     co_await engine::NextFrame();
+    if (const std::optional<std::filesystem::path> aside = DataManager::SetAsideSaveFile()) {
+        // The user learns first that the tank is new and where the old one went; the usual start
+        // message follows when this one closes.
+        // The folder and the file name on lines of their own: a path has no spaces to wrap at.
+        const std::string where = (aside->parent_path() / "").string() + "\n" + aside->filename().string();
+        ShowMessage(Format(LanguageHelper::GetText(TextType::MessageFreshTank), where), START_MESSAGE_DELAY,
+                    FRESH_TANK_HEIGHT, [](PopupWindow::CLOSE_TYPE) {
+                        if (UIManager* ui = instance()) {
+                            ui->ShowStartMessage();
+                        }
+                    });
+    } else {
+        ShowStartMessage();
+    }
+}
+
+void UIManager::ShowStartMessage() {
     const std::string& version = engine::Application::version();
     if (DataManager::tutorial_status() != 0 && version != DataManager::whatsNewVersion()) {
         ShowMessage(LanguageHelper::GetText(TextType::WhatsNew), START_MESSAGE_DELAY, WHATS_NEW_HEIGHT,
