@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/backup/DataTransferPopup.h"
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
 #include "game/screens/FishListRow.h"
@@ -114,6 +115,13 @@ game::Options& BuildOptionsPanel(engine::GameObject& panel) {
     ScreenFrame frame = BuildScreenFrame(panel);
     auto& options = panel.AddComponent<game::Options>();
     options.main = panel.scene().FindObjectOfType<game::Main>();
+    options.showDataTransferPopup = [] {
+        game::DataTransferPopup* dialog = game::DataTransferPopup::instance();
+        if (dialog != nullptr) {
+            dialog->Show();
+        }
+        return dialog != nullptr;
+    };
     frame.close->onClick.push_back([] {
         if (game::UIManager* ui = game::UIManager::instance()) {
             ui->OnClickOptionsClose(true);

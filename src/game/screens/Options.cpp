@@ -412,7 +412,9 @@ void Options::OnClickHelpToTranslate() {
 
 void Options::OnClickDataTransfer() {
     AnalyticsManager::Log("ClickDataTransfer");
-    engine::Log::Info(TAG, "the data transfer dialog is not part of this build yet");
+    if (!showDataTransferPopup || !showDataTransferPopup()) {
+        engine::Log::Info(TAG, "there is no data transfer dialog in this scene yet");
+    }
     PlayClickSound();
 }
 

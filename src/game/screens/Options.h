@@ -6,6 +6,7 @@
 #include "game/common/DateTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,9 @@ public:
     engine::Handle<engine::GameObject> container;
     engine::Handle<engine::ui::RectTransform> containerRT;
     engine::Handle<engine::ui::RectTransform> content;
+
+    // Opens the backup dialog; the scene binds it. It reports false when there is no dialog to open.
+    std::function<bool()> showDataTransferPopup;
 
     // The fish counts when the screen opened.
     std::vector<std::int32_t> prev_fish_num_list;
