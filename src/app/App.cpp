@@ -1,8 +1,8 @@
 #include "app/App.h"
 
 #include "app/InputScript.h"
-#include "app/UiTree.h"
 #include "app/RunStats.h"
+#include "app/UiTree.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Application.h"
