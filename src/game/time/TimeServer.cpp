@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
@@ -148,8 +149,11 @@ engine::Routine TimeServer::WaitForRequest(std::shared_ptr<Attempt> attempt) {
     if (engine::GameObject* notice = errorNotice.get()) {
         notice->SetActive(!_succeeded);
     }
-    if (Menu* shownMenu = menu.get()) {
-        shownMenu->OnScreenRotation();
+    if (!menu) {
+        menu = scene().FindObjectOfType<Menu>();
+    }
+    if (menu) {
+        menu->OnScreenRotation();
     }
     if (_attempt == attempt) {
         _attempt.reset();
@@ -224,9 +228,14 @@ void TimeServer::GrowMoss() {
     if (n <= 0) {
         return;
     }
-    if (Main* scene = main.get()) {
-        scene->DrawMoss(n);
+    if (!main) {
+        main = scene().FindObjectOfType<Main>();
     }
+    // Without the moss grid there is nothing to grow into, and the time already run is kept for it.
+    if (!main) {
+        return;
+    }
+    main->DrawMoss(n);
     engine::Log::Info(TAG, engine::Concat(" After DrawMoss +", n, " mossCnt=", MossCollider::mossCount,
                                           " now=", currentDate(), " last=", last));
     DataManager::set_last_moss_time(last.AddSeconds(n * MOSS_GROW_SECONDS));
