@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace game {
@@ -28,7 +29,8 @@ constexpr const char* TAG = "TimeServer";
 // A daytime answer is one short line; anything much longer is not one.
 constexpr std::size_t DAYTIME_MAX_BYTES = 1024;
 
-// The first datagram from `server` within the time-out; datagrams from any other sender are dropped.
+// Sends the request to `host` and returns the first datagram that comes back from the address and port it
+// went to within the time-out; datagrams from any other sender are dropped.
 platform::NetResult<std::vector<std::uint8_t>> AskNtpServer(const std::string& host,
                                                             std::chrono::milliseconds timeout) {
     using Result = platform::NetResult<std::vector<std::uint8_t>>;
@@ -90,8 +92,15 @@ void TimeServer::SyncDate() {
     engine::Log::Info(TAG, engine::Concat("Start SyncDate isRunning=", false, " succeeded=", _succeeded,
                                           " time=", engine::Time::realtimeSinceStartup()));
     _attempt = std::make_shared<Attempt>();
-    std::thread(Request, _attempt, serverList, nistTried.load() ? std::string() : daytimeServer, udpTimeout)
-        .detach();
+    try {
+        std::thread(Request, _attempt, serverList, nistTried.load() ? std::string() : daytimeServer,
+                    udpTimeout)
+            .detach();
+    } catch (const std::system_error& error) {
+        // No thread to be had: the attempt completes at once, without a server.
+        _attempt->error = std::string("no worker thread: ") + error.what();
+        _attempt->threadRunning.store(false);
+    }
     StopRoutine(_waitForRequest);
     _waitForRequest = StartRoutine(WaitForRequest(_attempt));
 }
