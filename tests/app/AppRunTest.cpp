@@ -147,6 +147,12 @@ TEST_F(AppRunTest, BadInputFilesStopBeforeTheWindowOpens) {
     options.script.clear();
     options.settingsFile = Write("settings.json", "{ not json");
     EXPECT_EQ(Run(options, seen), 2);
+    // An endless device is refused after a few megabytes, not read until memory runs out.
+    options.settingsFile = "/dev/zero";
+    EXPECT_EQ(Run(options, seen), 2);
+    options.settingsFile.clear();
+    options.script = "/dev/zero";
+    EXPECT_EQ(Run(options, seen), 2);
     EXPECT_EQ(seen.presses + seen.releases + static_cast<int>(seen.pauses.size()), 0);
 }
 

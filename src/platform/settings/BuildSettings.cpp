@@ -40,6 +40,8 @@ const std::map<std::string, Reader>& Readers() {
         {"appVersion", Field(&BuildSettings::appVersion)},
         {"backupServerUrl", Field(&BuildSettings::backupServerUrl)},
         {"transferCodeScript", Field(&BuildSettings::transferCodeScript)},
+        {"serverFileScript", Field(&BuildSettings::serverFileScript)},
+        {"backupCaFile", Field(&BuildSettings::backupCaFile)},
         {"backupApiKey",
          [](const Json& value, BuildSettings& settings) {
              if (!value.is_string()) {
