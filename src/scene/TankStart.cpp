@@ -1,6 +1,7 @@
 #include "scene/TankStart.h"
 
 #include "game/core/DataManager.h"
+#include "game/moss/Main.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sound/SoundManager.h"
 
@@ -17,6 +18,9 @@ void TankStart::Start() {
         }
     }
     PlayMusicAndWater();
+    if (auto* main = scene().FindObjectOfType<game::Main>()) {
+        main->ShowBubble();
+    }
 }
 
 void TankStart::PlayMusicAndWater() {

@@ -32,6 +32,18 @@ public:
     // Start-up frame counter: 0, 1, then 2 for good.
     static inline int resolutionChanged = 0;
 
+    // Layout values of the last layout pass. The tank's layout stand-in sets them until the controller
+    // lays the screen out itself.
+    static inline bool isPortrait = true;
+    static inline bool isLongScreen = false;
+    // Height of the screen canvas in canvas units.
+    static inline float canvasHeight = 1920.0f;
+    // The feeding prompt is held back while the user scrubs moss.
+    static inline bool avoidPrompt = false;
+
+    // The cleaning popup and bonus. There is no cleaning popup yet: this does nothing.
+    void ShowCleanUpBonus() {}
+
     // Real time of the last pointer press.
     float mouseDownTime = 0.0f;
 
@@ -48,6 +60,8 @@ public:
 
 private:
     engine::Routine OnStart();
+    // The first-run instruction or the what's-new message, as the stored state asks.
+    void ShowStartMessage();
 
     static inline engine::Handle<UIManager> _instance;
     UIManagerRefs _refs;
