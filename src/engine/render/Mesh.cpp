@@ -3,8 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/VertexLayout.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
 #include <vector>
 
 namespace engine {
@@ -73,6 +75,8 @@ Mesh::Mesh(const MeshData& data) {
         v.blendPosition = shape != nullptr ? shape->positionDeltas[i] : glm::vec3(0.0f);
         v.blendNormal =
             shape != nullptr && !shape->normalDeltas.empty() ? shape->normalDeltas[i] : glm::vec3(0.0f);
+        _boundingRadius =
+            std::max({_boundingRadius, glm::length(v.position), glm::length(v.position + v.blendPosition)});
     }
     _vertexCount = static_cast<int>(count);
     _indexCount = static_cast<int>(data.indices.size());

@@ -26,6 +26,23 @@ public:
     [[nodiscard]] int indexCount() const { return _indexCount; }
     [[nodiscard]] int vertexCount() const { return _vertexCount; }
     [[nodiscard]] int blendShapeCount() const { return _blendShapeCount; }
+    /// Radius of the sphere about the mesh's origin that holds every vertex, also at the blend shape's
+    /// full weight; mesh units.
+    [[nodiscard]] float boundingRadius() const { return _boundingRadius; }
+
+    /// Level of detail: `low` is drawn in place of this mesh wherever this mesh's bounding sphere
+    /// covers less than `pixels` (its diameter, in render pixels). A cheaper cut of the same shape,
+    /// with the same blend shape if this has one; nullptr removes it.
+    void SetLowDetail(std::shared_ptr<Mesh> low, float pixels) {
+        _lowDetail = std::move(low);
+        _lowDetailPixels = pixels;
+    }
+    [[nodiscard]] const Mesh* lowDetail() const { return _lowDetail.get(); }
+    [[nodiscard]] float lowDetailPixels() const { return _lowDetailPixels; }
+    /// The mesh to draw when this one would cover `pixels` across on screen.
+    [[nodiscard]] const Mesh& DetailFor(float pixels) const {
+        return _lowDetail != nullptr && pixels < _lowDetailPixels ? *_lowDetail : *this;
+    }
 
     /// GL names (backend use).
     [[nodiscard]] unsigned int vertexArray() const { return _vertexArray; }
@@ -37,6 +54,9 @@ private:
     int _indexCount = 0;
     int _vertexCount = 0;
     int _blendShapeCount = 0;
+    float _boundingRadius = 0.0f;
+    std::shared_ptr<Mesh> _lowDetail;
+    float _lowDetailPixels = 0.0f;
 };
 
 } // namespace engine
