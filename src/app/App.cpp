@@ -2,6 +2,7 @@
 
 #include "app/InputScript.h"
 #include "app/RunStats.h"
+#include "app/UiTree.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Application.h"
@@ -12,11 +13,14 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/core/TextInput.h"
 #include "engine/core/Time.h"
 #include "engine/render/ClearPass.h"
 #include "engine/render/FrameTarget.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "platform/device/DeviceFacts.h"
 #include "platform/device/SdlApplication.h"
 #include "platform/device/Window.h"
@@ -25,6 +29,7 @@
 #include "platform/storage/SaveStore.h"
 
 #include <cstdio>
+#include <fstream>
 
 namespace app {
 namespace {
@@ -48,6 +53,18 @@ bool TakeScreenshot(const platform::Window& window, const std::string& path) {
     }
     engine::Log::Info(
         TAG, engine::Concat("screenshot ", path, " at ", engine::Time::realtimeSinceStartup(), " s"));
+    return true;
+}
+
+bool WriteUiDump(const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << UiDumpJson(CollectUi());
+    if (!file.flush()) {
+        engine::Log::Error(TAG, engine::Concat("cannot write the UI dump ", path));
+        return false;
+    }
+    engine::Log::Info(TAG,
+                      engine::Concat("UI dump ", path, " at ", engine::Time::realtimeSinceStartup(), " s"));
     return true;
 }
 
@@ -105,6 +122,9 @@ public:
             FrameDone(begin);
             loop.WaitForNextFrame();
         }
+        if (!_options.dumpUi.empty()) {
+            ok = WriteUiDump(_options.dumpUi) && ok;
+        }
         return ok ? 0 : 1;
     }
 
@@ -149,9 +169,40 @@ private:
                 // The picture of the frame drawn last, before this frame changes anything.
                 ok = TakeScreenshot(_window, event->path) && ok;
                 break;
+            case Kind::Tap:
+                ok = PressElement(event->path) && ok;
+                break;
+            case Kind::TapRelease:
+                if (_tapPoint) {
+                    engine::Input::ReleasePointer(*_tapPoint);
+                    _tapPoint.reset();
+                }
+                break;
+            case Kind::Type:
+                engine::TextInput::Type(event->path);
+                break;
+            case Kind::DumpUi:
+                ok = WriteUiDump(event->path) && ok;
+                break;
             }
         }
         return ok;
+    }
+
+    // Presses the centre of the named element as laid out in the frame drawn last.
+    bool PressElement(const std::string& name) {
+        auto target = FindTapTarget(CollectUi(), name);
+        if (auto* error = std::get_if<std::string>(&target)) {
+            engine::Log::Error(TAG, *error);
+            return false;
+        }
+        const UiElement& element = std::get<UiElement>(target);
+        ScriptEvent at;
+        at.x = element.x + element.width * 0.5f;
+        at.y = element.y + element.height * 0.5f;
+        _tapPoint = ScriptPoint(at, _window);
+        engine::Input::PressPointer(*_tapPoint);
+        return true;
     }
 
     void FrameDone(RunStats::Clock::time_point begin) {
@@ -172,6 +223,7 @@ private:
     std::optional<InputScript> _script;
     RunStats* _stats;
     std::vector<TimedScreenshot> _timed;
+    std::optional<glm::vec2> _tapPoint;
 };
 
 } // namespace
@@ -248,11 +300,16 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         engine::FrameTarget frameTarget(options.headless);
         engine::ClearPass clear(WATER_COLOUR);
         engine::Renderer renderer;
+        engine::ui::EventSystem events;
+        engine::ui::CanvasRenderer canvasRenderer;
         engine::Scene scene;
-        // Drawing order: pick the frame's target, clear it, draw the cameras; UI systems follow.
+        // The pointer reaches the canvases before anything reads input. Drawing order: pick the frame's
+        // target, clear it, draw the cameras, then the canvases over them.
+        scene.AddSystem(events);
         scene.AddSystem(frameTarget);
         scene.AddSystem(clear);
         scene.AddSystem(renderer);
+        scene.AddSystem(canvasRenderer);
         if (buildScene) {
             buildScene(scene);
         }

@@ -16,6 +16,8 @@ const std::map<std::string, Kind, std::less<>>& KindsByName() {
         {"release", Kind::Release}, {"back", Kind::Back},
         {"resize", Kind::Resize},   {"pause", Kind::Pause},
         {"resume", Kind::Resume},   {"screenshot", Kind::Screenshot},
+        {"tap", Kind::Tap},         {"type", Kind::Type},
+        {"dump-ui", Kind::DumpUi},
     };
     return kinds;
 }
@@ -37,14 +39,29 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 bool IsPointerEdge(Kind kind) {
-    return kind == Kind::Press || kind == Kind::Release;
+    return kind == Kind::Press || kind == Kind::Release || kind == Kind::Tap || kind == Kind::TapRelease;
 }
 bool IsPointer(Kind kind) {
     return IsPointerEdge(kind) || kind == Kind::Move;
 }
 
+// The rest of `line` after its first two words, without a comment and the spaces around it.
+std::string RestOfLine(const std::string& line) {
+    std::string text = line.substr(0, line.find('#'));
+    size_t at = 0;
+    for (int word = 0; word < 2; ++word) {
+        at = text.find_first_not_of(" \t", at);
+        at = at == std::string::npos ? text.size() : text.find_first_of(" \t", at);
+        at = at == std::string::npos ? text.size() : at;
+    }
+    size_t begin = text.find_first_not_of(" \t", at);
+    size_t end = text.find_last_not_of(" \t\r");
+    return begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+}
+
 // Reads the arguments of one step; returns an error text or nothing.
-std::optional<std::string> ReadArguments(const std::vector<std::string>& words, ScriptEvent& event) {
+std::optional<std::string> ReadArguments(const std::vector<std::string>& words, const std::string& line,
+                                         ScriptEvent& event) {
     size_t arguments = words.size() - 2;
     switch (event.kind) {
     case Kind::Press:
@@ -61,14 +78,28 @@ std::optional<std::string> ReadArguments(const std::vector<std::string>& words, 
         }
         return std::nullopt;
     case Kind::Screenshot:
+    case Kind::DumpUi:
         if (arguments != 1) {
-            return "expected one file name after screenshot";
+            return "expected one file name after " + words[1];
         }
         event.path = words[2];
+        return std::nullopt;
+    case Kind::Tap:
+        if (arguments != 1) {
+            return "expected one element name after tap, like menu/shop or btnOK";
+        }
+        event.path = words[2];
+        return std::nullopt;
+    case Kind::Type:
+        event.path = RestOfLine(line);
+        if (event.path.empty()) {
+            return "expected the text to type after type";
+        }
         return std::nullopt;
     case Kind::Back:
     case Kind::Pause:
     case Kind::Resume:
+    case Kind::TapRelease:
         if (arguments != 0) {
             return words[1] + " takes no arguments";
         }
@@ -105,10 +136,17 @@ std::variant<InputScript, std::string> InputScript::Parse(const std::string& tex
             return fail("unknown step \"" + (words.size() > 1 ? words[1] : std::string()) + "\"");
         }
         event.kind = kind->second;
-        if (auto error = ReadArguments(words, event)) {
+        if (auto error = ReadArguments(words, line, event)) {
             return fail(*error);
         }
+        const bool tap = event.kind == Kind::Tap;
+        ScriptEvent release;
+        release.time = event.time;
+        release.kind = Kind::TapRelease;
         script._events.push_back(std::move(event));
+        if (tap) {
+            script._events.push_back(std::move(release));
+        }
     }
     return script;
 }

@@ -10,14 +10,28 @@ namespace app {
 
 /// One timed step of a script: at `time` seconds of real time, do `kind`.
 struct ScriptEvent {
-    enum class Kind { Press, Move, Release, Back, Resize, Pause, Resume, Screenshot };
+    /// TapRelease is not written in scripts: a tap becomes a Tap and, a frame later, its release.
+    enum class Kind {
+        Press,
+        Move,
+        Release,
+        Back,
+        Resize,
+        Pause,
+        Resume,
+        Screenshot,
+        Tap,
+        TapRelease,
+        Type,
+        DumpUi
+    };
     double time = 0.0;
     Kind kind = Kind::Press;
     float x = 0.0f;   ///< pixels from the left (press, move, release)
     float y = 0.0f;   ///< pixels from the top, as a person reads a screenshot
     int width = 0;    ///< resize
     int height = 0;   ///< resize
-    std::string path; ///< screenshot
+    std::string path; ///< screenshot, dump-ui; the element's name for tap; the text for type
 };
 
 /// A script of timed input for scripted runs. One step per line, `#` starts a comment:
@@ -30,6 +44,9 @@ struct ScriptEvent {
 ///     3.0 pause              # the app goes to the background ...
 ///     4.0 resume             # ... and comes back
 ///     5.0 screenshot out.png
+///     6.0 tap menu/shop      # press and release on the centre of the UI element of that path
+///     7.0 type ABC 123       # the rest of the line, typed into the focused input field
+///     8.0 dump-ui ui.json    # the UI tree as JSON
 ///
 /// Times are seconds of real time since start and must not decrease.
 class InputScript {

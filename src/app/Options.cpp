@@ -129,6 +129,8 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
     cli.add_option("--screenshot-at", screenshotsAt,
                    "T:PATH: write the frame at T seconds as a PNG (repeatable)");
+    cli.add_option("--dump-ui", options.dumpUi,
+                   "Write the UI tree (paths, pixel rectangles, texts, opacity) as JSON at exit");
     cli.add_option("--script", options.script,
                    "File of timed input (press/move/release X Y, back, resize W H, ...)")
         ->check(CLI::ExistingFile);

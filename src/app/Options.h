@@ -28,6 +28,8 @@ struct Options {
     std::string screenshot;
     std::vector<TimedScreenshot> screenshotsAt;
     std::string script;
+    /// Where to write the UI tree as JSON when the run ends; empty for nowhere.
+    std::string dumpUi;
     /// Print the frame times and the memory peak of the run at exit.
     bool stats = false;
     int width = 540;

@@ -4,14 +4,18 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/core/DataManager.h"
+#include "game/services/NotificationsManager.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sim/Boundary.h"
 #include "game/sim/FoodShrimp.h"
 #include "game/sim/ShrimpBoundary.h"
 #include "game/sound/SoundManager.h"
 #include "game/text/LanguageHelper.h"
+#include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "scene/MainCanvas.h"
+#include "scene/MossGlass.h"
 #include "scene/PhysicsHost.h"
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
@@ -61,7 +65,6 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     boundary.AddComponent<game::Boundary>().Bound = &box;
 
     engine::GameObject& fishContainer = Root(scene, "FishContainer", glm::vec3(0.0f));
-    engine::GameObject& shrimpContainer = Root(scene, "ShrimpContainer", geometry.floorCentre);
 
     engine::GameObject& levelBound = Root(scene, "LevelBound", geometry.spawnCentre, TankLayers::SPAWN_BOX);
     levelBound.AddComponent<engine::BoxCollider>(engine::BoxColliderDef{.size = geometry.spawnSize})
@@ -70,6 +73,8 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     engine::GameObject& floor = Root(scene, game::FoodShrimp::FLOOR_NAME, geometry.floorCentre);
     AddFloorBox(floor, geometry.floorBoxFront);
     AddFloorBox(floor, geometry.floorBoxBack);
+    // The floor animals live on the floor and follow it when the layout moves it.
+    engine::GameObject& shrimpContainer = scene.CreateObject("ShrimpContainer", &floor.transform());
 
     auto& sound = Root(scene, "SoundManager", glm::vec3(0.0f)).AddComponent<game::SoundManager>();
     sound.audioClipList = TankSoundClips(game::DataManager::BGM());
@@ -83,6 +88,14 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.levelBound = &levelBound;
     tank.AddComponent<TankStart>();
     BuildTankScenery(scene, geometry);
+    BuildMossGlass(scene, geometry);
+    BuildMainCanvas(scene);
+
+    // The clock sits beside the main screen controller, which starts its first synchronisation.
+    if (engine::GameObject* controller = scene.Find("UIManager")) {
+        controller->AddComponent<game::TimeServer>();
+    }
+    scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
 }
 
 } // namespace scene

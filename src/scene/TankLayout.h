@@ -2,38 +2,45 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Camera;
-class GameObject;
+namespace ui {
+class Canvas;
+class RectTransform;
+} // namespace ui
 } // namespace engine
+
+namespace game {
+class Main;
+}
 
 namespace scene {
 
-class TankScenery;
-
-// Fits the tank to the screen: the main camera's vertical field of view from the screen's shape, the
-// orientation the animals read, and the heights of the floor and the background, whenever the render size
-// changes.
+// Fits the tank to the screen whenever the render size changes: the main camera's vertical field of
+// view from the screen's shape, the orientation and canvas values the animals and the glass read, the
+// glass picture turned and scaled into the view, the background and the floor, and then the moss
+// rebuilt at the new layout.
 class TankLayout : public engine::Component {
 public:
-    // The floor's world height in portrait and landscape views: below the lowest a fish swims before the
-    // tank's box turns it back (its box reaches 0.875 below the middle in portrait, 0.4 in landscape).
-    static constexpr float PORTRAIT_FLOOR_Y = -1.05f;
-    static constexpr float LANDSCAPE_FLOOR_Y = -0.56f;
-
     // Vertical field of view in degrees for a screen of this size.
     [[nodiscard]] static float FieldOfView(int width, int height);
+    // A screen at least as tall as 9:16 in portrait or wider than 1.77 in landscape.
+    [[nodiscard]] static bool IsLongScreen(int width, int height);
+    // Height of the screen canvas in canvas units.
+    [[nodiscard]] static float CanvasHeight(int width, int height);
 
     void Update() override;
 
     engine::Handle<engine::Camera> camera;
-    engine::Handle<engine::GameObject> floor;
-    engine::Handle<engine::GameObject> shrimpContainer;
-    engine::Handle<TankScenery> scenery;
+    engine::Handle<game::Main> moss;
+    engine::Handle<engine::ui::Canvas> glassCanvas;
+    engine::Handle<engine::ui::RectTransform> glass;
 
 private:
     void Apply();
+    engine::Routine RestoreMossNextFrame();
 
     int _width = -1;
     int _height = -1;

@@ -1,6 +1,7 @@
 #include "scene/TankStart.h"
 
 #include "game/core/DataManager.h"
+#include "game/moss/Main.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sound/SoundManager.h"
 #include "scene/TankSounds.h"
@@ -18,6 +19,9 @@ void TankStart::Start() {
         }
     }
     StartRoutine(PlayMusicAndWater());
+    if (auto* main = scene().FindObjectOfType<game::Main>()) {
+        main->ShowBubble();
+    }
 }
 
 engine::Routine TankStart::PlayMusicAndWater() {

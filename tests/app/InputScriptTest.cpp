@@ -62,6 +62,29 @@ TEST(InputScript, APressAndAReleaseAtOneMomentTakeTwoFrames) {
     EXPECT_TRUE(script.finished());
 }
 
+TEST(InputScript, ATapIsAPressAndAReleaseOnTheNamedElement) {
+    app::InputScript script = ParseOk("1 tap menu/shop\n1 type  AB 12 cd  # the code\n1 dump-ui ui.json\n");
+    script.NextFrame();
+    auto tap = script.NextDue(1.0);
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->kind, Kind::Tap);
+    EXPECT_EQ(tap->path, "menu/shop");
+    EXPECT_FALSE(script.NextDue(1.0)) << "the release comes in the next frame";
+    script.NextFrame();
+    EXPECT_EQ(script.NextDue(1.0)->kind, Kind::TapRelease);
+    auto type = script.NextDue(1.0);
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->kind, Kind::Type);
+    EXPECT_EQ(type->path, "AB 12 cd") << "the rest of the line, inner spaces kept";
+    auto dump = script.NextDue(1.0);
+    ASSERT_TRUE(dump);
+    EXPECT_EQ(dump->kind, Kind::DumpUi);
+    EXPECT_EQ(dump->path, "ui.json");
+    EXPECT_TRUE(script.finished());
+    auto internal = app::InputScript::Parse("1 taprelease");
+    EXPECT_TRUE(std::holds_alternative<std::string>(internal)) << "the release is not a step of its own";
+}
+
 TEST(InputScript, MalformedLinesNameTheLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"press 1 2", "line 1: expected a time"},
@@ -74,6 +97,10 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"1 back\n0.5 back", "line 2: time goes backwards"},
         {"-1 back", "line 1: expected a time"},
         {"0.5 screenshot", "line 1: expected one file name"},
+        {"0.5 dump-ui", "line 1: expected one file name after dump-ui"},
+        {"0.5 tap", "line 1: expected one element name"},
+        {"0.5 tap menu shop", "line 1: expected one element name"},
+        {"0.5 type   # nothing", "line 1: expected the text to type"},
     };
     for (const auto& [text, message] : cases) {
         auto parsed = app::InputScript::Parse(text);

@@ -127,14 +127,18 @@ TEST_P(UiPanelScreenshotTest, ShowsEveryGlyphAndClicksByScript) {
     options.script = (_folder / "clicks.txt").string();
     options.screenshot = (_folder / ("panel-" + language + ".png")).string();
 
-    EventSystem events;
-    CanvasRenderer renderer;
+    // The app brings the event system and the canvas renderer.
+    const CanvasRenderer* renderer = nullptr;
+    int drawCalls = 0;
     int ok = 0;
     int cancel = 0;
     bool pressedAtEnd = false;
     int code = app::Run(options, [&](engine::Scene& scene) {
-        scene.AddSystem(events);
-        scene.AddSystem(renderer);
+        for (engine::FrameSystem* system : scene.systems()) {
+            if (auto* canvases = dynamic_cast<CanvasRenderer*>(system)) {
+                renderer = canvases;
+            }
+        }
         engine::GameObject& root = scene.CreateObject("Canvas");
         root.AddComponent<Canvas>();
         // A picture of the renderer behind the panel, as the painted glass picture is: green at the
@@ -156,22 +160,26 @@ TEST_P(UiPanelScreenshotTest, ShowsEveryGlyphAndClicksByScript) {
         MakeButton(scene, "ok", root.transform(), {-170, -700}, texts.ok, {0.1f, 0.55f, 0.75f, 1}, ok);
         MakeButton(scene, "cancel", root.transform(), {170, -700}, texts.cancel, {0.55f, 0.6f, 0.65f, 1},
                    cancel);
+        // Draw calls are read in the next frame, before the renderer is gone with the run.
         struct Probe : engine::Component {
-            explicit Probe(bool& pressed) : _pressed(pressed) {}
+            Probe(bool& pressed, const CanvasRenderer* canvases, int& calls)
+                : _pressed(pressed), _canvases(canvases), _calls(calls) {}
             void LateUpdate() override {
                 auto* button = gameObject().transform().Find("ok")->gameObject().GetComponent<Button>();
                 _pressed = button->isPressed();
+                _calls = _canvases != nullptr ? _canvases->drawCalls() : -1;
             }
             bool& _pressed;
+            const CanvasRenderer* _canvases;
+            int& _calls;
         };
-        root.AddComponent<Probe>(pressedAtEnd);
+        root.AddComponent<Probe>(pressedAtEnd, renderer, drawCalls);
     });
     ASSERT_EQ(code, 0);
     EXPECT_EQ(ok, 1) << "pressed and released on OK";
     EXPECT_EQ(cancel, 0) << "pressed on cancel, released above it";
     EXPECT_TRUE(pressedAtEnd) << "the last press holds OK down in the screenshot";
-    EXPECT_GT(renderer.drawCalls(), 0);
-    EXPECT_EQ(renderer.drawCalls(), 2) << "the glass picture, then texts and plain images on the glyph atlas";
+    EXPECT_EQ(drawCalls, 2) << "the glass picture, then texts and plain images on the glyph atlas";
     ASSERT_TRUE(fs::exists(options.screenshot));
 }
 

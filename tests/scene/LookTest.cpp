@@ -230,7 +230,7 @@ protected:
         _folder = pattern;
         platform::DataFolder::Set(_folder);
         engine::Log::SetEchoToStderr(false);
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         game::TankView::Basic().portrait = true;
     }
     void TearDown() override {
@@ -266,8 +266,11 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(camera->fieldOfView(), TankLayout::FieldOfView(64, 64), 1e-4f);
     EXPECT_FALSE(game::TankView::Current().isPortrait()) << "a square screen is held in landscape";
-    EXPECT_FLOAT_EQ(scene->Find("ShrimpPlane")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
-    EXPECT_FLOAT_EQ(scene->Find("ShrimpContainer")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
+    // A square screen's canvas is 1920 units tall, like a 9:16 phone's: the floor stands as on that phone.
+    const TankGeometry geometry;
+    const float floorY = geometry.FloorY(2338.0f - 1920.0f);
+    EXPECT_NEAR(scene->Find("ShrimpPlane")->transform().position().y, floorY, 1e-5f);
+    EXPECT_NEAR(scene->Find("ShrimpPlane/ShrimpContainer")->transform().position().y, floorY, 1e-5f);
 
     // The four neons of a first start share their meshes and materials, so they draw together.
     ASSERT_EQ(game::BoidsManager::fishCount(), 4);
@@ -284,8 +287,10 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     game::DataManager::set_bg_type(7);
     scenery->UpdateBG();
     EXPECT_EQ(background->material()->mainTexture(), scenery->bgTextures[7]);
-    EXPECT_FLOAT_EQ(scene->Find("BG")->transform().position().y,
-                    TankScenery::BackgroundHeight(TankLayout::LANDSCAPE_FLOOR_Y))
+    // The plane's mesh stands where the lowest floor needs it; the layout raised it with the floor.
+    EXPECT_NEAR(scene->Find("BG")->transform().position().y +
+                    TankScenery::BackgroundHeight(geometry.floorLowestY),
+                TankScenery::BackgroundHeight(floorY), 1e-5f)
         << "the picture's far bank stays on the sand";
 
     // Distant animals fade into the chosen water: light over bright sand, dark in blackwater.
