@@ -55,6 +55,8 @@ void Attribute(unsigned int location, int components, size_t offset) {
 } // namespace
 
 Mesh::Mesh(const MeshData& data) {
+    static std::uint32_t nextId = 0;
+    _id = ++nextId;
     if (!Valid(data)) {
         Log::Error("Mesh", "mesh data with mismatched arrays or indices out of range draws nothing");
         return;

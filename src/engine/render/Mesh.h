@@ -2,6 +2,7 @@
 
 #include "engine/render/MeshData.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -29,6 +30,8 @@ public:
     /// Radius of the sphere about the mesh's origin that holds every vertex, also at the blend shape's
     /// full weight; mesh units.
     [[nodiscard]] float boundingRadius() const { return _boundingRadius; }
+    /// Unique for the life of the process, in order of creation: a sort key that runs alike every time.
+    [[nodiscard]] std::uint32_t id() const { return _id; }
 
     /// Level of detail: `low` is drawn in place of this mesh wherever this mesh's bounding sphere
     /// covers less than `pixels` (its diameter, in render pixels). A cheaper cut of the same shape,
@@ -55,6 +58,7 @@ private:
     int _vertexCount = 0;
     int _blendShapeCount = 0;
     float _boundingRadius = 0.0f;
+    std::uint32_t _id = 0;
     std::shared_ptr<Mesh> _lowDetail;
     float _lowDetailPixels = 0.0f;
 };

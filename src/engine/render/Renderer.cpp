@@ -25,6 +25,8 @@ namespace engine {
 namespace {
 
 constexpr const char* TAG = "Renderer";
+// World units of depth within which see-through draws are grouped rather than sorted.
+constexpr float SEE_THROUGH_SLICE = 0.25f;
 
 std::unique_ptr<Shader> Build(ShaderSource source) {
     return Shader::Compile(source.name, source.vertex, source.fragment);
@@ -265,10 +267,13 @@ void Renderer::BuildBatches() {
     auto key = [](const DrawItem& item) {
         bool transparent = item.material->transparent();
         const MaterialSettings& s = item.material->settings();
-        // Opaque: group by shader, material and mesh. See-through: far to near.
+        // Opaque: group by shader, material and mesh. See-through: far to near by slices of depth, and
+        // grouped within a slice, so that a school's fins are a few draws rather than one per fish; only
+        // see-through parts closer together than a slice may blend in either order.
         // Ties keep the order of collection, so the frame does not flicker between equal choices.
-        return std::make_tuple(transparent, s.renderQueue, transparent ? -item.distance : 0.0f,
-                               static_cast<int>(s.shader), item.material, item.mesh, item.order);
+        const float slice = transparent ? -std::floor(item.distance / SEE_THROUGH_SLICE) : 0.0f;
+        return std::make_tuple(transparent, s.renderQueue, slice, static_cast<int>(s.shader),
+                               item.material->id(), item.mesh->id(), item.order);
     };
     std::sort(_items.begin(), _items.end(),
               [&key](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });

@@ -40,7 +40,8 @@ struct RenderStats {
 /// MeshRenderers, InstancedRenderers and ParticleSystems on the layers of its culling mask. A mesh with
 /// a low level of detail (Mesh::SetLowDetail) is drawn by the level that its size on screen asks for. Opaque
 /// materials go first, sorted so that objects sharing a mesh and a material become one instanced draw;
-/// see-through ones follow from far to near. A camera without a target draws into whatever framebuffer
+/// see-through ones follow from far to near in slices of a quarter unit of depth, grouped the same way
+/// within each slice. A camera without a target draws into whatever framebuffer
 /// is bound when drawing starts (the window, or the FrameTarget's offscreen picture), at the render
 /// resolution. Needs a current GL context for its whole life; register after ClearPass.
 class Renderer final : public FrameSystem {
