@@ -77,7 +77,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     engine::GameObject& shrimpContainer = scene.CreateObject("ShrimpContainer", &floor.transform());
 
     auto& sound = Root(scene, "SoundManager", glm::vec3(0.0f)).AddComponent<game::SoundManager>();
-    sound.audioClipList = TankSoundClips(game::DataManager::BGM());
+    sound.audioClipList = TankSoundClips();
 
     engine::GameObject& tank = Root(scene, "BoidsManager", glm::vec3(0.0f));
     game::BoidsManagerDef flock;
