@@ -15,6 +15,7 @@
 #include "game/screens/ClockText.h"
 #include "game/screens/ContactMail.h"
 #include "game/screens/FishListRow.h"
+#include "game/screens/ScreenPanel.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdControl.h"
 #include "game/services/AnalyticsManager.h"
@@ -32,9 +33,6 @@ namespace game {
 namespace {
 
 constexpr const char* TAG = "Options";
-constexpr float FADE_SECONDS = 0.2f;
-constexpr float GROW_SECONDS = 0.2f;
-constexpr float GROW_FROM = 0.3f;
 constexpr int ORIENTATION_COUNT = 3;
 constexpr int LAST_DATE_FORMAT = 5;
 constexpr int LAST_TIME_FORMAT = 3;
@@ -98,12 +96,11 @@ std::string Options::TimeText(int format, DateTime time) {
 
 void Options::Awake() {
     if (!cg) {
-        cg = GetComponent<engine::ui::CanvasGroup>();
-        engine::Transform* found = transform().Find("container");
-        container = found != nullptr ? &found->gameObject() : nullptr;
-        containerRT = container ? container->GetComponent<engine::ui::RectTransform>() : nullptr;
-        engine::Transform* rows = found != nullptr ? found->Find("Scroll View/Viewport/Content") : nullptr;
-        content = rows != nullptr ? rows->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+        ScreenPanelParts parts = FindScreenPanelParts(gameObject());
+        cg = parts.cg;
+        container = parts.container;
+        containerRT = parts.containerRT;
+        content = parts.content;
     }
     _rotationId = TankView::Current().SubscribeScreenRotation([this] { OnScreenRotation(); });
 }
@@ -126,10 +123,7 @@ engine::ui::Text* Options::RowText(const std::string& path) const {
 }
 
 void Options::OnScreenRotation() {
-    if (containerRT) {
-        containerRT->set_offsetMin({containerRT->offsetMin().x, UIManager::bottomMargin});
-        containerRT->set_offsetMax({containerRT->offsetMax().x, -UIManager::topMargin});
-    }
+    FitBetweenMargins(containerRT.get());
 }
 
 void Options::OnEnable() {
@@ -148,23 +142,9 @@ void Options::OnEnable() {
 
     _fade.Kill();
     _grow.Kill();
-    if (cg) {
-        cg->alpha = 0.0f;
-        engine::Handle<engine::ui::CanvasGroup> group = cg;
-        _fade = engine::Tweens::Float([group] { return group ? group->alpha : 1.0f; },
-                                      [group](float a) {
-                                          if (group) {
-                                              group->alpha = a;
-                                          }
-                                      },
-                                      1.0f, FADE_SECONDS)
-                    .SetLink(gameObject());
-    }
+    _fade = FadeIn(cg, gameObject());
     if (container) {
-        container->transform().set_localScale(glm::vec3(GROW_FROM));
-        _grow = engine::Tweens::Scale(container->transform(), glm::vec3(1.0f), GROW_SECONDS)
-                    .SetEase(engine::Ease::OutCubic)
-                    .SetLink(gameObject());
+        _grow = GrowIntoView(*container, gameObject());
     }
     if (content) {
         content->anchoredPosition = glm::vec2(0.0f);

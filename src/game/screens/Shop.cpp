@@ -9,6 +9,7 @@
 #include "game/core/DataManager.h"
 #include "game/screens/ClickSound.h"
 #include "game/screens/PopupWindow.h"
+#include "game/screens/ScreenPanel.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdControl.h"
 #include "game/services/AnalyticsManager.h"
@@ -21,9 +22,6 @@
 namespace game {
 namespace {
 
-constexpr float FADE_SECONDS = 0.2f;
-constexpr float GROW_SECONDS = 0.2f;
-constexpr float GROW_FROM = 0.3f;
 constexpr float DIMMED = 0.5f;
 
 bool PopupOpen() {
@@ -65,12 +63,11 @@ Thumbnail ThumbnailOf(engine::GameObject* image) {
 
 void Shop::Awake() {
     if (!cg) {
-        cg = GetComponent<engine::ui::CanvasGroup>();
-        engine::Transform* found = transform().Find("container");
-        container = found != nullptr ? &found->gameObject() : nullptr;
-        containerRT = container ? container->GetComponent<engine::ui::RectTransform>() : nullptr;
-        engine::Transform* list = found != nullptr ? found->Find("Scroll View/Viewport/Content") : nullptr;
-        content = list != nullptr ? list->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+        ScreenPanelParts parts = FindScreenPanelParts(gameObject());
+        cg = parts.cg;
+        container = parts.container;
+        containerRT = parts.containerRT;
+        content = parts.content;
     }
     _rotationId = TankView::Current().SubscribeScreenRotation([this] { OnScreenRotation(); });
 }
@@ -88,10 +85,7 @@ engine::GameObject* Shop::ContentChild(const std::string& path) const {
 }
 
 void Shop::OnScreenRotation() {
-    if (containerRT) {
-        containerRT->set_offsetMin({containerRT->offsetMin().x, UIManager::bottomMargin});
-        containerRT->set_offsetMax({containerRT->offsetMax().x, -UIManager::topMargin});
-    }
+    FitBetweenMargins(containerRT.get());
 }
 
 void Shop::OnEnable() {
@@ -99,18 +93,7 @@ void Shop::OnEnable() {
     OnScreenRotation();
 
     _fade.Kill();
-    if (cg) {
-        cg->alpha = 0.0f;
-        engine::Handle<engine::ui::CanvasGroup> group = cg;
-        _fade = engine::Tweens::Float([group] { return group ? group->alpha : 1.0f; },
-                                      [group](float a) {
-                                          if (group) {
-                                              group->alpha = a;
-                                          }
-                                      },
-                                      1.0f, FADE_SECONDS)
-                    .SetLink(gameObject());
-    }
+    _fade = FadeIn(cg, gameObject());
     if (container) {
         container->SetActive(false);
     }
@@ -142,10 +125,7 @@ void Shop::ShowContent() {
         list->SetActive(false);
     }
     _grow.Kill();
-    container->transform().set_localScale(glm::vec3(GROW_FROM));
-    _grow = engine::Tweens::Scale(container->transform(), glm::vec3(1.0f), GROW_SECONDS)
-                .SetEase(engine::Ease::OutCubic)
-                .SetLink(gameObject())
+    _grow = GrowIntoView(*container, gameObject())
                 .OnUpdate([list] {
                     if (auto* rt = list ? list->GetComponent<engine::ui::RectTransform>() : nullptr) {
                         rt->anchoredPosition = LIST_POSITION;
