@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/core/DataManager.h"
+#include "game/moss/Main.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sim/Boundary.h"
 #include "game/sim/FoodShrimp.h"
@@ -12,12 +13,12 @@
 #include "game/text/LanguageHelper.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "scene/FloorPlacement.h"
 #include "scene/MainCanvas.h"
 #include "scene/PhysicsHost.h"
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
 #include "scene/TankSounds.h"
-#include "scene/TankStart.h"
 #include "scene/TankTemplates.h"
 
 namespace scene {
@@ -71,6 +72,9 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     engine::GameObject& floor = Root(scene, game::FoodShrimp::FLOOR_NAME, geometry.floorCentre);
     AddFloorBox(floor, geometry.floorBoxFront);
     AddFloorBox(floor, geometry.floorBoxBack);
+    auto& placement = floor.AddComponent<FloorPlacement>();
+    placement.floor = &floor;
+    placement.shrimpContainer = &shrimpContainer;
 
     auto& sound = Root(scene, "SoundManager", glm::vec3(0.0f)).AddComponent<game::SoundManager>();
     sound.audioClipList = TankSoundClips(game::DataManager::BGM());
@@ -82,7 +86,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.fishContainer = &fishContainer;
     manager.shrimpContainer = &shrimpContainer;
     manager.levelBound = &levelBound;
-    tank.AddComponent<TankStart>();
+    scene.CreateObject("Main").AddComponent<game::Main>();
     BuildTankScenery(scene, geometry);
     BuildMainCanvas(scene);
 }

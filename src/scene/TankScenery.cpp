@@ -15,11 +15,11 @@
 #include "game/anim/SunShaft.h"
 #include "game/core/DataManager.h"
 #include "game/sim/FoodShrimp.h"
+#include "scene/FloorPlacement.h"
 #include "scene/MainScene.h"
 #include "scene/Quad.h"
 #include "scene/TankArt.h"
 #include "scene/TankLayers.h"
-#include "scene/TankLayout.h"
 
 #include <algorithm>
 #include <glm/glm.hpp>
@@ -308,11 +308,11 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
         AddFloor(scene, *floor, scenery);
         scenery.bubbleObject = AddBubbles(scene, *floor);
     }
-    auto& layout = cameraObject->AddComponent<TankLayout>();
-    layout.camera = camera;
-    layout.floor = floor;
-    layout.shrimpContainer = scene.Find("ShrimpContainer");
-    layout.scenery = scenery;
+    if (floor != nullptr) {
+        if (auto* placement = floor->GetComponent<FloorPlacement>()) {
+            placement->scenery = scenery;
+        }
+    }
 }
 
 } // namespace scene

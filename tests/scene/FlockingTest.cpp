@@ -5,7 +5,7 @@
 #include "game/sim/Shrimp.h"
 #include "game/sim/ShrimpBoundary.h"
 #include "game/sim/TailAnimation.h"
-#include "scene/TankLayout.h"
+#include "scene/FloorPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,7 @@ TEST_F(TankTest, OverALongRunFishStayLevelInFrontOfTheGlassAndInsideTheTank) {
     _loop->RunSeconds(600.0);
     EXPECT_GE(lowestZ, 0.0f);
     // Even a deep-bodied fish overshooting the bottom of the box stays clear of the sand.
-    EXPECT_GT(lowestY, TankLayout::PORTRAIT_FLOOR_Y + 0.05f);
+    EXPECT_GT(lowestY, FloorPlacement::PORTRAIT_FLOOR_Y + 0.05f);
     EXPECT_LE(steepest, 50.0f + 1e-3f);
     // Fish that overshoot the box turn back within a short swim.
     EXPECT_LT(farthest, 0.3f);
@@ -69,7 +69,7 @@ TEST_F(TankTest, TurningToLandscapeReshapesBothBoxesAndTheFishFollow) {
     EXPECT_EQ(BoxSize(boundary), game::Boundary::PORTRAIT_SIZE);
     EXPECT_EQ(BoxSize(*floorBoxes[0]), game::ShrimpBoundary::PORTRAIT_SIZE);
 
-    game::TankView::Basic().Rotate(false);
+    TestView().Rotate(false);
     EXPECT_EQ(BoxSize(boundary), glm::vec3(1.75f, 0.8f, 1.5f));
     for (engine::GameObject* box : floorBoxes) {
         EXPECT_EQ(BoxSize(*box), glm::vec3(2.3f, 0.2f, 0.3f));
@@ -84,7 +84,7 @@ TEST_F(TankTest, TurningToLandscapeReshapesBothBoxesAndTheFishFollow) {
     });
     _loop->RunSeconds(40.0);
     EXPECT_LT(highest, 0.4f + 0.3f);
-    game::TankView::Basic().Rotate(true);
+    TestView().Rotate(true);
     EXPECT_EQ(BoxSize(boundary), game::Boundary::PORTRAIT_SIZE);
 }
 

@@ -8,13 +8,14 @@
 #include "game/anim/Eye.h"
 #include "game/anim/PlatyBone.h"
 #include "game/anim/RamireziBone.h"
+#include "game/screens/UIManager.h"
 #include "game/sim/Shrimp.h"
 #include "game/sim/TailAnimation.h"
 #include "platform/device/Window.h"
 #include "scene/AnimalLook.h"
 #include "scene/AnimalThumbnail.h"
+#include "scene/FloorPlacement.h"
 #include "scene/TankArt.h"
-#include "scene/TankLayout.h"
 #include "scene/TankScenery.h"
 
 namespace scene {
@@ -120,22 +121,6 @@ TEST(AnimalPartsTest, BodiesAndFinsAreSplitAndEveryTriangleIsKept) {
     }
 }
 
-TEST(TankLayoutTest, TheFieldOfViewFollowsTheScreensShape) {
-    struct Case {
-        int width;
-        int height;
-        float degrees;
-    };
-    const Case cases[] = {
-        {1080, 1920, 20.0f},  {1080, 2340, 24.375f},   {1536, 2048, 20.0f}, {1920, 1080, 11.25f},
-        {2340, 1080, 11.25f}, {2048, 1536, 14.99625f}, {540, 960, 20.0f},   {960, 540, 11.25f},
-    };
-    for (const Case& c : cases) {
-        EXPECT_NEAR(TankLayout::FieldOfView(c.width, c.height), c.degrees, 1e-3f)
-            << c.width << "x" << c.height;
-    }
-}
-
 // A GL context (SDL's offscreen driver), a scene that draws and its art.
 class LookDrawTest : public testing::Test {
 protected:
@@ -215,11 +200,11 @@ protected:
         platform::DataFolder::Set(_folder);
         engine::Log::SetEchoToStderr(false);
         game::DataManagerTestAccess::NewRun();
-        game::TankView::Basic().portrait = true;
+        TestView().portrait = true;
     }
     void TearDown() override {
         LookDrawTest::TearDown();
-        game::TankView::Basic().portrait = true;
+        TestView().portrait = true;
         if (!_folder.empty()) {
             platform::SaveStore::Default().DeleteFile();
             std::error_code error;
@@ -235,7 +220,8 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     BuildMainScene(*scene);
     game::DataManager::set_bg_type(4);
     engine::FrameLoop loop(*scene, true);
-    loop.RunFrames(2);
+    // Start-up lays the screen out in its sixth frame and turns the tank to the square screen's landscape.
+    loop.RunFrames(8);
     auto* background = scene->Find("BG")->GetComponent<engine::MeshRenderer>();
     auto* scenery = scene->FindObjectOfType<TankScenery>();
     ASSERT_NE(scenery, nullptr);
@@ -248,10 +234,11 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
 
     auto* camera = scene->Find("Main Camera")->GetComponent<engine::Camera>();
     ASSERT_NE(camera, nullptr);
-    EXPECT_NEAR(camera->fieldOfView(), TankLayout::FieldOfView(64, 64), 1e-4f);
-    EXPECT_FALSE(game::TankView::Current().isPortrait()) << "a square screen is held in landscape";
-    EXPECT_FLOAT_EQ(scene->Find("ShrimpPlane")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
-    EXPECT_FLOAT_EQ(scene->Find("ShrimpContainer")->transform().position().y, TankLayout::LANDSCAPE_FLOOR_Y);
+    EXPECT_NEAR(camera->fieldOfView(), 19.994999f, 1e-4f);
+    EXPECT_FALSE(game::UIManager::isPortrait) << "a square screen is held in landscape";
+    EXPECT_FLOAT_EQ(scene->Find("ShrimpPlane")->transform().position().y, FloorPlacement::LANDSCAPE_FLOOR_Y);
+    EXPECT_FLOAT_EQ(scene->Find("ShrimpContainer")->transform().position().y,
+                    FloorPlacement::LANDSCAPE_FLOOR_Y);
 
     // The four neons of a first start share their meshes and materials, so they draw together.
     ASSERT_EQ(game::BoidsManager::fishCount(), 4);
@@ -269,7 +256,7 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     scenery->UpdateBG();
     EXPECT_EQ(background->material()->mainTexture(), scenery->bgTextures[7]);
     EXPECT_FLOAT_EQ(scene->Find("BG")->transform().position().y,
-                    TankScenery::BackgroundHeight(TankLayout::LANDSCAPE_FLOOR_Y))
+                    TankScenery::BackgroundHeight(FloorPlacement::LANDSCAPE_FLOOR_Y))
         << "the picture's far bank stays on the sand";
 
     // Distant animals fade into the chosen water: light over bright sand, dark in blackwater.

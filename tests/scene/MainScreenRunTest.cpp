@@ -178,7 +178,12 @@ TEST_F(MainScreenRunTest, AnUnknownOrAmbiguousTapFailsTheRunAndNamesTheCandidate
 
     SkipStartMessages();
     ASSERT_EQ(Run("1.0 back\n1.5 tap Text\n", 2.0), 1);
-    EXPECT_TRUE(LoggedStarting("App: tap Text: 3 visible elements match: Canvas/PopupWindow/window/Text, "));
+    EXPECT_TRUE(std::any_of(_lines.begin(), _lines.end(), [](const std::string& line) {
+        return line.starts_with("App: tap Text: ") &&
+               line.find(" visible elements match: ") != std::string::npos &&
+               line.find("Canvas/PopupWindow/window/Text") != std::string::npos &&
+               line.find("Canvas/menu/shop/Text") != std::string::npos;
+    }));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "scene/TankScenery.h"
 
+#include "game/screens/UIManager.h"
+#include "scene/FloorPlacement.h"
 #include "scene/MainScene.h"
-#include "scene/TankLayout.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -29,11 +30,13 @@ TEST(TankSceneryReach, NoPictureEdgeShowsOnAnyScreen) {
     for (const ScreenCase& screen : SCREENS) {
         SCOPED_TRACE(screen.name);
         const bool portrait = screen.width < screen.height;
-        const float halfFov =
-            TankLayout::FieldOfView(screen.width, screen.height) * 0.5f * std::numbers::pi_v<float> / 180.0f;
+        const float halfFov = game::UIManager::FitFor(static_cast<float>(screen.width),
+                                                      static_cast<float>(screen.height), portrait)
+                                  .fieldOfView *
+                              0.5f * std::numbers::pi_v<float> / 180.0f;
         const float up = std::tan(halfFov);
         const float across = up * static_cast<float>(screen.width) / static_cast<float>(screen.height);
-        const float floorY = portrait ? TankLayout::PORTRAIT_FLOOR_Y : TankLayout::LANDSCAPE_FLOOR_Y;
+        const float floorY = portrait ? FloorPlacement::PORTRAIT_FLOOR_Y : FloorPlacement::LANDSCAPE_FLOOR_Y;
 
         // The ray through the lower edge meets the sand beyond its near end, the ray through the upper
         // edge meets the water's surface beyond its near end.

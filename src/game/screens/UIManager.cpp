@@ -1,22 +1,78 @@
 #include "game/screens/UIManager.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
+#include "game/moss/Main.h"
+#include "game/screens/Options.h"
+#include "game/screens/Shop.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/GDPRManager.h"
+#include "game/services/RemoteConfigManager.h"
+#include "game/sim/BoidsManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/text/LanguageHelper.h"
+#include "game/time/TimeServer.h"
+
+#include <chrono>
+#include <cmath>
+#include <functional>
 
 namespace game {
 namespace {
 
+constexpr const char* TAG = "UIManager";
 constexpr float START_MESSAGE_DELAY = 0.3f;
 constexpr float WHATS_NEW_HEIGHT = 776.0f;
 constexpr float INSTRUCTION_HEIGHT = 800.0f;
 constexpr float QUIT_HEIGHT = 676.0f;
+constexpr float MENU_SHOW_FROM = 0.1f;
+constexpr float MENU_SHOW_SECONDS = 0.225f;
+constexpr float MENU_SHOW_DELAY = 0.1f;
+constexpr float MENU_HIDE_SECONDS = 0.2f;
+constexpr float HIDE_MENU_AFTER = 8.0f;
+// The render resolution's shorter side at most: enough for a phone held at arm's length.
+constexpr int MAX_RENDER_SHORT_SIDE = 750;
 
 float RealTime() {
     return static_cast<float>(engine::Time::realtimeSinceStartup());
+}
+
+void Click() {
+    if (SoundManager* sound = SoundManager::instance()) {
+        sound->Play(SoundType::CLICK, false, 1.0f, false, 0.0f);
+    }
+}
+
+engine::ui::Text* TextAt(engine::GameObject* root, std::string_view path) {
+    engine::Transform* found = root != nullptr ? root->transform().Find(path) : nullptr;
+    return found != nullptr ? found->gameObject().GetComponent<engine::ui::Text>() : nullptr;
+}
+
+// The first object named `name` at or below `root`, active or not.
+engine::Transform* FindDeep(engine::Transform& root, std::string_view name) {
+    for (engine::Transform* child : root.children()) {
+        if (child->gameObject().name() == name) {
+            return child;
+        }
+        if (engine::Transform* found = FindDeep(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void SetText(engine::ui::Text* text, const std::string& value) {
+    if (text != nullptr) {
+        text->set_text(value);
+    }
 }
 
 } // namespace
@@ -24,12 +80,78 @@ float RealTime() {
 UIManager::UIManager(UIManagerRefs refs) : _refs(std::move(refs)) {
     _instance = this;
     // A new scene is a new run of the main screen.
+    avoidPrompt = false;
     resolutionChanged = 0;
+    isPortrait = true;
+    isLongScreen = true;
+    foodMaxX = 0.7f;
+    canvasHeight = 1920.0f;
+    leftMargin = rightMargin = topMargin = bottomMargin = 0.0f;
+    TankView::Install(this);
+
+    _mainCamera = engine::Camera::main();
+    if (engine::GameObject* status = _refs.statusPanel.get()) {
+        _statusRT = status->GetComponent<engine::ui::RectTransform>();
+        _statusCG = status->GetComponent<engine::ui::CanvasGroup>();
+    }
+    if (engine::GameObject* menu = _refs.menuPanel.get()) {
+        _menuRT = menu->GetComponent<engine::ui::RectTransform>();
+        _menuCG = menu->GetComponent<engine::ui::CanvasGroup>();
+    }
+    if (engine::GameObject* clock = _refs.clockPanel.get()) {
+        _clockCG = clock->GetComponent<engine::ui::CanvasGroup>();
+    }
+    if (engine::ui::Text* netError = _refs.netErrorText.get()) {
+        _netErrorRT = netError->rectTransform().parentRectTransform();
+    }
 }
 
-UIManager::~UIManager() = default;
+UIManager::~UIManager() {
+    if (TankView::Current() == this) {
+        TankView::Install(nullptr);
+    }
+    for (engine::TweenHandle* tween : {&_clockCGTween, &_statusCGTween, &_menuCGTween}) {
+        tween->Kill();
+    }
+}
 
-void UIManager::Start() {}
+bool UIManager::IsOverlayOpen() {
+    PopupWindow* popup = PopupWindow::instance();
+    return (popup != nullptr && popup->isActive()) || Options::isActive || Shop::isActive;
+}
+
+bool UIManager::IsPlainView() const {
+    return !IsOverlayOpen() && !DataManager::isClockMode();
+}
+
+int UIManager::SubscribeScreenRotation(RotationHandler handler) {
+    const int id = _nextSubscriberId++;
+    _onScreenRotation.push_back({id, std::move(handler)});
+    return id;
+}
+
+void UIManager::UnsubscribeScreenRotation(int id) {
+    std::erase_if(_onScreenRotation, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+}
+
+void UIManager::FireScreenRotation() {
+    // A subscriber may leave while the event runs: walk a copy.
+    const std::vector<Subscriber> subscribers = _onScreenRotation;
+    for (const Subscriber& subscriber : subscribers) {
+        subscriber.handler();
+    }
+}
+
+void UIManager::Start() {
+    engine::DisplayMode display = engine::Screen::currentResolution();
+    engine::Log::Info(TAG, engine::Concat("resolution ", display.width, " x ", display.height, " @ ",
+                                          display.refreshRate, "Hz"));
+    glm::ivec2 lowered =
+        engine::Screen::LoweredResolution(display.width, display.height, MAX_RENDER_SHORT_SIDE);
+    engine::Screen::SetResolution(lowered.x, lowered.y);
+    OnLanguageChanged();
+    UpdateFov();
+}
 
 void UIManager::Update() {
     if (!GDPRManager::Initialized || GDPRManager::IsShowing) {
@@ -37,19 +159,70 @@ void UIManager::Update() {
     }
     if (resolutionChanged < 2) {
         if (resolutionChanged == 1) {
-            StartRoutine(OnStart());
+            SecondFrame();
         }
         ++resolutionChanged;
         return;
     }
+    DetectRotation();
+    if (DataManager::isClockMode() && RealTime() - prevMenuClickTime >= 0.3f &&
+        engine::Input::GetMouseButtonUp()) {
+        OnClickMenuClock(true);
+        return;
+    }
+    AutoFeed();
     if (engine::Input::GetMouseButtonDown()) {
         mouseDownTime = RealTime();
+        if (!IsOverlayOpen()) {
+            ShowMenu();
+            ShowStatus();
+        }
+    }
+    if (engine::Input::GetMouseButtonUp()) {
+        RestartHideMenuTimer();
+    }
+    FeedByTap();
+    CountGold();
+    if (DataManager::isClockMode()) {
+        UpdateBatteryText();
+    } else {
+        UpdateStatusTexts();
     }
     CheckBackButton();
 }
 
+void UIManager::SecondFrame() {
+    prevWidth = engine::Screen::width();
+    TimeServer::SyncDate();
+    isPortrait = getOrientation() == engine::ScreenOrientation::Portrait;
+    engine::Log::Info(TAG, engine::Concat("resolutionChanged isPortrait=", isPortrait ? "True" : "False"));
+    StartRoutine(UpdateView());
+    StartRoutine(OnStart());
+}
+
+void UIManager::DetectRotation() {
+    if (engine::Screen::width() == prevWidth) {
+        return;
+    }
+    prevWidth = engine::Screen::width();
+    const engine::ScreenOrientation o = getOrientation();
+    const engine::ScreenOrientation reported = engine::Screen::orientation();
+    engine::Log::Info(TAG, engine::Concat("NEW_ORIENTATION ", engine::ToString(o),
+                                          " original=", engine::ToString(reported)));
+    isPortrait = o == engine::ScreenOrientation::Portrait;
+    if (isPortrait) {
+        engine::Screen::set_orientation(engine::ScreenOrientation::Portrait);
+    } else {
+        engine::Screen::set_orientation(reported == engine::ScreenOrientation::LandscapeRight
+                                            ? engine::ScreenOrientation::LandscapeRight
+                                            : engine::ScreenOrientation::LandscapeLeft);
+    }
+    StartRoutine(UpdateView());
+}
+
 engine::Routine UIManager::OnStart() {
     co_await engine::NextFrame();
+    OnClockModeChanged();
     const std::string& version = engine::Application::version();
     if (DataManager::tutorial_status() != 0 && version != DataManager::whatsNewVersion()) {
         ShowMessage(LanguageHelper::GetText(TextType::WhatsNew), START_MESSAGE_DELAY, WHATS_NEW_HEIGHT,
@@ -62,10 +235,218 @@ engine::Routine UIManager::OnStart() {
                     [](PopupWindow::CLOSE_TYPE) { DataManager::set_tutorial_status(1); });
         DataManager::set_whatsNewVersion(version);
     }
+    RemoteConfigManager::Init();
+    if (BoidsManager* manager = BoidsManager::instance()) {
+        const std::vector<int>& counts = DataManager::fish_num_list();
+        for (size_t id = 0; id < counts.size(); ++id) {
+            for (int n = counts[id]; n > 0; --n) {
+                manager->CreateFish(static_cast<int>(id));
+            }
+        }
+    }
+    StartRoutine(PlayMusicAndWater());
+    if (engine::GameObject* background = _refs.bg.get()) {
+        background->SetActive(true);
+    }
+    if (Main* main = _refs.main.get()) {
+        main->ShowBubble();
+    }
+}
+
+engine::Routine UIManager::PlayMusicAndWater() {
+    SoundManager* sound = SoundManager::instance();
+    if (sound == nullptr) {
+        co_return;
+    }
+    const int track = DataManager::BGM();
+    const bool music = track > 0 && track <= DataManager::BGM_NUM;
+    const bool water = DataManager::waterSound();
+    const auto musicType = static_cast<SoundType>(music ? track : 0);
+    auto ready = [sound](SoundType type) {
+        const engine::PendingAudioClip& clip = sound->audioClipList.at(static_cast<size_t>(type));
+        return clip.valid() && clip.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    // The clips are synthesised on a worker; the frames go on meanwhile, and the sounds begin once made.
+    co_await engine::Until(std::function<bool()>(
+        [=] { return (!music || ready(musicType)) && (!water || ready(SoundType::WATER)); }));
+    if (music) {
+        sound->Play(musicType, true, 1.0f, true, 0.0f);
+    }
+    if (water) {
+        sound->Play(SoundType::WATER, true, 1.0f, true, 0.0f);
+    }
+}
+
+void UIManager::CountGold() {
+    if (IsOverlayOpen()) {
+        return;
+    }
+    const double gold = DataManager::UserGold();
+    if (std::abs(DataManager::UserGoldView - gold) < 1.0) {
+        DataManager::UserGoldView = gold;
+    } else {
+        DataManager::UserGoldView += DataManager::UserGoldViewStep;
+    }
+}
+
+namespace {
+
+// Stops a panel's running fade and fades its group to `to`; a fade out deactivates the panel at its end.
+void Fade(engine::TweenHandle& tween, engine::Handle<engine::ui::CanvasGroup> group, float to, float seconds,
+          float delay) {
+    tween.Kill();
+    engine::ui::CanvasGroup* target = group.get();
+    if (target == nullptr) {
+        return;
+    }
+    tween = engine::Tweens::Float([group] { return group ? group->alpha : 0.0f; },
+                                  [group](float a) {
+                                      if (group) {
+                                          group->alpha = a;
+                                      }
+                                  },
+                                  to, seconds)
+                .SetDelay(delay)
+                .SetLink(target->gameObject());
+    if (to <= 0.0f) {
+        tween.OnComplete([group] {
+            if (group) {
+                group->gameObject().SetActive(false);
+            }
+        });
+    }
+}
+
+void FadeIn(engine::TweenHandle& tween, engine::GameObject* panel,
+            engine::Handle<engine::ui::CanvasGroup> group, float from, float seconds, float delay) {
+    if (panel == nullptr) {
+        return;
+    }
+    panel->SetActive(true);
+    tween.Kill();
+    if (group) {
+        group->alpha = from;
+    }
+    Fade(tween, group, 1.0f, seconds, delay);
+}
+
+} // namespace
+
+void UIManager::ShowMenu() {
+    CancelInvoke("HideMenu");
+    engine::GameObject* menu = _refs.menuPanel.get();
+    if (menu == nullptr || menu->activeSelf()) {
+        return;
+    }
+    FadeIn(_menuCGTween, menu, _menuCG, MENU_SHOW_FROM, MENU_SHOW_SECONDS, MENU_SHOW_DELAY);
+}
+
+void UIManager::HideMenu() {
+    Fade(_menuCGTween, _menuCG, 0.0f, MENU_HIDE_SECONDS, 0.0f);
+}
+
+void UIManager::ShowStatus() {
+    CancelInvoke("HideStatus");
+    engine::GameObject* status = _refs.statusPanel.get();
+    if (status == nullptr || status->activeSelf()) {
+        return;
+    }
+    FadeIn(_statusCGTween, status, _statusCG, MENU_SHOW_FROM, MENU_SHOW_SECONDS, MENU_SHOW_DELAY);
+}
+
+void UIManager::HideStatus() {
+    Fade(_statusCGTween, _statusCG, 0.0f, MENU_HIDE_SECONDS, 0.0f);
+}
+
+void UIManager::RestartHideMenuTimer() {
+    if (DataManager::tutorial_status() <= 2) {
+        return;
+    }
+    CancelInvoke("HideMenu");
+    CancelInvoke("HideStatus");
+    Invoke("HideMenu", HIDE_MENU_AFTER, [this] { HideMenu(); });
+    Invoke("HideStatus", HIDE_MENU_AFTER, [this] { HideStatus(); });
+}
+
+void UIManager::OnClickShop(bool byUser) {
+    for (engine::GameObject* panel : {_refs.menuPanel.get(), _refs.statusPanel.get()}) {
+        if (panel != nullptr) {
+            panel->SetActive(false);
+        }
+    }
+    if (engine::GameObject* shop = _refs.shopPanel.get()) {
+        shop->SetActive(true);
+    }
+    if (byUser) {
+        AnalyticsManager::Log("ClickShop");
+        Click();
+    }
+}
+
+void UIManager::OnClickShopClose(bool byUser) {
+    SetMouseDownTime();
+    ShowStatus();
+    ShowMenu();
+    if (engine::GameObject* shop = _refs.shopPanel.get()) {
+        shop->SetActive(false);
+    }
+    if (byUser) {
+        AnalyticsManager::Log("ClickShopClose");
+        Click();
+    }
+}
+
+void UIManager::OnClickOptions(bool byUser) {
+    for (engine::GameObject* panel : {_refs.menuPanel.get(), _refs.statusPanel.get()}) {
+        if (panel != nullptr) {
+            panel->SetActive(false);
+        }
+    }
+    if (engine::GameObject* options = _refs.optionsPanel.get()) {
+        options->SetActive(true);
+    }
+    if (byUser) {
+        AnalyticsManager::Log("ClickOption");
+        Click();
+    }
+}
+
+void UIManager::OnClickOptionsClose(bool byUser) {
+    SetMouseDownTime();
+    ShowStatus();
+    ShowMenu();
+    if (engine::GameObject* options = _refs.optionsPanel.get()) {
+        options->SetActive(false);
+    }
+    if (byUser) {
+        AnalyticsManager::Log("ClickOptionClose");
+        Click();
+    }
 }
 
 void UIManager::SetMouseDownTime() {
     mouseDownTime = RealTime() - 2.0f;
+}
+
+void UIManager::OnLanguageChanged() {
+    engine::GameObject* canvas = _refs.canvasTF.get();
+    SetText(TextAt(canvas, "menu/cleanup/Text"), LanguageHelper::GetText(TextType::BtnCleanup));
+    SetText(TextAt(canvas, "menu/shop/Text"), LanguageHelper::GetText(TextType::BtnShop));
+    SetText(TextAt(canvas, "menu/clock/Text"), LanguageHelper::GetText(TextType::BtnClock));
+    SetText(TextAt(canvas, "menu/options/Text"), LanguageHelper::GetText(TextType::BtnOptions));
+    if (engine::GameObject* status = _refs.statusPanel.get()) {
+        const TextType labels[] = {TextType::StatusText1, TextType::StatusText2, TextType::StatusText3,
+                                   TextType::StatusText4};
+        for (int i = 0; i < 4; ++i) {
+            engine::Transform* label = FindDeep(status->transform(), "StatsText_" + std::to_string(i + 1));
+            if (label != nullptr) {
+                SetText(label->gameObject().GetComponent<engine::ui::Text>(),
+                        LanguageHelper::GetText(labels[i]));
+            }
+        }
+    }
+    SetText(_refs.netErrorText.get(), LanguageHelper::GetText(TextType::MessageNetError));
+    UpdatePromptMessage();
 }
 
 void UIManager::ShowMessage(const std::string& message, float delay, float windowHeight,
@@ -86,22 +467,28 @@ void UIManager::CheckBackButton() {
     PopupWindow* popup = PopupWindow::instance();
     if (popup != nullptr && popup->isActive()) {
         popup->OnBackKey();
-        return;
+    } else if (Options::isActive) {
+        OnClickOptionsClose(true);
+    } else if (Shop::isActive) {
+        OnClickShopClose(true);
+    } else if (!DataManager::isClockMode()) {
+        if (popup == nullptr) {
+            return;
+        }
+        popup->SetText(LanguageHelper::GetText(TextType::MessageConfirmQuit));
+        popup->SetButtonText(LanguageHelper::GetText(TextType::BtnQuit),
+                             LanguageHelper::GetText(TextType::BtnCancel), "");
+        popup->Show(
+            0.0f, nullptr,
+            [](PopupWindow::CLOSE_TYPE type) {
+                if (type == PopupWindow::CLOSE_TYPE::OK) {
+                    engine::Application::Quit();
+                }
+            },
+            true, false, QUIT_HEIGHT);
+    } else {
+        OnClickMenuClock(true);
     }
-    if (popup == nullptr) {
-        return;
-    }
-    popup->SetText(LanguageHelper::GetText(TextType::MessageConfirmQuit));
-    popup->SetButtonText(LanguageHelper::GetText(TextType::BtnQuit),
-                         LanguageHelper::GetText(TextType::BtnCancel), "");
-    popup->Show(
-        0.0f, nullptr,
-        [](PopupWindow::CLOSE_TYPE type) {
-            if (type == PopupWindow::CLOSE_TYPE::OK) {
-                engine::Application::Quit();
-            }
-        },
-        true, false, QUIT_HEIGHT);
 }
 
 } // namespace game
