@@ -5,12 +5,15 @@
 #include "engine/physics/Collider.h"
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
+#include "game/screens/Menu.h"
+#include "game/services/NotificationsManager.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sim/Boundary.h"
 #include "game/sim/FoodShrimp.h"
 #include "game/sim/ShrimpBoundary.h"
 #include "game/sound/SoundManager.h"
 #include "game/text/LanguageHelper.h"
+#include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/FloorPlacement.h"
@@ -89,6 +92,16 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     scene.CreateObject("Main").AddComponent<game::Main>();
     BuildTankScenery(scene, geometry);
     BuildMainCanvas(scene);
+
+    // The clock sits beside the main screen controller, which starts its first synchronisation.
+    if (engine::GameObject* controller = scene.Find("UIManager")) {
+        auto& clock = controller->AddComponent<game::TimeServer>();
+        clock.main = scene.Find("Main")->GetComponent<game::Main>();
+        engine::Transform& canvas = scene.Find("Canvas")->transform();
+        clock.menu = canvas.Find("menu")->gameObject().GetComponent<game::Menu>();
+        clock.errorNotice = &canvas.Find("netError")->gameObject();
+    }
+    scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
 }
 
 } // namespace scene

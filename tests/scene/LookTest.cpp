@@ -199,7 +199,7 @@ protected:
         _folder = pattern;
         platform::DataFolder::Set(_folder);
         engine::Log::SetEchoToStderr(false);
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         TestView().portrait = true;
     }
     void TearDown() override {

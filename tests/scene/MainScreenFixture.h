@@ -89,7 +89,7 @@ protected:
         engine::Input::Reset();
         engine::DeviceClock::Set(
             std::make_unique<engine::ManualDeviceClock>(now, std::chrono::seconds(9 * 3600)));
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         game::FoodShrimp::ExistNum = 0;
         engine::Random::Seed(11);
         _events = std::make_unique<engine::ui::EventSystem>();

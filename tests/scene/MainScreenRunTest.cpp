@@ -8,6 +8,7 @@
 #include "platform/settings/BuildSettings.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
+#include "scene/OfflineClock.h"
 #include "scene/TankFixture.h"
 
 #include <filesystem>
@@ -62,13 +63,14 @@ protected:
         options.dataDir = (_folder / "data").string();
         options.script = (_folder / "script.txt").string();
         options.dumpUi = (_folder / "end.json").string();
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         frames = 0;
         int code = app::Run(options, [this](engine::Scene& scene) {
+            UseOfflineClock();
             BuildMainScene(scene);
             scene.CreateObject("counter").AddComponent<FrameCounter>(frames);
         });
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         return code;
     }
 

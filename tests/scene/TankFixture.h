@@ -23,16 +23,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace game {
-
-// A new run of the process for the game state: the save file stays, the cached values go.
-class DataManagerTestAccess {
-public:
-    static void NewRun() { DataManager::_cache = {}; }
-};
-
-} // namespace game
-
 namespace scene {
 
 // Runs `step` in every physics step after every fish created before it has steered.
@@ -70,7 +60,7 @@ protected:
         using namespace std::chrono_literals;
         engine::DeviceClock::Set(std::make_unique<engine::ManualDeviceClock>(
             std::chrono::sys_days{std::chrono::year{2027} / 1 / 5} + 8h, 0s));
-        game::DataManagerTestAccess::NewRun();
+        game::DataManager::Reload();
         TestView().Reset();
         game::FoodShrimp::ExistNum = 0;
         engine::Random::Seed(seed);

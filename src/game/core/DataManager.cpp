@@ -1,7 +1,6 @@
 #include "game/core/DataManager.h"
 
 #include "engine/core/Assert.h"
-#include "engine/core/Device.h"
 #include "engine/core/Log.h"
 #include "game/text/LanguageHelper.h"
 #include "game/time/TimeServer.h"
@@ -9,7 +8,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+#include <variant>
 
 namespace game {
 namespace {
@@ -20,288 +24,659 @@ constexpr float SATIETY_HOURS = 48.0f;
 // Single precision on purpose: the cap compares against 48.48f widened, 48.47999954223633 hours.
 constexpr float SATIETY_CAP_HOURS = 48.48f;
 constexpr float HOURS_PER_SATIETY_POINT = 0.48f;
+// Longer lists are left as they are (a later version may know more fish types); this bounds them.
+constexpr int MAX_LIST_LENGTH = 1024;
 
-platform::SaveStore& Store() {
-    return platform::SaveStore::Default();
+using Value = std::variant<int, bool, std::string, DateTime, std::vector<int>, std::vector<bool>>;
+
+// How a key's value is kept in the save file.
+enum class Type {
+    Int,
+    Bool,
+    Text,
+    DateTime,       // the store's own date-time
+    BinaryDateText, // the date's 64-bit binary form in decimal text; an empty text counts as absent
+    IntList,
+    BoolList,
+};
+
+// When a key is read from the file.
+enum class Reading {
+    Once,              // at the first read of the run, then from the cache
+    EveryRead,         // at every read; an absent key reads as the default
+    EveryReadKeepLast, // at every read; an absent key reads as the last value read or written
+};
+
+// What a write does besides caching the value.
+enum class Writing {
+    Save,          // saves at once
+    SaveFirstOnly, // saves only while the key does not exist yet
+};
+
+struct Range {
+    int min = INT_MIN;
+    int max = INT_MAX;
+};
+
+// The log line of a key's first read: `loaded` and the value when it came from the file, `otherwise` and
+// the value when the default was taken, then `serverFlag` and whether the trusted clock has synchronised.
+struct FirstReadLine {
+    std::string_view loaded;
+    std::string_view otherwise;
+    std::string_view serverFlag;
+};
+
+struct KeyRow {
+    std::string_view name;
+    Type type;
+    // The value when the key is absent or its value is unusable; dates are computed from now.
+    Value (*makeDefault)();
+    // The default is saved when the key is absent.
+    bool defaultSaved = false;
+    Reading reading = Reading::Once;
+    Writing writing = Writing::Save;
+    // Of the value itself for an int, of every element for a list.
+    Range range{};
+    // Of a list.
+    Range length{0, MAX_LIST_LENGTH};
+    // Of the sum of a list of int.
+    int maxTotal = INT_MAX;
+    FirstReadLine firstRead{};
+};
+
+enum class Key {
+    UserGold,
+    isClockMode,
+    feed_date,
+    feed_bonus_date,
+    cleanup_date,
+    start_time,
+    last_moss_time,
+    last_bonus_time,
+    mossExistList,
+    fish_num_list,
+    fish_max_list,
+    tutorial_status,
+    BGM,
+    waterSound,
+    bg_type,
+    date_format,
+    time_format,
+    language,
+    reviewAsked,
+    reward_watch_count,
+    reward_watch_date,
+    AutoFeed,
+    NeverSleep,
+    Orientation,
+    CleanupButton,
+    transferCode,
+    whatsNewVersion,
+};
+constexpr std::size_t KEY_COUNT = static_cast<std::size_t>(Key::whatsNewVersion) + 1;
+
+Value Zero() {
+    return 0;
+}
+Value DayBeforeNow() {
+    return TimeServer::currentDate() - TimeSpan(TimeSpan::TICKS_PER_DAY);
+}
+Value Now() {
+    return TimeServer::currentDate();
+}
+Value EmptyText() {
+    return std::string();
 }
 
-std::vector<bool> DefaultMossExistList() {
+Value DefaultMossExistList() {
     std::vector<bool> list(DataManager::MOSS_CELL_NUM, true);
     for (const int emptyCell : {0, 3, 20, 23}) {
-        list[emptyCell] = false;
+        list[static_cast<std::size_t>(emptyCell)] = false;
     }
     return list;
 }
 
 // Four Neon Tetras (type 0) and one shrimp (type 11), in the 20-entry form of the first version.
-std::vector<int> DefaultFishList() {
+Value DefaultFishList() {
     std::vector<int> list(20, 0);
     list[0] = 4;
     list[11] = 1;
     return list;
 }
 
-template <typename T>
-const T& LoadOnce(std::string_view key, T& value, bool& loaded, const T& defaultValue) {
-    if (!loaded) {
-        loaded = true;
-        value = Store().Load<T>(key, defaultValue);
-    }
-    return value;
+constexpr FirstReadLine LOADED_EQUALS(std::string_view line) {
+    return {line, line, {}};
 }
 
-template <typename T>
-void SaveThrough(std::string_view key, T& cached, const T& value) {
-    cached = value;
-    Store().Save<T>(key, value);
-}
+// The save format: every key, in the order of Key.
+constexpr KeyRow KEYS[KEY_COUNT] = {
+    {.name = "UserGold", .type = Type::Int, .makeDefault = Zero, .range = {0, INT_MAX}},
+    {.name = "isClockMode", .type = Type::Bool, .makeDefault = [] { return Value(false); }},
+    {.name = "feed_date",
+     .type = Type::DateTime,
+     .makeDefault = DayBeforeNow,
+     .firstRead = LOADED_EQUALS("LOADED _feed_date=")},
+    {.name = "feed_bonus_date",
+     .type = Type::DateTime,
+     .makeDefault = DayBeforeNow,
+     .firstRead = LOADED_EQUALS("LOADED _feed_bonus_date=")},
+    {.name = "cleanup_date",
+     .type = Type::DateTime,
+     .makeDefault = DayBeforeNow,
+     .firstRead = LOADED_EQUALS("LOADED _cleanup_date=")},
+    {.name = "start_time",
+     .type = Type::BinaryDateText,
+     .makeDefault = Now,
+     .writing = Writing::SaveFirstOnly,
+     .firstRead = {"start_time LOADED ", "start_time DUMMY ", " server="}},
+    {.name = "last_moss_time",
+     .type = Type::BinaryDateText,
+     .makeDefault = Now,
+     .firstRead = {"LOADED last_moss_time:", "CURRENT last_moss_time ", " isServerSynced="}},
+    {.name = "last_bonus_time", .type = Type::BinaryDateText, .makeDefault = Now},
+    {.name = "mossExistList",
+     .type = Type::BoolList,
+     .makeDefault = DefaultMossExistList,
+     .length = {DataManager::MOSS_CELL_NUM, MAX_LIST_LENGTH}},
+    {.name = "fish_num_list",
+     .type = Type::IntList,
+     .makeDefault = DefaultFishList,
+     .range = {0, DataManager::MAX_FISH_PER_TYPE},
+     .maxTotal = DataManager::MAX_FISH_SHOWN},
+    {.name = "fish_max_list",
+     .type = Type::IntList,
+     .makeDefault = DefaultFishList,
+     .range = {0, DataManager::MAX_FISH_PER_TYPE}},
+    {.name = "tutorial_status", .type = Type::Int, .makeDefault = Zero, .range = {0, 3}},
+    {.name = "BGM",
+     .type = Type::Int,
+     .makeDefault = [] { return Value(1); },
+     .range = {0, DataManager::BGM_NUM}},
+    {.name = "waterSound", .type = Type::Bool, .makeDefault = [] { return Value(true); }},
+    {.name = "bg_type",
+     .type = Type::Int,
+     .makeDefault = Zero,
+     .range = {0, DataManager::BACKGROUND_NUM - 1}},
+    {.name = "date_format", .type = Type::Int, .makeDefault = Zero, .range = {-1, 5}},
+    {.name = "time_format", .type = Type::Int, .makeDefault = Zero, .range = {-1, 3}},
+    {.name = "language",
+     .type = Type::Text,
+     .makeDefault = [] { return Value(LanguageHelper::GetLanguageCode()); }},
+    {.name = "reviewAsked", .type = Type::Int, .makeDefault = Zero, .range = {0, 2}},
+    {.name = "reward_watch_count", .type = Type::Int, .makeDefault = Zero, .range = {0, INT_MAX}},
+    {.name = "reward_watch_date", .type = Type::DateTime, .makeDefault = Now, .defaultSaved = true},
+    {.name = "AutoFeed", .type = Type::Int, .makeDefault = [] { return Value(2); }, .range = {1, 2}},
+    {.name = "NeverSleep", .type = Type::Bool, .makeDefault = [] { return Value(true); }},
+    {.name = "Orientation", .type = Type::Int, .makeDefault = Zero, .range = {0, 2}},
+    {.name = "CleanupButton", .type = Type::Int, .makeDefault = Zero, .range = {0, 2}},
+    {.name = "transferCode",
+     .type = Type::Text,
+     .makeDefault = EmptyText,
+     .reading = Reading::EveryReadKeepLast},
+    {.name = "whatsNewVersion", .type = Type::Text, .makeDefault = EmptyText, .reading = Reading::EveryRead},
+};
 
-void SaveDate(std::string_view key, DateTime value) {
-    Store().Save(key, platform::SavedDateTime{value.ToBinary()});
-}
+// The cached value of every key and whether it was loaded in this run. Before a key's first read its
+// cached value is what its type starts from: EveryReadKeepLast keys return it while the key is absent.
+struct Cache {
+    std::array<Value, KEY_COUNT> values;
+    std::array<bool, KEY_COUNT> loaded{};
+    int satiety_rate = 0;
 
-// A date-time key, logged as "LOADED _key=" and the value at its first read.
-DateTime LoadDateOnce(std::string_view key, DateTime& value, bool& loaded, TimeSpan sinceNow) {
-    if (!loaded) {
-        loaded = true;
-        const std::optional<platform::SavedDateTime> saved = Store().Load<platform::SavedDateTime>(key);
-        const std::optional<DateTime> date = saved ? DateTime::FromBinary(saved->binary) : std::nullopt;
-        value = date.value_or(TimeServer::currentDate() - sinceNow);
-        engine::Log::Info(TAG, engine::Concat("LOADED _", key, "=", value));
-    }
-    return value;
-}
-
-// A date kept as its binary form in decimal text; nothing when the key is absent, empty or unreadable.
-std::optional<DateTime> LoadBinaryDateText(std::string_view key) {
-    if (!Store().KeyExists(key)) {
-        return std::nullopt;
-    }
-    const std::string text = Store().Load<std::string>(key, "");
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::int64_t binary = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), binary);
-    std::optional<DateTime> date;
-    if (error == std::errc{} && end == text.data() + text.size()) {
-        date = DateTime::FromBinary(binary);
-    }
-    if (!date) {
-        // The text stays in the file untouched; this run uses the current date instead.
-        engine::Log::Error(TAG, engine::Concat(key, " in the save file is not a date: \"", text, "\""));
-    }
-    return date;
-}
-
-void SaveBinaryDateText(std::string_view key, DateTime value) {
-    Store().Save(key, std::to_string(value.ToBinary()));
-}
-
-const std::vector<int>& LoadFishListOnce(std::string_view key, std::vector<int>& value, bool& loaded) {
-    if (!loaded) {
-        loaded = true;
-        value = Store().Load(key, DefaultFishList());
-        if (value.size() < static_cast<std::size_t>(DataManager::FISH_TYPE_NUM)) {
-            value.resize(DataManager::FISH_TYPE_NUM, 0);
+    Cache() {
+        for (std::size_t i = 0; i < KEY_COUNT; ++i) {
+            switch (KEYS[i].type) {
+            case Type::Int:
+                values[i] = 0;
+                break;
+            case Type::Bool:
+                values[i] = false;
+                break;
+            case Type::Text:
+                values[i] = std::string();
+                break;
+            case Type::DateTime:
+            case Type::BinaryDateText:
+                values[i] = DateTime();
+                break;
+            case Type::IntList:
+                values[i] = std::vector<int>();
+                break;
+            case Type::BoolList:
+                values[i] = std::vector<bool>();
+                break;
+            }
         }
     }
-    return value;
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
 }
 
-void AddToFishList(std::string_view key, std::vector<int>& list, int type, int num) {
+const KeyRow& RowOf(Key key) {
+    return KEYS[static_cast<std::size_t>(key)];
+}
+
+platform::SaveStore& Store() {
+    return platform::SaveStore::Default();
+}
+
+// What the file holds under a key, turned into the key's value: nothing when the key is absent or could
+// not be read, a problem text when the value is unusable.
+struct Stored {
+    std::optional<Value> value;
+    std::string problem;
+};
+
+template <typename T>
+Stored FromResult(platform::LoadResult<T> result) {
+    using Status = typename platform::LoadResult<T>::Status;
+    switch (result.status) {
+    case Status::Found:
+        if constexpr (std::is_constructible_v<Value, T>) {
+            return {Value(std::move(result.value)), {}};
+        }
+        break; // the caller turns the other types into a value itself
+    case Status::Invalid:
+        return {std::nullopt, std::move(result.problem)};
+    case Status::Absent:
+    case Status::Failed:
+        break;
+    }
+    return {};
+}
+
+// Bits 62 and 63 name the kind; 3 names none.
+Stored DateFromBinary(std::int64_t binary) {
+    if ((static_cast<std::uint64_t>(binary) >> 62) == 3) {
+        return {std::nullopt, engine::Concat("the date ", binary, " has kind 3, not 0, 1 or 2")};
+    }
+    const std::optional<DateTime> date = DateTime::FromBinary(binary);
+    if (!date) {
+        return {std::nullopt, engine::Concat("the date ", binary, " lies outside the years 1 to 9999")};
+    }
+    return {Value(*date), {}};
+}
+
+Stored ReadStored(const KeyRow& row) {
+    switch (row.type) {
+    case Type::Int:
+        return FromResult(Store().Find<int>(row.name));
+    case Type::Bool:
+        return FromResult(Store().Find<bool>(row.name));
+    case Type::Text:
+        return FromResult(Store().Find<std::string>(row.name));
+    case Type::IntList:
+        return FromResult(Store().Find<std::vector<int>>(row.name));
+    case Type::BoolList:
+        return FromResult(Store().Find<std::vector<bool>>(row.name));
+    case Type::DateTime: {
+        platform::LoadResult<platform::SavedDateTime> saved = Store().Find<platform::SavedDateTime>(row.name);
+        if (saved.status != platform::LoadResult<platform::SavedDateTime>::Status::Found) {
+            return FromResult(std::move(saved));
+        }
+        return DateFromBinary(saved.value.binary);
+    }
+    case Type::BinaryDateText: {
+        platform::LoadResult<std::string> saved = Store().Find<std::string>(row.name);
+        if (saved.status != platform::LoadResult<std::string>::Status::Found) {
+            return FromResult(std::move(saved));
+        }
+        if (saved.value.empty()) {
+            return {};
+        }
+        const std::string& text = saved.value;
+        std::int64_t binary = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), binary);
+        if (error != std::errc{} || end != text.data() + text.size()) {
+            return {std::nullopt, engine::Concat("\"", text.substr(0, 40), "\" is not a date")};
+        }
+        return DateFromBinary(binary);
+    }
+    }
+    return {};
+}
+
+// Why a value read from the file lies outside its key's range, or nothing when it lies inside.
+std::optional<std::string> RangeProblem(const KeyRow& row, const Value& value) {
+    const auto outside = [&row](long long number) {
+        return number < row.range.min || number > row.range.max;
+    };
+    const auto rangeText = [&row] { return engine::Concat(row.range.min, " to ", row.range.max); };
+    if (const int* number = std::get_if<int>(&value)) {
+        if (outside(*number)) {
+            return engine::Concat(*number, " lies outside ", rangeText());
+        }
+        return std::nullopt;
+    }
+    std::size_t length = 0;
+    if (const auto* flags = std::get_if<std::vector<bool>>(&value)) {
+        length = flags->size();
+    } else if (const auto* numbers = std::get_if<std::vector<int>>(&value)) {
+        length = numbers->size();
+        const auto bad = std::find_if(numbers->begin(), numbers->end(), outside);
+        if (bad != numbers->end()) {
+            return engine::Concat("entry ", bad - numbers->begin(), " is ", *bad, ", outside ", rangeText());
+        }
+        const long long total = std::accumulate(numbers->begin(), numbers->end(), 0LL);
+        if (total > row.maxTotal) {
+            return engine::Concat("the entries add up to ", total, ", more than ", row.maxTotal);
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (std::cmp_less(length, row.length.min) || std::cmp_greater(length, row.length.max)) {
+        return engine::Concat("the list holds ", length, " entries, not ", row.length.min, " to ",
+                              row.length.max);
+    }
+    return std::nullopt;
+}
+
+void AppendValue(std::string& out, const Value& value) {
+    std::visit(
+        [&out](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int> || std::is_same_v<T, bool> ||
+                          std::is_same_v<T, std::string> || std::is_same_v<T, DateTime>) {
+                out += engine::Concat(v);
+            } else {
+                out += engine::Concat("a list of ", v.size());
+            }
+        },
+        value);
+}
+
+void SaveValue(const KeyRow& row, const Value& value) {
+    switch (row.type) {
+    case Type::Int:
+        Store().Save(row.name, std::get<int>(value));
+        break;
+    case Type::Bool:
+        Store().Save(row.name, std::get<bool>(value));
+        break;
+    case Type::Text:
+        Store().Save(row.name, std::get<std::string>(value));
+        break;
+    case Type::IntList:
+        Store().Save(row.name, std::get<std::vector<int>>(value));
+        break;
+    case Type::BoolList:
+        Store().Save(row.name, std::get<std::vector<bool>>(value));
+        break;
+    case Type::DateTime:
+        Store().Save(row.name, platform::SavedDateTime{std::get<DateTime>(value).ToBinary()});
+        break;
+    case Type::BinaryDateText:
+        Store().Save(row.name, std::to_string(std::get<DateTime>(value).ToBinary()));
+        break;
+    }
+}
+
+// Loads a key into the cache: the stored value when it is usable, else the default.
+void Load(Key key) {
+    const KeyRow& row = RowOf(key);
+    Cache& cache = TheCache();
+    const std::size_t index = static_cast<std::size_t>(key);
+    const bool firstRead = !cache.loaded[index];
+    // The flag is set first, so that a default computed from other keys cannot come back here.
+    cache.loaded[index] = true;
+
+    Stored stored = ReadStored(row);
+    if (stored.value) {
+        if (std::optional<std::string> problem = RangeProblem(row, *stored.value)) {
+            stored.problem = std::move(*problem);
+            stored.value.reset();
+        }
+    }
+    const bool fromFile = stored.value.has_value();
+    if (!stored.problem.empty() && firstRead) {
+        // The file keeps the value: it may be the user's data, to be recovered by hand.
+        engine::Log::Warning(TAG, engine::Concat(row.name, " in the save file is unusable (", stored.problem,
+                                                 "); this run uses its default"));
+    }
+    Value& value = cache.values[index];
+    if (fromFile) {
+        value = std::move(*stored.value);
+    } else if (row.reading != Reading::EveryReadKeepLast) {
+        value = row.makeDefault();
+        if (row.defaultSaved && stored.problem.empty()) {
+            SaveValue(row, value);
+        }
+    }
+    if (auto* fish = std::get_if<std::vector<int>>(&value)) {
+        // Every fish type id indexes the list, whatever the version that wrote it.
+        if (fish->size() < static_cast<std::size_t>(DataManager::FISH_TYPE_NUM)) {
+            fish->resize(DataManager::FISH_TYPE_NUM, 0);
+        }
+    }
+    if (firstRead && !row.firstRead.loaded.empty()) {
+        std::string line = engine::Concat(fromFile ? row.firstRead.loaded : row.firstRead.otherwise);
+        AppendValue(line, value);
+        if (!fromFile && !row.firstRead.serverFlag.empty()) {
+            line += engine::Concat(row.firstRead.serverFlag, TimeServer::succeeded());
+        }
+        engine::Log::Info(TAG, line);
+    }
+}
+
+template <typename T>
+const T& Get(Key key) {
+    const KeyRow& row = RowOf(key);
+    if (row.reading != Reading::Once || !TheCache().loaded[static_cast<std::size_t>(key)]) {
+        Load(key);
+    }
+    return std::get<T>(TheCache().values[static_cast<std::size_t>(key)]);
+}
+
+bool IsLoaded(Key key) {
+    return TheCache().loaded[static_cast<std::size_t>(key)];
+}
+
+template <typename T>
+void Set(Key key, T value) {
+    const KeyRow& row = RowOf(key);
+    if (row.writing == Writing::SaveFirstOnly && Store().KeyExists(row.name)) {
+        return;
+    }
+    Value& cached = TheCache().values[static_cast<std::size_t>(key)];
+    cached = std::move(value);
+    SaveValue(row, cached);
+}
+
+void AddToFishList(Key key, int type, int num) {
+    Get<std::vector<int>>(key);
+    auto& list = std::get<std::vector<int>>(TheCache().values[static_cast<std::size_t>(key)]);
     if (!NERILO_VERIFY(type >= 0 && static_cast<std::size_t>(type) < list.size())) {
         return;
     }
     list[static_cast<std::size_t>(type)] += num;
-    Store().Save(key, list);
+    SaveValue(RowOf(key), list);
 }
+
+int FishListEntry(Key key, int type) {
+    const std::vector<int>& list = Get<std::vector<int>>(key);
+    return NERILO_VERIFY(type >= 0 && static_cast<std::size_t>(type) < list.size())
+               ? list[static_cast<std::size_t>(type)]
+               : 0;
+}
+
+constexpr bool RowsFollowTheKeys() {
+    constexpr std::string_view NAMES[KEY_COUNT] = {"UserGold",
+                                                   "isClockMode",
+                                                   "feed_date",
+                                                   "feed_bonus_date",
+                                                   "cleanup_date",
+                                                   "start_time",
+                                                   "last_moss_time",
+                                                   "last_bonus_time",
+                                                   "mossExistList",
+                                                   "fish_num_list",
+                                                   "fish_max_list",
+                                                   "tutorial_status",
+                                                   "BGM",
+                                                   "waterSound",
+                                                   "bg_type",
+                                                   "date_format",
+                                                   "time_format",
+                                                   "language",
+                                                   "reviewAsked",
+                                                   "reward_watch_count",
+                                                   "reward_watch_date",
+                                                   "AutoFeed",
+                                                   "NeverSleep",
+                                                   "Orientation",
+                                                   "CleanupButton",
+                                                   "transferCode",
+                                                   "whatsNewVersion"};
+    for (std::size_t i = 0; i < KEY_COUNT; ++i) {
+        if (KEYS[i].name != NAMES[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsFollowTheKeys(), "KEYS lists the keys in the order of Key");
 
 } // namespace
 
 int DataManager::UserGold() {
-    if (!_cache._UserGoldLoaded) {
-        LoadOnce<int>("UserGold", _cache._UserGold, _cache._UserGoldLoaded, 0);
-        UserGoldView = _cache._UserGold;
+    if (!IsLoaded(Key::UserGold)) {
+        // The counter starts where the gold stands, so it does not run at start.
+        UserGoldView = Get<int>(Key::UserGold);
     }
-    return _cache._UserGold;
+    return Get<int>(Key::UserGold);
 }
 
 void DataManager::set_UserGold(int value) {
-    SaveThrough("UserGold", _cache._UserGold, value);
+    Set(Key::UserGold, value);
     UserGoldViewStep = static_cast<float>(value - UserGoldView) / static_cast<float>(GOLD_COUNT_FRAMES);
 }
 
 bool DataManager::isClockMode() {
-    return LoadOnce("isClockMode", _cache._isClockMode, _cache._isClockModeLoaded, false);
+    return Get<bool>(Key::isClockMode);
 }
 void DataManager::set_isClockMode(bool value) {
-    SaveThrough("isClockMode", _cache._isClockMode, value);
+    Set(Key::isClockMode, value);
 }
 
 DateTime DataManager::feed_date() {
-    return LoadDateOnce("feed_date", _cache._feed_date, _cache._feed_date_loaded,
-                        TimeSpan(TimeSpan::TICKS_PER_DAY));
+    return Get<DateTime>(Key::feed_date);
 }
 void DataManager::set_feed_date(DateTime value) {
-    _cache._feed_date = value;
-    SaveDate("feed_date", value);
+    Set(Key::feed_date, value);
 }
 
 DateTime DataManager::feed_bonus_date() {
-    return LoadDateOnce("feed_bonus_date", _cache._feed_bonus_date, _cache._feed_bonus_date_loaded,
-                        TimeSpan(TimeSpan::TICKS_PER_DAY));
+    return Get<DateTime>(Key::feed_bonus_date);
 }
 void DataManager::set_feed_bonus_date(DateTime value) {
-    _cache._feed_bonus_date = value;
-    SaveDate("feed_bonus_date", value);
+    Set(Key::feed_bonus_date, value);
 }
 
 DateTime DataManager::cleanup_date() {
-    return LoadDateOnce("cleanup_date", _cache._cleanup_date, _cache._cleanup_date_loaded,
-                        TimeSpan(TimeSpan::TICKS_PER_DAY));
+    return Get<DateTime>(Key::cleanup_date);
 }
 void DataManager::set_cleanup_date(DateTime value) {
-    _cache._cleanup_date = value;
-    SaveDate("cleanup_date", value);
+    Set(Key::cleanup_date, value);
 }
 
 DateTime DataManager::start_time() {
-    if (!_cache._start_time_loaded) {
-        _cache._start_time_loaded = true;
-        if (const std::optional<DateTime> saved = LoadBinaryDateText("start_time")) {
-            _cache._start_time = *saved;
-            engine::Log::Info(TAG, engine::Concat("start_time LOADED ", _cache._start_time));
-        } else {
-            _cache._start_time = TimeServer::currentDate();
-            engine::Log::Info(TAG, engine::Concat("start_time DUMMY ", _cache._start_time,
-                                                  " server=", TimeServer::succeeded()));
-        }
-    }
-    return _cache._start_time;
+    return Get<DateTime>(Key::start_time);
 }
-
 void DataManager::set_start_time(DateTime value) {
-    if (Store().KeyExists("start_time")) {
-        return;
-    }
-    _cache._start_time = value;
-    SaveBinaryDateText("start_time", value);
+    Set(Key::start_time, value);
 }
 
 DateTime DataManager::last_moss_time() {
-    if (!_cache._last_moss_time_loaded) {
-        _cache._last_moss_time_loaded = true;
-        if (const std::optional<DateTime> saved = LoadBinaryDateText("last_moss_time")) {
-            _cache._last_moss_time = *saved;
-            engine::Log::Info(TAG, engine::Concat("LOADED last_moss_time:", _cache._last_moss_time));
-        } else {
-            _cache._last_moss_time = TimeServer::currentDate();
-            engine::Log::Info(TAG, engine::Concat("CURRENT last_moss_time ", _cache._last_moss_time,
-                                                  " isServerSynced=", TimeServer::succeeded()));
-        }
-    }
-    return _cache._last_moss_time;
+    return Get<DateTime>(Key::last_moss_time);
 }
-
 void DataManager::set_last_moss_time(DateTime value) {
-    _cache._last_moss_time = value;
-    SaveBinaryDateText("last_moss_time", value);
+    Set(Key::last_moss_time, value);
 }
 
 DateTime DataManager::last_bonus_time() {
-    if (!_cache._last_bonus_time_loaded) {
-        _cache._last_bonus_time_loaded = true;
-        _cache._last_bonus_time = LoadBinaryDateText("last_bonus_time").value_or(TimeServer::currentDate());
-    }
-    return _cache._last_bonus_time;
+    return Get<DateTime>(Key::last_bonus_time);
 }
-
 void DataManager::set_last_bonus_time(DateTime value) {
-    _cache._last_bonus_time = value;
-    SaveBinaryDateText("last_bonus_time", value);
+    Set(Key::last_bonus_time, value);
 }
 
 const std::vector<bool>& DataManager::mossExistList() {
-    return LoadOnce("mossExistList", _cache._mossExistList, _cache._mossExistListLoaded,
-                    DefaultMossExistList());
+    return Get<std::vector<bool>>(Key::mossExistList);
 }
 void DataManager::set_mossExistList(const std::vector<bool>& value) {
-    SaveThrough("mossExistList", _cache._mossExistList, value);
+    Set(Key::mossExistList, value);
 }
 
 const std::vector<int>& DataManager::fish_num_list() {
-    return LoadFishListOnce("fish_num_list", _cache._fish_num_list, _cache._fish_num_list_loaded);
+    return Get<std::vector<int>>(Key::fish_num_list);
 }
 const std::vector<int>& DataManager::fish_max_list() {
-    return LoadFishListOnce("fish_max_list", _cache._fish_max_list, _cache._fish_max_list_loaded);
+    return Get<std::vector<int>>(Key::fish_max_list);
 }
 
 int DataManager::tutorial_status() {
-    return LoadOnce("tutorial_status", _cache._tutorial_status, _cache._tutorial_status_loaded, 0);
+    return Get<int>(Key::tutorial_status);
 }
 void DataManager::set_tutorial_status(int value) {
-    SaveThrough("tutorial_status", _cache._tutorial_status, value);
+    Set(Key::tutorial_status, value);
 }
 
 int DataManager::BGM() {
-    return LoadOnce("BGM", _cache._BGM, _cache._BGMLoaded, 1);
+    return Get<int>(Key::BGM);
 }
 void DataManager::set_BGM(int value) {
-    SaveThrough("BGM", _cache._BGM, value);
+    Set(Key::BGM, value);
 }
 
 bool DataManager::waterSound() {
-    return LoadOnce("waterSound", _cache._waterSound, _cache._waterSoundLoaded, true);
+    return Get<bool>(Key::waterSound);
 }
 void DataManager::set_waterSound(bool value) {
-    SaveThrough("waterSound", _cache._waterSound, value);
+    Set(Key::waterSound, value);
 }
 
 int DataManager::bg_type() {
-    return LoadOnce("bg_type", _cache._bg_type, _cache._bg_type_loaded, 0);
+    return Get<int>(Key::bg_type);
 }
 void DataManager::set_bg_type(int value) {
-    SaveThrough("bg_type", _cache._bg_type, value);
+    Set(Key::bg_type, value);
 }
 
 int DataManager::date_format() {
-    return LoadOnce("date_format", _cache._date_format, _cache._date_format_loaded, 0);
+    return Get<int>(Key::date_format);
 }
 void DataManager::set_date_format(int value) {
-    SaveThrough("date_format", _cache._date_format, value);
+    Set(Key::date_format, value);
 }
 
 int DataManager::time_format() {
-    return LoadOnce("time_format", _cache._time_format, _cache._time_format_loaded, 0);
+    return Get<int>(Key::time_format);
 }
 void DataManager::set_time_format(int value) {
-    SaveThrough("time_format", _cache._time_format, value);
+    Set(Key::time_format, value);
 }
 
 const std::string& DataManager::language() {
-    if (!_cache._language_loaded) {
-        _cache._language_loaded = true;
-        _cache._language = Store().KeyExists("language") ? Store().Load<std::string>("language", "")
-                                                         : LanguageHelper::GetLanguageCode();
-    }
+    const std::string& code = Get<std::string>(Key::language);
     static const std::string english = "en";
-    return LanguageHelper::SupportedLanguage(_cache._language) == _cache._language ? _cache._language
-                                                                                   : english;
+    return LanguageHelper::SupportedLanguage(code) == code ? code : english;
 }
 void DataManager::set_language(const std::string& value) {
-    SaveThrough("language", _cache._language, value);
+    Set(Key::language, value);
 }
 
 int DataManager::reviewAsked() {
-    return LoadOnce("reviewAsked", _cache._reviewAsked, _cache._reviewAskedLoaded, 0);
+    return Get<int>(Key::reviewAsked);
 }
 void DataManager::set_reviewAsked(int value) {
-    SaveThrough("reviewAsked", _cache._reviewAsked, value);
+    Set(Key::reviewAsked, value);
 }
 
 int DataManager::reward_watch_count() {
-    LoadOnce("reward_watch_count", _cache._reward_watch_count, _cache._reward_watch_count_loaded, 0);
+    Get<int>(Key::reward_watch_count);
     if (TimeServer::succeeded()) {
         const DateTime now = TimeServer::currentDate();
         if ((now.Date() - reward_watch_date().Date()).TotalDays() >= 1.0) {
@@ -310,75 +685,67 @@ int DataManager::reward_watch_count() {
             set_reward_watch_date(now);
         }
     }
-    return _cache._reward_watch_count;
+    return Get<int>(Key::reward_watch_count);
 }
 void DataManager::set_reward_watch_count(int value) {
-    SaveThrough("reward_watch_count", _cache._reward_watch_count, value);
+    Set(Key::reward_watch_count, value);
 }
 
 DateTime DataManager::reward_watch_date() {
-    if (!_cache._reward_watch_date_loaded) {
-        _cache._reward_watch_date_loaded = true;
-        const std::optional<platform::SavedDateTime> saved =
-            Store().Load<platform::SavedDateTime>("reward_watch_date");
-        const std::optional<DateTime> date = saved ? DateTime::FromBinary(saved->binary) : std::nullopt;
-        if (date) {
-            _cache._reward_watch_date = *date;
-        } else {
-            set_reward_watch_date(TimeServer::currentDate());
+    if (!IsLoaded(Key::reward_watch_date)) {
+        const bool existed = Store().KeyExists("reward_watch_date");
+        Get<DateTime>(Key::reward_watch_date);
+        if (!existed) {
+            // A new day of videos starts with the date just saved.
             set_reward_watch_count(0);
         }
     }
-    return _cache._reward_watch_date;
+    return Get<DateTime>(Key::reward_watch_date);
 }
 void DataManager::set_reward_watch_date(DateTime value) {
-    _cache._reward_watch_date = value;
-    SaveDate("reward_watch_date", value);
+    Set(Key::reward_watch_date, value);
 }
 
 int DataManager::AutoFeed() {
-    return LoadOnce("AutoFeed", _cache._AutoFeed, _cache._AutoFeedLoaded, 2);
+    return Get<int>(Key::AutoFeed);
 }
 void DataManager::set_AutoFeed(int value) {
-    SaveThrough("AutoFeed", _cache._AutoFeed, value);
+    Set(Key::AutoFeed, value);
 }
 
 bool DataManager::NeverSleep() {
-    return LoadOnce("NeverSleep", _cache._NeverSleep, _cache._NeverSleepLoaded, true);
+    return Get<bool>(Key::NeverSleep);
 }
 void DataManager::set_NeverSleep(bool value) {
-    SaveThrough("NeverSleep", _cache._NeverSleep, value);
+    Set(Key::NeverSleep, value);
 }
 
 int DataManager::Orientation() {
-    return LoadOnce("Orientation", _cache._Orientation, _cache._OrientationLoaded, 0);
+    return Get<int>(Key::Orientation);
 }
 void DataManager::set_Orientation(int value) {
-    SaveThrough("Orientation", _cache._Orientation, value);
+    Set(Key::Orientation, value);
 }
 
 int DataManager::CleanupButton() {
-    return LoadOnce("CleanupButton", _cache._CleanupButton, _cache._CleanupButtonLoaded, 0);
+    return Get<int>(Key::CleanupButton);
 }
 void DataManager::set_CleanupButton(int value) {
-    SaveThrough("CleanupButton", _cache._CleanupButton, value);
+    Set(Key::CleanupButton, value);
 }
 
 const std::string& DataManager::transferCode() {
-    if (Store().KeyExists("transferCode")) {
-        _cache._transferCode = Store().Load<std::string>("transferCode", _cache._transferCode);
-    }
-    return _cache._transferCode;
+    return Get<std::string>(Key::transferCode);
 }
 void DataManager::set_transferCode(const std::string& value) {
-    SaveThrough("transferCode", _cache._transferCode, value);
+    Set(Key::transferCode, value);
 }
 
 std::string DataManager::whatsNewVersion() {
-    return Store().Load<std::string>("whatsNewVersion", "");
+    return Get<std::string>(Key::whatsNewVersion);
 }
 void DataManager::set_whatsNewVersion(const std::string& value) {
-    Store().Save("whatsNewVersion", value);
+    SaveValue(RowOf(Key::whatsNewVersion), value);
 }
 
 int DataManager::satiety_rate() {
@@ -386,43 +753,35 @@ int DataManager::satiety_rate() {
     span = now - feed_date();
     const double hours = span.TotalHours();
     const float satiety = (static_cast<float>(hours) / -SATIETY_HOURS + 1.0f) * 100.0f;
-    _cache._satiety_rate = static_cast<int>(std::clamp(std::ceil(satiety), 0.0f, 100.0f));
+    TheCache().satiety_rate = static_cast<int>(std::clamp(std::ceil(satiety), 0.0f, 100.0f));
     if (hours >= static_cast<double>(SATIETY_CAP_HOURS)) {
         // Left alone for days, the tank stays exactly 48 hours past full, so every bite counts at once.
         set_feed_date(now.AddHours(-SATIETY_HOURS));
     }
-    return _cache._satiety_rate;
+    return TheCache().satiety_rate;
 }
 
 void DataManager::set_satiety_rate(int value) {
     value = std::clamp(value, 0, 100);
-    const float hours = static_cast<float>(value - _cache._satiety_rate) * HOURS_PER_SATIETY_POINT;
+    const float hours = static_cast<float>(value - TheCache().satiety_rate) * HOURS_PER_SATIETY_POINT;
     set_feed_date(feed_date().AddHours(hours));
-    _cache._satiety_rate = value;
+    TheCache().satiety_rate = value;
 }
 
 int DataManager::GetFishNum(int type) {
-    const std::vector<int>& list = fish_num_list();
-    return NERILO_VERIFY(type >= 0 && static_cast<std::size_t>(type) < list.size())
-               ? list[static_cast<std::size_t>(type)]
-               : 0;
+    return FishListEntry(Key::fish_num_list, type);
 }
 
 void DataManager::AddFishNum(int type, int num) {
-    fish_num_list();
-    AddToFishList("fish_num_list", _cache._fish_num_list, type, num);
+    AddToFishList(Key::fish_num_list, type, num);
 }
 
 int DataManager::GetFishMax(int type) {
-    const std::vector<int>& list = fish_max_list();
-    return NERILO_VERIFY(type >= 0 && static_cast<std::size_t>(type) < list.size())
-               ? list[static_cast<std::size_t>(type)]
-               : 0;
+    return FishListEntry(Key::fish_max_list, type);
 }
 
 void DataManager::AddFishMax(int type, int num) {
-    fish_max_list();
-    AddToFishList("fish_max_list", _cache._fish_max_list, type, num);
+    AddToFishList(Key::fish_max_list, type, num);
 }
 
 int DataManager::GetFishPrice(int id) {
@@ -432,11 +791,20 @@ int DataManager::GetFishPrice(int id) {
     // Each owned fish makes the next one of its type 10 % dearer, rounded up to whole hundreds.
     const auto growth = static_cast<float>(std::pow(static_cast<double>(1.1f), GetFishMax(id)));
     const float hundreds = growth * static_cast<float>(price_list[static_cast<std::size_t>(id)]) / 100.0f;
-    return static_cast<int>(std::ceil(hundreds)) * 100;
+    // Far past any count a save file may hold, the price stops at the most gold there can be.
+    constexpr float MOST_HUNDREDS = static_cast<float>(INT_MAX / 100);
+    return static_cast<int>(std::min(std::ceil(hundreds), MOST_HUNDREDS)) * 100;
 }
 
 void DataManager::ClearAllData() {
     Store().DeleteFile();
+}
+
+void DataManager::Reload() {
+    TheCache() = Cache();
+    UserGoldView = 0.0;
+    UserGoldViewStep = 0.0f;
+    span = {};
 }
 
 } // namespace game

@@ -3,71 +3,17 @@
 #include "game/common/DateTime.h"
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace game {
 
-// The cached value of every DataManager key and the flag that says it was loaded in this run.
-struct DataManagerCache {
-    int _UserGold = 0;
-    bool _UserGoldLoaded = false;
-    bool _isClockMode = false;
-    bool _isClockModeLoaded = false;
-    DateTime _feed_date;
-    bool _feed_date_loaded = false;
-    DateTime _feed_bonus_date;
-    bool _feed_bonus_date_loaded = false;
-    DateTime _cleanup_date;
-    bool _cleanup_date_loaded = false;
-    DateTime _start_time;
-    bool _start_time_loaded = false;
-    DateTime _last_moss_time;
-    bool _last_moss_time_loaded = false;
-    DateTime _last_bonus_time;
-    bool _last_bonus_time_loaded = false;
-    std::vector<bool> _mossExistList;
-    bool _mossExistListLoaded = false;
-    std::vector<int> _fish_num_list;
-    bool _fish_num_list_loaded = false;
-    std::vector<int> _fish_max_list;
-    bool _fish_max_list_loaded = false;
-    int _tutorial_status = 0;
-    bool _tutorial_status_loaded = false;
-    int _BGM = 0;
-    bool _BGMLoaded = false;
-    bool _waterSound = false;
-    bool _waterSoundLoaded = false;
-    int _bg_type = 0;
-    bool _bg_type_loaded = false;
-    int _date_format = 0;
-    bool _date_format_loaded = false;
-    int _time_format = 0;
-    bool _time_format_loaded = false;
-    std::string _language = "en";
-    bool _language_loaded = false;
-    int _reviewAsked = 0;
-    bool _reviewAskedLoaded = false;
-    int _reward_watch_count = 0;
-    bool _reward_watch_count_loaded = false;
-    DateTime _reward_watch_date;
-    bool _reward_watch_date_loaded = false;
-    int _AutoFeed = 0;
-    bool _AutoFeedLoaded = false;
-    bool _NeverSleep = false;
-    bool _NeverSleepLoaded = false;
-    int _Orientation = 0;
-    bool _OrientationLoaded = false;
-    int _CleanupButton = 0;
-    bool _CleanupButtonLoaded = false;
-    std::string _transferCode;
-    int _satiety_rate = 0;
-};
-
 // The game state: everything the aquarium keeps between runs. Each property is one key of the default
 // save store under the property's own name; a read loads its key once per run and caches it, a write saves
-// it at once. Dates come from TimeServer::currentDate. Main thread only; no instances.
+// it at once. The keys, their types, defaults, ranges and how each is read and written are one table in
+// DataManager.cpp, which is the save format. A stored value outside its range, of the wrong type or NULL
+// reads as the key's default, with one warning naming the key; the file keeps it as it is. Dates come
+// from TimeServer::currentDate. Main thread only; no instances.
 class DataManager {
 public:
     DataManager() = delete;
@@ -76,6 +22,10 @@ public:
     static constexpr int BGM_NUM = 7;
     static constexpr int FISH_TYPE_NUM = 35;
     static constexpr int MOSS_CELL_NUM = 24;
+    // The most fish of one type a save file may own or show, and the most it may show in all: what the
+    // tank draws at its frame rate, and little enough that the price of the next fish fits an int.
+    static constexpr int MAX_FISH_PER_TYPE = 100;
+    static constexpr int MAX_FISH_SHOWN = 500;
     // Replaced at run time by the remote setting "RewardMax".
     static inline int RewardMaxCount = 10;
     static constexpr std::array<int, FISH_TYPE_NUM> price_list = {
@@ -163,11 +113,9 @@ public:
     static int GetCleanupButtonPrice() { return 3000; }
     // Deletes the save file; the values cached in this run stay as they are.
     static void ClearAllData();
-
-private:
-    friend class DataManagerTestAccess;
-
-    static inline DataManagerCache _cache;
+    // Forgets every cached value and the gold counter, so that each key is read from the save file again
+    // at its next use, as at the start of a run: after a restore has replaced the file, and in tests.
+    static void Reload();
 };
 
 } // namespace game

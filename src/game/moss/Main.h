@@ -18,7 +18,8 @@ public:
     void UpdateBG() {}
     void RestoreMoss() {}
     void ShowBubble() {}
-    void DrawMoss() {}
+    // Grows `count` moss patches; the trusted clock calls it as real time passes.
+    void DrawMoss(int count) { (void)count; }
     // Applies the stored `Orientation`: 0 follows the device, 1 holds landscape, 2 holds portrait.
     void SetOrientation() {
         using engine::Screen;

@@ -5,15 +5,15 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/DataManager.h"
 #include "game/screens/UIManager.h"
+#include "game/sim/TankView.h"
 
 namespace game {
 
 Menu::Menu(MenuParts parts) : _parts(std::move(parts)) {}
 
 Menu::~Menu() {
-    UIManager* ui = UIManager::instance();
-    if (ui != nullptr && _subscription != 0) {
-        ui->UnsubscribeScreenRotation(_subscription);
+    if (ITankView* view = TankView::Current(); view != nullptr && _subscription != 0) {
+        view->UnsubscribeScreenRotation(_subscription);
     }
 }
 
@@ -21,10 +21,10 @@ void Menu::Awake() {
     _menuRT = GetComponent<engine::ui::RectTransform>();
 }
 
-// The controller is made after the canvas it drives, so the menu joins its event when it starts.
+// The controller is made after the canvas it drives, so the menu joins its rotation event when it starts.
 void Menu::Start() {
-    if (UIManager* ui = UIManager::instance()) {
-        _subscription = ui->SubscribeScreenRotation([this] { OnScreenRotation(); });
+    if (ITankView* view = TankView::Current()) {
+        _subscription = view->SubscribeScreenRotation([this] { OnScreenRotation(); });
     }
 }
 

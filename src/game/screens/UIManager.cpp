@@ -193,7 +193,10 @@ void UIManager::Update() {
 
 void UIManager::SecondFrame() {
     prevWidth = engine::Screen::width();
-    TimeServer::SyncDate();
+    // The trusted clock sits on this object.
+    if (TimeServer* clock = GetComponent<TimeServer>()) {
+        clock->SyncDate();
+    }
     isPortrait = getOrientation() == engine::ScreenOrientation::Portrait;
     engine::Log::Info(TAG, engine::Concat("resolutionChanged isPortrait=", isPortrait ? "True" : "False"));
     StartRoutine(UpdateView());

@@ -328,7 +328,9 @@ void UIManager::ShowFeedBonus() {
                   AddGold(FEED_BONUS);
                   if (DataManager::tutorial_status() == 2) {
                       DataManager::set_tutorial_status(3);
-                      NotificationsManager::ShowAuthorization();
+                      if (NotificationsManager* notifications = NotificationsManager::instance()) {
+                          notifications->ShowAuthorization();
+                      }
                       ShowSpecialBonus();
                   } else if (ReviewDue()) {
                       ShowReviewPopup();

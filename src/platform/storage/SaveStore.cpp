@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <fstream>
 #include <limits>
 #include <sqlite3.h>
 #include <system_error>
@@ -76,7 +77,8 @@ std::string ErrorText(sqlite3* db) {
 
 bool IsNotASaveFile(int code) {
     const int primary = code & 0xFF;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    // A file cut short inside its first page reads short rather than corrupt.
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || code == SQLITE_IOERR_SHORT_READ;
 }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
@@ -97,6 +99,7 @@ SaveStore& SaveStore::OpenDefault(const std::filesystem::path& dataFolder) {
     SaveStore& store = Default();
     store.Close();
     store._file = dataFolder / FILE_NAME;
+    store._setAside.reset();
     return store;
 }
 
@@ -163,6 +166,7 @@ SaveStore::OpenResult SaveStore::OpenConnection() {
     }
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, BUSY_TIMEOUT_MS);
+    sqlite3_limit(_db, SQLITE_LIMIT_LENGTH, MAX_VALUE_BYTES);
     const OpenResult result = PrepareSchema();
     if (result != OpenResult::Open) {
         Close();
@@ -193,33 +197,106 @@ SaveStore::OpenResult SaveStore::PrepareSchema() {
     }
     if (sqlite3_exec(_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(_db);
+        if (IsNotASaveFile(code)) {
+            return OpenResult::NotASaveFile;
+        }
         Fail("open", {}, ErrorText(_db));
         return OpenResult::Failed;
     }
-    if (version == SCHEMA_VERSION) {
+    if (version < SCHEMA_VERSION) {
+        return CreateSchema();
+    }
+    {
         Statement probe(_db, "SELECT key, type, value FROM entries LIMIT 0");
-        return probe.ok() ? OpenResult::Open : OpenResult::NotASaveFile;
+        if (!probe.ok()) {
+            return OpenResult::NotASaveFile;
+        }
     }
-    Statement tables(_db, "SELECT count(*) FROM sqlite_master");
-    if (!tables.ok() || sqlite3_step(tables.get()) != SQLITE_ROW) {
-        return IsNotASaveFile(sqlite3_errcode(_db)) ? OpenResult::NotASaveFile : OpenResult::Failed;
+    // A damaged page further in would fail reads and writes of some keys on every start; such a file is
+    // treated like any other that is not a save file. The check reads the whole file, a few pages.
+    Statement check(_db, "PRAGMA integrity_check(1)");
+    const int code = check.ok() ? sqlite3_step(check.get()) : sqlite3_errcode(_db);
+    if (code != SQLITE_ROW) {
+        if (IsNotASaveFile(code)) {
+            return OpenResult::NotASaveFile;
+        }
+        Fail("open", {}, ErrorText(_db));
+        return OpenResult::Failed;
     }
-    if (sqlite3_column_int(tables.get(), 0) != 0) {
-        // Another program's database: its tables are not ours to change.
-        return OpenResult::NotASaveFile;
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    return verdict != nullptr && std::string_view(verdict) == "ok" ? OpenResult::Open
+                                                                   : OpenResult::NotASaveFile;
+}
+
+SaveStore::OpenResult SaveStore::CreateSchema() {
+    // Another process may be creating the same file: the write lock is taken first and the file looked at
+    // again under it, so a layout that appeared meanwhile is found, not mistaken for a foreign database.
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(_db);
+        if (IsNotASaveFile(code)) {
+            return OpenResult::NotASaveFile;
+        }
+        Fail("create", {}, ErrorText(_db));
+        return OpenResult::Failed;
     }
-    const char* create = "BEGIN IMMEDIATE;"
-                         "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+    const auto rollback = [this](OpenResult result) {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return result;
+    };
+    int version = 0;
+    int tables = 0;
+    {
+        Statement query(_db,
+                        "SELECT (SELECT user_version FROM pragma_user_version), count(*) FROM sqlite_master");
+        const int code = query.ok() ? sqlite3_step(query.get()) : sqlite3_errcode(_db);
+        if (code != SQLITE_ROW) {
+            if (IsNotASaveFile(code)) {
+                return rollback(OpenResult::NotASaveFile);
+            }
+            Fail("open", {}, ErrorText(_db));
+            return rollback(OpenResult::Failed);
+        }
+        version = sqlite3_column_int(query.get(), 0);
+        tables = sqlite3_column_int(query.get(), 1);
+    }
+    if (version == SCHEMA_VERSION) {
+        sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        return PrepareSchema();
+    }
+    if (version != 0 || tables != 0 || !HasDatabaseHeader()) {
+        // Another program's database, or bytes SQLite would take for an empty one: not ours to change.
+        return rollback(OpenResult::NotASaveFile);
+    }
+    static_assert(SCHEMA_VERSION == 1, "the layout created here is version 1");
+    const char* create = "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
                          " value NOT NULL);"
                          "PRAGMA user_version = 1;"
                          "COMMIT;";
-    static_assert(SCHEMA_VERSION == 1, "the layout created here is version 1");
     if (sqlite3_exec(_db, create, nullptr, nullptr, nullptr) != SQLITE_OK) {
         Fail("create", {}, ErrorText(_db));
-        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return OpenResult::Failed;
+        return rollback(OpenResult::Failed);
     }
     return OpenResult::Open;
+}
+
+bool SaveStore::HasDatabaseHeader() const {
+    // An empty file is a new database. Anything else must start with SQLite's header and hold at least one
+    // page of the smallest size; SQLite itself reads a shorter file as an empty database.
+    constexpr std::string_view MAGIC{"SQLite format 3\0", 16};
+    constexpr std::uintmax_t SMALLEST_PAGE = 512;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(_file, error);
+    if (error || size == 0) {
+        return !error;
+    }
+    if (size < SMALLEST_PAGE) {
+        return false;
+    }
+    std::ifstream in(_file, std::ios::binary);
+    std::string header(MAGIC.size(), '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    return in.good() && header == MAGIC;
 }
 
 bool SaveStore::SetAside() {
@@ -241,40 +318,47 @@ bool SaveStore::SetAside() {
         if (std::filesystem::exists(journal, error)) {
             std::filesystem::rename(journal, WithSuffix(aside, "-journal"), error);
         }
-        Fail("open", {},
-             engine::Concat("it is not a save file; it was kept as ", aside.string(),
-                            " and a new one started"));
+        // A warning, not an exception: nothing is lost and saving goes on in the new file.
+        engine::Log::Warning(TAG, engine::Concat("save file ", _file.string(),
+                                                 " could not be read; it was kept as ", aside.string(),
+                                                 " and a new one started"));
+        _setAside = aside;
         return true;
     }
     Fail("open", {}, "it is not a save file and no free name was left to keep it aside");
     return false;
 }
 
-std::optional<SaveStore::Stored> SaveStore::Read(std::string_view key) {
+SaveStore::ReadResult SaveStore::Read(std::string_view key) {
+    ReadResult result;
     if (!EnsureOpen()) {
-        return std::nullopt;
+        return result;
     }
     Statement select(_db, "SELECT type, value FROM entries WHERE key = ?1");
     if (!select.ok()) {
         Fail("load", key, ErrorText(_db));
-        return std::nullopt;
+        return result;
     }
     sqlite3_bind_text(select.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int code = sqlite3_step(select.get());
     if (code == SQLITE_DONE) {
-        return std::nullopt;
+        result.read = true;
+        return result;
     }
     if (code != SQLITE_ROW) {
         Fail("load", key, ErrorText(_db));
-        return std::nullopt;
+        return result;
     }
     Stored stored;
     stored.type = sqlite3_column_int(select.get(), 0);
+    stored.storageClass = sqlite3_column_type(select.get(), 1);
     stored.number = sqlite3_column_int64(select.get(), 1);
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select.get(), 1));
     stored.bytes.assign(bytes != nullptr ? bytes : "",
                         static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 1)));
-    return stored;
+    result.read = true;
+    result.stored = std::move(stored);
+    return result;
 }
 
 bool SaveStore::Write(std::string_view key, const Stored& value) {
@@ -312,51 +396,87 @@ bool SaveStore::Write(std::string_view key, const Stored& value) {
 }
 
 template <SaveValue T>
-std::optional<T> SaveStore::Load(std::string_view key) {
-    const std::optional<Stored> stored = Read(key);
-    if (!stored) {
-        return std::nullopt;
+LoadResult<T> SaveStore::Find(std::string_view key) {
+    using Status = typename LoadResult<T>::Status;
+    LoadResult<T> result;
+    const ReadResult read = Read(key);
+    if (!read.stored) {
+        result.status = read.read ? Status::Absent : Status::Failed;
+        return result;
+    }
+    const Stored* stored = &*read.stored;
+    const auto invalid = [&result](std::string problem) {
+        result.status = Status::Invalid;
+        result.problem = std::move(problem);
+        return result;
+    };
+    if (stored->storageClass == SQLITE_NULL) {
+        return invalid("it is NULL");
     }
     if (stored->type != TypeCodeOf<T>()) {
-        engine::Log::Error(TAG, engine::Concat("\"", key, "\" in save file ", _file.string(), " holds type ",
-                                               stored->type, ", not ", TypeCodeOf<T>()));
-        return std::nullopt;
+        return invalid(engine::Concat("it holds type ", stored->type, ", not ", TypeCodeOf<T>()));
     }
+    constexpr int expectedClass = TypeCodeOf<T>() == TEXT ? SQLITE_TEXT
+                                  : (TypeCodeOf<T>() == INT_LIST || TypeCodeOf<T>() == BOOL_LIST)
+                                      ? SQLITE_BLOB
+                                      : SQLITE_INTEGER;
+    if (stored->storageClass != expectedClass) {
+        return invalid(
+            engine::Concat("its value has SQLite type ", stored->storageClass, ", not ", expectedClass));
+    }
+    result.status = Status::Found;
     if constexpr (std::same_as<T, int>) {
         if (stored->number < std::numeric_limits<int>::min() ||
             stored->number > std::numeric_limits<int>::max()) {
-            Fail("load", key, "the number is out of range");
-            return std::nullopt;
+            return invalid("the number does not fit an int");
         }
-        return static_cast<int>(stored->number);
+        result.value = static_cast<int>(stored->number);
     } else if constexpr (std::same_as<T, bool>) {
-        return stored->number != 0;
+        if (stored->number != 0 && stored->number != 1) {
+            return invalid("a bool is neither 0 nor 1");
+        }
+        result.value = stored->number != 0;
     } else if constexpr (std::same_as<T, std::string>) {
-        return stored->bytes;
+        result.value = stored->bytes;
     } else if constexpr (std::same_as<T, SavedDateTime>) {
-        return SavedDateTime{stored->number};
+        result.value = SavedDateTime{stored->number};
     } else if constexpr (std::same_as<T, std::vector<int>>) {
         if (stored->bytes.size() % 4 != 0) {
-            Fail("load", key, "the list of int is cut short");
-            return std::nullopt;
+            return invalid("the list of int is cut short");
         }
-        std::vector<int> list(stored->bytes.size() / 4);
-        for (std::size_t i = 0; i < list.size(); ++i) {
+        result.value.resize(stored->bytes.size() / 4);
+        for (std::size_t i = 0; i < result.value.size(); ++i) {
             std::uint32_t bits = 0;
             for (std::size_t b = 0; b < 4; ++b) {
                 bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(stored->bytes[i * 4 + b]))
                         << (8 * b);
             }
-            list[i] = static_cast<int>(bits);
+            result.value[i] = static_cast<int>(bits);
         }
-        return list;
     } else {
-        std::vector<bool> list(stored->bytes.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            list[i] = stored->bytes[i] != 0;
+        result.value.resize(stored->bytes.size());
+        for (std::size_t i = 0; i < result.value.size(); ++i) {
+            const char element = stored->bytes[i];
+            if (element != 0 && element != 1) {
+                return invalid("a flag of the list of bool is neither 0 nor 1");
+            }
+            result.value[i] = element != 0;
         }
-        return list;
     }
+    return result;
+}
+
+template <SaveValue T>
+std::optional<T> SaveStore::Load(std::string_view key) {
+    LoadResult<T> result = Find<T>(key);
+    if (result.status == LoadResult<T>::Status::Invalid) {
+        engine::Log::Error(
+            TAG, engine::Concat("\"", key, "\" in save file ", _file.string(), ": ", result.problem));
+    }
+    if (result.status != LoadResult<T>::Status::Found) {
+        return std::nullopt;
+    }
+    return std::move(result.value);
 }
 
 template <SaveValue T>
@@ -387,7 +507,11 @@ bool SaveStore::Save(std::string_view key, const T& value) {
 }
 
 bool SaveStore::KeyExists(std::string_view key) {
-    return Read(key).has_value();
+    return Read(key).stored.has_value();
+}
+
+bool SaveStore::Open() {
+    return EnsureOpen();
 }
 
 bool SaveStore::DeleteFile() {
@@ -409,6 +533,12 @@ bool SaveStore::DeleteFile() {
     return removedAll;
 }
 
+template LoadResult<int> SaveStore::Find<int>(std::string_view);
+template LoadResult<bool> SaveStore::Find<bool>(std::string_view);
+template LoadResult<std::string> SaveStore::Find<std::string>(std::string_view);
+template LoadResult<SavedDateTime> SaveStore::Find<SavedDateTime>(std::string_view);
+template LoadResult<std::vector<int>> SaveStore::Find<std::vector<int>>(std::string_view);
+template LoadResult<std::vector<bool>> SaveStore::Find<std::vector<bool>>(std::string_view);
 template std::optional<int> SaveStore::Load<int>(std::string_view);
 template std::optional<bool> SaveStore::Load<bool>(std::string_view);
 template std::optional<std::string> SaveStore::Load<std::string>(std::string_view);

@@ -24,6 +24,20 @@ template <typename T>
 concept SaveValue = std::same_as<T, int> || std::same_as<T, bool> || std::same_as<T, std::string> ||
     std::same_as<T, SavedDateTime> || std::same_as<T, std::vector<int>> || std::same_as<T, std::vector<bool>>;
 
+/// What a read found under a key. `problem` says, for Invalid, what is wrong with the stored value.
+template <typename T>
+struct LoadResult {
+    enum class Status {
+        Found,   ///< `value` holds the stored value
+        Absent,  ///< no value is stored under the key
+        Invalid, ///< a value is stored but is not a T of the store's own form (another type, NULL, cut short)
+        Failed,  ///< the file could not be read; the store has logged it as an exception
+    };
+    Status status = Status::Absent;
+    T value{};
+    std::string problem;
+};
+
 /// The key-value save store: one SQLite database file that holds typed values under text keys. The file
 /// layout is documented and versioned in SaveStore.cpp.
 ///
@@ -33,8 +47,11 @@ concept SaveValue = std::same_as<T, int> || std::same_as<T, bool> || std::same_a
 /// a newer version) never throw: they are logged as engine::Log::Exception with the tag "SaveStore" and a
 /// text that contains the file's path, the call reports them (false, nullopt or the default), and nothing
 /// stored before is changed. A file that is not a save file is never written over: it is renamed aside
-/// (the log line names the new name) and a new, empty store starts in its place. Keys and values reach
-/// SQLite only as bound parameters.
+/// (a warning names the new name, and SetAsideFile() gives it) and a new, empty store starts in its place.
+/// Not a save file means: not an SQLite database, cut short, another program's database, or one that
+/// SQLite calls malformed or that fails its integrity check when it is opened. Keys and values reach
+/// SQLite only as bound parameters, and no value may be longer than MAX_VALUE_BYTES, so a file cannot
+/// make a read allocate without bound.
 ///
 /// Main thread only; the store has no locks. The connection opens at the first call that needs it (the
 /// file and its folder are created then) and stays open; after a failed open the next call tries again.
@@ -45,6 +62,8 @@ public:
     /// Version of the file layout that this code writes (PRAGMA user_version); a file of a higher version
     /// is left untouched and every call on it fails.
     static constexpr int SCHEMA_VERSION = 1;
+    /// The longest text or list a value may hold, in bytes; longer ones fail to save or to load.
+    static constexpr int MAX_VALUE_BYTES = 4 << 20;
 
     /// A store over the database file at `file`; nothing is opened yet.
     explicit SaveStore(std::filesystem::path file);
@@ -61,12 +80,17 @@ public:
     /// The database file this store reads and writes (empty for the default store before OpenDefault).
     [[nodiscard]] const std::filesystem::path& FilePath() const { return _file; }
 
+    /// What is stored under `key`. Unlike Load, a value of the wrong form is only reported, not logged,
+    /// so that the caller can say which setting it concerns.
+    template <SaveValue T>
+    [[nodiscard]] LoadResult<T> Find(std::string_view key);
     /// The value under `key`, or `defaultValue` when the key is absent or cannot be read.
     template <SaveValue T>
     [[nodiscard]] T Load(std::string_view key, const T& defaultValue) {
         return Load<T>(key).value_or(defaultValue);
     }
-    /// The value under `key`; nothing when the key is absent, holds another type or cannot be read.
+    /// The value under `key`; nothing when the key is absent, holds another type or cannot be read. A
+    /// value of the wrong form is logged as an error.
     template <SaveValue T>
     [[nodiscard]] std::optional<T> Load(std::string_view key);
     /// Stores `value` under `key`, replacing any value of any type; true once it is committed to disk.
@@ -77,27 +101,41 @@ public:
     /// Closes the connection and removes the file with its journal; true when no file is left. The next
     /// call starts a new, empty file.
     bool DeleteFile();
+    /// Opens the file now rather than at the first read or write; false when it cannot be opened.
+    bool Open();
+    /// Where this store kept an unreadable file it found, if it found one since it was made or pointed
+    /// at its folder: the user's old data is there, and the store started anew.
+    [[nodiscard]] const std::optional<std::filesystem::path>& SetAsideFile() const { return _setAside; }
 
 private:
     /// One row of the entries table: a type code and either a number or bytes (text or a list).
     struct Stored {
         int type = 0;
+        int storageClass = 0;
         std::int64_t number = 0;
         std::string bytes;
+    };
+    /// The row under a key; `read` is false when the file could not be read (the failure is logged).
+    struct ReadResult {
+        bool read = false;
+        std::optional<Stored> stored;
     };
     enum class OpenResult { Open, NotASaveFile, Failed };
 
     bool EnsureOpen();
     OpenResult OpenConnection();
     OpenResult PrepareSchema();
+    OpenResult CreateSchema();
+    [[nodiscard]] bool HasDatabaseHeader() const;
     bool SetAside();
     void Close();
     void Fail(std::string_view action, std::string_view key, std::string_view reason);
-    [[nodiscard]] std::optional<Stored> Read(std::string_view key);
+    [[nodiscard]] ReadResult Read(std::string_view key);
     bool Write(std::string_view key, const Stored& value);
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;
+    std::optional<std::filesystem::path> _setAside;
 };
 
 } // namespace platform

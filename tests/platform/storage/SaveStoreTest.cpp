@@ -2,16 +2,20 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -41,12 +45,18 @@ protected:
         std::filesystem::remove_all(_folder, error);
     }
 
-    [[nodiscard]] int ExceptionsNaming(const std::filesystem::path& file) const {
+    [[nodiscard]] int LinesNaming(engine::LogType wanted, const std::filesystem::path& file) const {
         int count = 0;
         for (const auto& [type, text] : _lines) {
-            count += type == engine::LogType::Exception && text.find(file.string()) != std::string::npos;
+            count += type == wanted && text.find(file.string()) != std::string::npos;
         }
         return count;
+    }
+    [[nodiscard]] int ExceptionsNaming(const std::filesystem::path& file) const {
+        return LinesNaming(engine::LogType::Exception, file);
+    }
+    [[nodiscard]] int WarningsNaming(const std::filesystem::path& file) const {
+        return LinesNaming(engine::LogType::Warning, file);
     }
 
     std::filesystem::path _folder;
@@ -188,14 +198,214 @@ TEST_F(SaveStoreTest, AGarbageFileIsKeptAsideAndANewStoreStarts) {
 
     SaveStore store(_file);
     EXPECT_EQ(store.Load("UserGold", 7), 7);
-    EXPECT_EQ(ExceptionsNaming(_file), 1);
+    EXPECT_EQ(ExceptionsNaming(_file), 0) << "nothing failed: the save-error message must not show";
     const std::filesystem::path aside = _folder / "save.db.broken";
-    EXPECT_EQ(ExceptionsNaming(aside), 1) << "the log says where the file went";
+    EXPECT_EQ(WarningsNaming(aside), 1) << "the log says where the file went";
+    EXPECT_EQ(store.SetAsideFile(), aside);
     std::ifstream kept(aside, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), garbage);
 
     ASSERT_TRUE(store.Save("UserGold", 9));
     EXPECT_EQ(SaveStore(_file).Load("UserGold", 0), 9);
+}
+
+// Files that SQLite reads short, takes for empty, or calls malformed only deep inside: each is kept aside
+// byte for byte, as a file that is no database at all would be, and a new store starts.
+TEST_F(SaveStoreTest, ACutOrDamagedFileIsKeptAsideAndANewStoreStarts) {
+    {
+        SaveStore store(_file);
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(
+                store.Save("key" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26))));
+        }
+    }
+    std::ifstream in(_file, std::ios::binary);
+    const std::string good{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(good.size(), 4u * 4096u);
+    std::string damaged = good;
+    damaged.replace(2 * 4096 + 8, 64, std::string(64, '\xFF'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut to 1 byte", good.substr(0, 1)},    {"cut to 28 bytes", good.substr(0, 28)},
+        {"cut to 90 bytes", good.substr(0, 90)}, {"cut inside its second page", good.substr(0, 4096 + 100)},
+        {"a damaged interior page", damaged},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder);
+        std::ofstream(_file, std::ios::binary) << c.bytes;
+        _lines.clear();
+
+        SaveStore store(_file);
+        EXPECT_EQ(store.Load("key1", std::string("new")), "new") << c.name;
+        const std::filesystem::path aside = _folder / "save.db.broken";
+        EXPECT_EQ(store.SetAsideFile(), aside) << c.name;
+        EXPECT_EQ(WarningsNaming(aside), 1) << c.name;
+        EXPECT_EQ(ExceptionsNaming(_file), 0) << c.name;
+        std::ifstream kept(aside, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes) << c.name;
+        EXPECT_TRUE(store.Save("key1", std::string("saved"))) << c.name;
+        EXPECT_EQ(SaveStore(_file).Load<std::string>("key1"), "saved") << c.name;
+    }
+}
+
+// Values whose stored form does not match their type code, as another tool might leave them.
+TEST_F(SaveStoreTest, ValuesOfTheWrongFormAreReportedNotRead) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(_file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                     "PRAGMA user_version = 1;"
+                     "INSERT INTO entries VALUES ('null int', 1, NULL), ('null list', 5, NULL),"
+                     " ('text as int', 1, 'abc'), ('bool of 7', 2, 7), ('int list of 3 bytes', 5, x'010203'),"
+                     " ('int list as text', 5, 'abcd'), ('flag of 2', 6, x'0002'), ('date as text', 4, '1'),"
+                     " ('good', 1, 5)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+
+    SaveStore store(_file);
+    using Status = platform::LoadResult<int>::Status;
+    EXPECT_EQ(store.Find<int>("null int").status, Status::Invalid);
+    EXPECT_EQ(store.Find<int>("text as int").status, Status::Invalid);
+    EXPECT_EQ(store.Find<bool>("bool of 7").status, platform::LoadResult<bool>::Status::Invalid);
+    EXPECT_EQ(store.Find<SavedDateTime>("date as text").status,
+              platform::LoadResult<SavedDateTime>::Status::Invalid);
+    for (const char* key : {"null list", "int list of 3 bytes", "int list as text"}) {
+        EXPECT_EQ(store.Find<std::vector<int>>(key).status,
+                  platform::LoadResult<std::vector<int>>::Status::Invalid)
+            << key;
+    }
+    EXPECT_EQ(store.Find<std::vector<bool>>("flag of 2").status,
+              platform::LoadResult<std::vector<bool>>::Status::Invalid);
+    EXPECT_EQ(store.Find<int>("absent").status, Status::Absent);
+    const platform::LoadResult<int> good = store.Find<int>("good");
+    EXPECT_EQ(good.status, Status::Found);
+    EXPECT_EQ(good.value, 5);
+
+    _lines.clear();
+    EXPECT_EQ(store.Load("null int", 3), 3);
+    ASSERT_EQ(_lines.size(), 1u);
+    EXPECT_EQ(_lines[0].first, engine::LogType::Error);
+    EXPECT_NE(_lines[0].second.find("\"null int\""), std::string::npos) << _lines[0].second;
+    EXPECT_NE(_lines[0].second.find("NULL"), std::string::npos) << _lines[0].second;
+}
+
+TEST_F(SaveStoreTest, AValueLongerThanTheLimitIsRefused) {
+    SaveStore store(_file);
+    EXPECT_FALSE(store.Save("big", std::string(SaveStore::MAX_VALUE_BYTES + 1, 'x')));
+    EXPECT_EQ(ExceptionsNaming(_file), 1);
+    EXPECT_TRUE(store.Save("small", std::string(1000, 'x')));
+}
+
+// Processes that start on a new, empty folder at the same moment all end up in one store: none takes the
+// file another has just created for a foreign one.
+TEST_F(SaveStoreTest, ProcessesCreatingTheFileAtOnceShareIt) {
+    constexpr int CHILDREN = 8;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < CHILDREN; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(gate[1]);
+            char go = 0;
+            (void)!read(gate[0], &go, 1);
+            SaveStore store(_file);
+            const bool saved = store.Save("child" + std::to_string(i), i);
+            _exit(saved && !store.SetAsideFile() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(_folder / "save.db.broken"));
+    SaveStore store(_file);
+    for (int i = 0; i < CHILDREN; ++i) {
+        EXPECT_EQ(store.Load<int>("child" + std::to_string(i)), i);
+    }
+}
+
+// A child keeps saving rounds of values (five numbers, a list, then a text, each naming its round) and is
+// killed at random moments. After every kill the file opens clean and each value holds either the last
+// complete round (the one the text names) or the round after it.
+TEST_F(SaveStoreTest, KillsAtRandomMomentsLeaveEveryValueOldOrNew) {
+    constexpr int KILLS = 15;
+    constexpr int LIST_LENGTH = 300;
+    const auto textOf = [](int round) { return "round " + std::to_string(round) + std::string(200, '.'); };
+    const auto roundOf = [](const std::string& text) {
+        return text.empty() ? 0 : std::atoi(text.c_str() + 6);
+    };
+    std::mt19937 random(std::random_device{}());
+    int lastRound = 0;
+    for (int kill = 0; kill < KILLS; ++kill) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(started[0]);
+            SaveStore store(_file);
+            const int from = roundOf(store.Load("text", std::string()));
+            for (int round = from + 1;; ++round) {
+                for (int k = 0; k < 5; ++k) {
+                    store.Save("n" + std::to_string(k), round);
+                }
+                store.Save("list", std::vector<int>(LIST_LENGTH, round));
+                store.Save("text", textOf(round));
+                // The parent kills only after one whole round of this life, so that even on a busy machine
+                // every life moves the file on.
+                if (round == from + 1) {
+                    (void)!write(started[1], &from, sizeof from);
+                }
+            }
+        }
+        close(started[1]);
+        int from = 0;
+        ASSERT_EQ(read(started[0], &from, sizeof from), static_cast<ssize_t>(sizeof from));
+        close(started[0]);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution(0, 40'000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        SaveStore store(_file);
+        const std::string text = store.Load("text", std::string());
+        const int complete = roundOf(text);
+        EXPECT_GE(complete, lastRound);
+        if (complete > 0) {
+            EXPECT_EQ(text, textOf(complete));
+        }
+        std::vector<int> values;
+        for (int k = 0; k < 5; ++k) {
+            values.push_back(store.Load("n" + std::to_string(k), 0));
+        }
+        const std::vector<int> list = store.Load("list", std::vector<int>(LIST_LENGTH, 0));
+        ASSERT_EQ(list.size(), static_cast<std::size_t>(LIST_LENGTH));
+        EXPECT_EQ(std::count(list.begin(), list.end(), list[0]), LIST_LENGTH)
+            << "a list is never half written";
+        values.push_back(list[0]);
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            EXPECT_TRUE(values[k] == complete || values[k] == complete + 1)
+                << "value " << k << " is " << values[k] << " after round " << complete;
+        }
+        EXPECT_FALSE(store.SetAsideFile());
+        EXPECT_EQ(ExceptionsNaming(_file), 0);
+        lastRound = complete;
+    }
+    EXPECT_GT(lastRound, 0) << "the child got some rounds written";
 }
 
 TEST_F(SaveStoreTest, AnotherProgramsDatabaseIsKeptAside) {
@@ -210,7 +420,8 @@ TEST_F(SaveStoreTest, AnotherProgramsDatabaseIsKeptAside) {
     SaveStore store(_file);
     ASSERT_TRUE(store.Save("a", 1));
     EXPECT_TRUE(std::filesystem::exists(_folder / "save.db.broken1"));
-    EXPECT_EQ(ExceptionsNaming(_folder / "save.db.broken1"), 1);
+    EXPECT_EQ(WarningsNaming(_folder / "save.db.broken1"), 1);
+    EXPECT_EQ(store.SetAsideFile(), _folder / "save.db.broken1");
     std::ifstream earlier(_folder / "save.db.broken");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier broken file");
 }

@@ -1,0 +1,208 @@
+#include "BackupService.h"
+
+#include <nlohmann/json.hpp>
+#include <sodium.h>
+
+namespace backup {
+namespace {
+
+namespace protocol = platform::server_file;
+
+constexpr std::size_t MAX_FILE_NAME_LENGTH = 64;
+constexpr std::size_t MAX_AUTHORIZATION_LENGTH = 256;
+constexpr int ISSUE_ATTEMPTS = 8;
+
+void Answer(httplib::Response& response, int status, int errorCode, const std::string& message) {
+    response.status = status;
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(nlohmann::json{{"error", errorCode}, {"message", message}}.dump(),
+                         "application/json");
+}
+
+void Refuse(httplib::Response& response, int status, protocol::ErrorCode code) {
+    switch (code) {
+    case protocol::NOT_FOUND:
+        return Answer(response, status, code, "No backup is stored under this transfer code");
+    case protocol::WRONG_API_KEY:
+        return Answer(response, status, code, "This app is not allowed to use the backup server");
+    case protocol::TOO_MANY_REQUESTS:
+        return Answer(response, status, code, "Too many requests; please try again later");
+    case protocol::TOO_LARGE:
+        return Answer(response, status, code, "The file is too large for the backup server");
+    case protocol::SERVER_FAILED:
+        return Answer(response, status, code, "The backup server could not use its store");
+    default:
+        return Answer(response, status, protocol::BAD_REQUEST, "The backup server cannot read this request");
+    }
+}
+
+bool SameKey(const std::string& given, const std::string& expected) {
+    return !expected.empty() && given.size() == expected.size() &&
+           sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+bool IsFileName(const std::string& name) {
+    if (name.empty() || name.size() > MAX_FILE_NAME_LENGTH || name.front() == '.') {
+        return false;
+    }
+    for (const char c : name) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '.' || c == '_' || c == '-';
+        if (!allowed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "Basic base64(user:password)"; nothing when the header is absent or malformed.
+std::optional<std::pair<std::string, std::string>> BasicCredentials(const std::string& header) {
+    constexpr std::string_view PREFIX = "Basic ";
+    if (header.size() <= PREFIX.size() || header.size() > MAX_AUTHORIZATION_LENGTH ||
+        header.compare(0, PREFIX.size(), PREFIX) != 0) {
+        return std::nullopt;
+    }
+    const std::string_view encoded = std::string_view(header).substr(PREFIX.size());
+    std::string decoded(encoded.size(), '\0');
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(decoded.data()), decoded.size(), encoded.data(),
+                          encoded.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != encoded.data() + encoded.size()) {
+        return std::nullopt;
+    }
+    decoded.resize(length);
+    const std::size_t colon = decoded.find(':');
+    if (colon == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::pair{decoded.substr(0, colon), decoded.substr(colon + 1)};
+}
+
+} // namespace
+
+BackupService::BackupService(ServiceSettings settings, BackupStore& store)
+    : _settings(std::move(settings)), _store(store), _addressLimiter(_settings.perAddress),
+      _userLimiter(_settings.perUser), _hashSlots(std::max(1u, _settings.hashThreads)) {
+    if (sodium_init() < 0) {
+        std::abort();
+    }
+    _unknownUserHash = HashPassword(TransferCode::Generate().password, _settings.hashCost).value_or("");
+}
+
+void BackupService::Handle(const httplib::Request& request, httplib::Response& response) {
+    if (!_addressLimiter.Allow(request.remote_addr)) {
+        return Refuse(response, 429, protocol::TOO_MANY_REQUESTS);
+    }
+    if (!SameKey(request.get_header_value(std::string(protocol::API_KEY_HEADER)), _settings.apiKey)) {
+        return Refuse(response, 401, protocol::WRONG_API_KEY);
+    }
+    if (request.path == protocol::TRANSFER_CODE_PATH) {
+        if (request.method != "GET") {
+            return Refuse(response, 405, protocol::BAD_REQUEST);
+        }
+        return IssueCode(response);
+    }
+    if (request.path == protocol::FILE_PATH) {
+        return HandleFile(request, response);
+    }
+    Answer(response, 404, protocol::BAD_REQUEST, "The backup server has no such script");
+}
+
+void BackupService::IssueCode(httplib::Response& response) {
+    for (int attempt = 0; attempt < ISSUE_ATTEMPTS; ++attempt) {
+        const TransferCode code = TransferCode::Generate();
+        std::optional<std::string> hash;
+        {
+            _hashSlots.acquire();
+            hash = HashPassword(code.password, _settings.hashCost);
+            _hashSlots.release();
+        }
+        if (!hash) {
+            return Refuse(response, 503, protocol::SERVER_FAILED);
+        }
+        switch (_store.AddUser(code.userName, *hash)) {
+        case BackupStore::Outcome::Done:
+            response.status = 200;
+            response.set_header("Cache-Control", "no-store");
+            response.set_content(code.Text(), "text/plain");
+            return;
+        case BackupStore::Outcome::Taken:
+            continue;
+        default:
+            return Refuse(response, 500, protocol::SERVER_FAILED);
+        }
+    }
+    Refuse(response, 503, protocol::SERVER_FAILED);
+}
+
+bool BackupService::PasswordMatches(const std::string& hash, const std::string& password) {
+    _hashSlots.acquire();
+    const bool matches = VerifyPassword(hash, password);
+    _hashSlots.release();
+    return matches;
+}
+
+void BackupService::HandleFile(const httplib::Request& request, httplib::Response& response) {
+    const bool put = request.method == "PUT";
+    const bool get = request.method == "GET";
+    const bool remove = request.method == "DELETE";
+    if (!put && !get && !remove) {
+        return Refuse(response, 405, protocol::BAD_REQUEST);
+    }
+    const std::string name = request.get_param_value(std::string(protocol::FILE_PARAM));
+    const auto credentials = BasicCredentials(request.get_header_value("Authorization"));
+    if (!IsFileName(name) || request.get_param_value_count(std::string(protocol::FILE_PARAM)) != 1 ||
+        !credentials) {
+        return Refuse(response, 400, protocol::BAD_REQUEST);
+    }
+    if (put && request.body.size() > _settings.maxFileBytes) {
+        return Refuse(response, 413, protocol::TOO_LARGE);
+    }
+    if (put && request.body.empty()) {
+        return Answer(response, 400, protocol::BAD_REQUEST, "The file to back up is empty");
+    }
+    const std::optional<std::string> userName = NormalizeUserName(credentials->first);
+    const std::optional<std::string> password = NormalizePassword(credentials->second);
+    if (!userName || !password) {
+        // No code of this shape was ever issued.
+        return Refuse(response, 404, protocol::NOT_FOUND);
+    }
+    if (!_userLimiter.Allow(*userName)) {
+        return Refuse(response, 429, protocol::TOO_MANY_REQUESTS);
+    }
+    const BackupStore::Hash known = _store.PasswordHash(*userName);
+    if (known.outcome == BackupStore::Outcome::Failed) {
+        return Refuse(response, 500, protocol::SERVER_FAILED);
+    }
+    const bool userKnown = known.outcome == BackupStore::Outcome::Done;
+    const bool matches = PasswordMatches(userKnown ? known.hash : _unknownUserHash, *password);
+    if (!userKnown || !matches) {
+        // A wrong password reads exactly like an unknown code.
+        return Refuse(response, 404, protocol::NOT_FOUND);
+    }
+
+    BackupStore::Outcome outcome = BackupStore::Outcome::Failed;
+    if (get) {
+        BackupStore::File file = _store.GetFile(*userName, name);
+        outcome = file.outcome;
+        if (outcome == BackupStore::Outcome::Done) {
+            response.status = 200;
+            response.set_header("Cache-Control", "no-store");
+            response.set_content(std::move(file.bytes), "application/octet-stream");
+            return;
+        }
+    } else {
+        outcome =
+            put ? _store.PutFile(*userName, name, request.body) : _store.DeleteFileAndRetire(*userName, name);
+        if (outcome == BackupStore::Outcome::Done) {
+            return Answer(response, 200, protocol::NONE, "ok");
+        }
+    }
+    if (outcome == BackupStore::Outcome::NotFound) {
+        return Refuse(response, 404, protocol::NOT_FOUND);
+    }
+    Refuse(response, 500, protocol::SERVER_FAILED);
+}
+
+} // namespace backup
