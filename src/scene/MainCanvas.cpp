@@ -43,6 +43,7 @@ constexpr const char* RIPPLE_TEMPLATE = "ripple";
 // pair centred in the window.
 constexpr float CANCEL_X = 157.0f;
 constexpr float CANCEL_WIDTH = 260.0f;
+constexpr float CLOCK_SHADE_BORDER_SCALE = 5.0f;
 
 constexpr float PANEL_BORDER_SCALE = 0.7f;
 constexpr float BODY_FONT = 42.0f;
@@ -268,10 +269,13 @@ struct ClockPanel {
 ClockPanel BuildClockPanel(GameObject& canvas) {
     RectTransform& root = Stretched(canvas, "clock");
     root.gameObject().AddComponent<engine::ui::CanvasGroup>().blocksRaycasts = false;
-    // A wide, soft darkening behind the face: the digits stay legible over a bright sandy picture.
+    // A wide, soft darkening behind the face: the digits stay legible over a bright sandy picture. Its
+    // edges fade over most of its size, so it reads as shade in the water rather than a panel.
     RectTransform& glow =
-        Element(root.gameObject(), "clockBack", glm::vec2(0.5f), {0.0f, 40.0f}, {1100.0f, 720.0f});
-    Picture(glow.gameObject(), UiPicture::Shadow, {0.0f, 0.04f, 0.08f, 0.3f}).raycastTarget = false;
+        Element(root.gameObject(), "clockBack", glm::vec2(0.5f), {0.0f, 20.0f}, {1400.0f, 980.0f});
+    engine::ui::Image& shade = Picture(glow.gameObject(), UiPicture::Shadow, {0.0f, 0.04f, 0.08f, 0.34f});
+    shade.set_borderScale(CLOCK_SHADE_BORDER_SCALE);
+    shade.raycastTarget = false;
 
     RectTransform& faceRT =
         Element(root.gameObject(), "ClockText", glm::vec2(0.5f), {0.0f, 60.0f}, {1060.0f, 600.0f});
@@ -305,7 +309,7 @@ ClockPanel BuildClockPanel(GameObject& canvas) {
     mark.raycastTarget = false;
     markRT.gameObject().SetActive(false);
     engine::ui::Text& level = Label(battery.gameObject(), "BatteryLevel", {0.0f, 0.5f}, {146.0f, 0.0f},
-                                    {260.0f, 64.0f}, 40.0f, TextAnchor::MiddleLeft, colours::ON_PANEL);
+                                    {260.0f, 64.0f}, 44.0f, TextAnchor::MiddleLeft, colours::ON_PANEL);
     Outline(level, 2.0f, 0.35f);
     level.gameObject().AddComponent<game::BatteryLevel>().batteryText = level;
 
@@ -350,6 +354,10 @@ GameObject& BuildMainCanvas(engine::Scene& scene) {
     handPicture.set_sprite(UiSprite(UiPicture::Hand));
     handPicture.set_color({1.0f, 0.97f, 0.93f, 0.92f});
     handPicture.raycastTarget = false;
+    auto& outline = handRT.gameObject().AddComponent<game::CircleOutline>();
+    outline.m_EffectDistance = 3.0f;
+    outline.m_EffectColor = {0.0f, 0.08f, 0.12f, 0.3f};
+    outline.m_nEffectNumber = 8;
     auto& hand = handRT.gameObject().AddComponent<game::HandInstruction>();
     handRT.gameObject().SetActive(false);
 
