@@ -63,6 +63,9 @@ protected:
         options.dataDir = (_folder / "data").string();
         options.script = (_folder / "script.txt").string();
         options.dumpUi = (_folder / "end.json").string();
+        // The trusted clock asks no server: these runs never reach the network.
+        std::ofstream(_folder / "settings.json") << R"({"ntpServers": [], "daytimeServer": ""})";
+        options.settingsFile = (_folder / "settings.json").string();
         game::DataManager::Reload();
         frames = 0;
         int code = app::Run(options, [this](engine::Scene& scene) {
