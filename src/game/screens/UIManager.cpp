@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
+#include "game/screens/Fades.h"
 #include "game/screens/Options.h"
 #include "game/screens/Shop.h"
 #include "game/services/AnalyticsManager.h"
@@ -292,60 +293,17 @@ void UIManager::CountGold() {
     }
 }
 
-namespace {
-
-// Stops a panel's running fade and fades its group to `to`; a fade out deactivates the panel at its end.
-void Fade(engine::TweenHandle& tween, engine::Handle<engine::ui::CanvasGroup> group, float to, float seconds,
-          float delay) {
-    tween.Kill();
-    engine::ui::CanvasGroup* target = group.get();
-    if (target == nullptr) {
-        return;
-    }
-    tween = engine::Tweens::Float([group] { return group ? group->alpha : 0.0f; },
-                                  [group](float a) {
-                                      if (group) {
-                                          group->alpha = a;
-                                      }
-                                  },
-                                  to, seconds)
-                .SetDelay(delay)
-                .SetLink(target->gameObject());
-    if (to <= 0.0f) {
-        tween.OnComplete([group] {
-            if (group) {
-                group->gameObject().SetActive(false);
-            }
-        });
-    }
-}
-
-void FadeIn(engine::TweenHandle& tween, engine::GameObject* panel,
-            engine::Handle<engine::ui::CanvasGroup> group, float from, float seconds, float delay) {
-    if (panel == nullptr) {
-        return;
-    }
-    panel->SetActive(true);
-    tween.Kill();
-    if (group) {
-        group->alpha = from;
-    }
-    Fade(tween, group, 1.0f, seconds, delay);
-}
-
-} // namespace
-
 void UIManager::ShowMenu() {
     CancelInvoke("HideMenu");
     engine::GameObject* menu = _refs.menuPanel.get();
     if (menu == nullptr || menu->activeSelf()) {
         return;
     }
-    FadeIn(_menuCGTween, menu, _menuCG, MENU_SHOW_FROM, MENU_SHOW_SECONDS, MENU_SHOW_DELAY);
+    FadeGroupIn(_menuCGTween, menu, _menuCG, MENU_SHOW_FROM, MENU_SHOW_SECONDS, MENU_SHOW_DELAY);
 }
 
 void UIManager::HideMenu() {
-    Fade(_menuCGTween, _menuCG, 0.0f, MENU_HIDE_SECONDS, 0.0f);
+    FadeGroup(_menuCGTween, _menuCG, 0.0f, MENU_HIDE_SECONDS);
 }
 
 void UIManager::ShowStatus() {
@@ -354,11 +312,11 @@ void UIManager::ShowStatus() {
     if (status == nullptr || status->activeSelf()) {
         return;
     }
-    FadeIn(_statusCGTween, status, _statusCG, MENU_SHOW_FROM, MENU_SHOW_SECONDS, MENU_SHOW_DELAY);
+    FadeGroupIn(_statusCGTween, status, _statusCG, MENU_SHOW_FROM, MENU_SHOW_SECONDS, MENU_SHOW_DELAY);
 }
 
 void UIManager::HideStatus() {
-    Fade(_statusCGTween, _statusCG, 0.0f, MENU_HIDE_SECONDS, 0.0f);
+    FadeGroup(_statusCGTween, _statusCG, 0.0f, MENU_HIDE_SECONDS);
 }
 
 void UIManager::RestartHideMenuTimer() {
@@ -371,60 +329,48 @@ void UIManager::RestartHideMenuTimer() {
     Invoke("HideStatus", HIDE_MENU_AFTER, [this] { HideStatus(); });
 }
 
-void UIManager::OnClickShop(bool byUser) {
+void UIManager::OpenScreen(engine::GameObject* screen, const char* event, bool byUser) {
     for (engine::GameObject* panel : {_refs.menuPanel.get(), _refs.statusPanel.get()}) {
         if (panel != nullptr) {
             panel->SetActive(false);
         }
     }
-    if (engine::GameObject* shop = _refs.shopPanel.get()) {
-        shop->SetActive(true);
+    if (screen != nullptr) {
+        screen->SetActive(true);
     }
     if (byUser) {
-        AnalyticsManager::Log("ClickShop");
+        AnalyticsManager::Log(event);
         Click();
     }
+}
+
+void UIManager::CloseScreen(engine::GameObject* screen, const char* event, bool byUser) {
+    SetMouseDownTime();
+    ShowStatus();
+    ShowMenu();
+    if (screen != nullptr) {
+        screen->SetActive(false);
+    }
+    if (byUser) {
+        AnalyticsManager::Log(event);
+        Click();
+    }
+}
+
+void UIManager::OnClickShop(bool byUser) {
+    OpenScreen(_refs.shopPanel.get(), "ClickShop", byUser);
 }
 
 void UIManager::OnClickShopClose(bool byUser) {
-    SetMouseDownTime();
-    ShowStatus();
-    ShowMenu();
-    if (engine::GameObject* shop = _refs.shopPanel.get()) {
-        shop->SetActive(false);
-    }
-    if (byUser) {
-        AnalyticsManager::Log("ClickShopClose");
-        Click();
-    }
+    CloseScreen(_refs.shopPanel.get(), "ClickShopClose", byUser);
 }
 
 void UIManager::OnClickOptions(bool byUser) {
-    for (engine::GameObject* panel : {_refs.menuPanel.get(), _refs.statusPanel.get()}) {
-        if (panel != nullptr) {
-            panel->SetActive(false);
-        }
-    }
-    if (engine::GameObject* options = _refs.optionsPanel.get()) {
-        options->SetActive(true);
-    }
-    if (byUser) {
-        AnalyticsManager::Log("ClickOption");
-        Click();
-    }
+    OpenScreen(_refs.optionsPanel.get(), "ClickOption", byUser);
 }
 
 void UIManager::OnClickOptionsClose(bool byUser) {
-    SetMouseDownTime();
-    ShowStatus();
-    ShowMenu();
-    if (engine::GameObject* options = _refs.optionsPanel.get()) {
-        options->SetActive(false);
-    }
-    if (byUser) {
-        AnalyticsManager::Log("ClickOptionClose");
-        Click();
-    }
+    CloseScreen(_refs.optionsPanel.get(), "ClickOptionClose", byUser);
 }
 
 void UIManager::SetMouseDownTime() {

@@ -203,6 +203,9 @@ private:
     void DetectRotation();
     void UpdateStatusTexts();
     void FireScreenRotation();
+    // The shop and the options screen cover the menu and the status panel while open.
+    void OpenScreen(engine::GameObject* screen, const char* event, bool byUser);
+    void CloseScreen(engine::GameObject* screen, const char* event, bool byUser);
     void CountGold();
 
     static inline engine::Handle<UIManager> _instance;

@@ -11,6 +11,7 @@
 #include "game/core/DataManager.h"
 #include "game/moss/MossCollider.h"
 #include "game/moss/PaintScript.h"
+#include "game/screens/Fades.h"
 #include "game/screens/HandInstruction.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -214,18 +215,8 @@ void UIManager::ShowPrompt(int pstatus) {
     UpdatePromptMessage();
     promptShowed = true;
     prompt->gameObject().SetActive(true);
-    _promptTween.Kill();
     prompt->set_color(PROMPT_COLOUR);
-    engine::Handle<engine::ui::Text> line = prompt;
-    _promptTween = engine::Tweens::Float([line] { return line ? line->color().a : 0.0f; },
-                                         [line](float a) {
-                                             if (line) {
-                                                 line->set_alpha(a);
-                                             }
-                                         },
-                                         1.0f, PROMPT_FADE)
-                       .SetDelay(PROMPT_DELAY)
-                       .SetLink(*prompt);
+    FadeGraphic(_promptTween, prompt, 1.0f, PROMPT_FADE, PROMPT_DELAY);
     if (DataManager::tutorial_status() < 3) {
         if (HandInstruction* hand = _refs.hand.get()) {
             hand->Show(pstatus);
@@ -238,24 +229,13 @@ void UIManager::HidePrompt() {
         return;
     }
     promptShowed = false;
-    _promptTween.Kill();
-    if (engine::ui::Text* prompt = _refs.promptText.get()) {
-        engine::Handle<engine::ui::Text> line = prompt;
-        _promptTween = engine::Tweens::Float([line] { return line ? line->color().a : 0.0f; },
-                                             [line](float a) {
-                                                 if (line) {
-                                                     line->set_alpha(a);
-                                                 }
-                                             },
-                                             0.0f, PROMPT_FADE)
-                           .SetLink(*prompt)
-                           .OnComplete([this, line] {
-                               if (line) {
-                                   line->gameObject().SetActive(false);
-                               }
-                               promptStatus = 0;
-                           });
-    }
+    engine::Handle<engine::ui::Text> line = _refs.promptText;
+    FadeGraphic(_promptTween, line, 0.0f, PROMPT_FADE).OnComplete([this, line] {
+        if (line) {
+            line->gameObject().SetActive(false);
+        }
+        promptStatus = 0;
+    });
     if (HandInstruction* hand = _refs.hand.get()) {
         hand->Hide();
     }

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
 #include "game/moss/MossCollider.h"
+#include "game/screens/Fades.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/sound/SoundManager.h"
@@ -58,46 +59,14 @@ void UIManager::OnClockModeChanged() {
 }
 
 void UIManager::ShowClock() {
-    engine::GameObject* clock = _refs.clockPanel.get();
-    if (clock == nullptr || (DataManager::date_format() == -1 && DataManager::time_format() == -1)) {
+    if (DataManager::date_format() == -1 && DataManager::time_format() == -1) {
         return;
     }
-    clock->SetActive(true);
-    _clockCGTween.Kill();
-    engine::Handle<engine::ui::CanvasGroup> group = _clockCG;
-    if (!group) {
-        return;
-    }
-    group->alpha = 0.0f;
-    _clockCGTween = engine::Tweens::Float([group] { return group ? group->alpha : 0.0f; },
-                                          [group](float a) {
-                                              if (group) {
-                                                  group->alpha = a;
-                                              }
-                                          },
-                                          1.0f, CLOCK_FADE)
-                        .SetLink(*clock);
+    FadeGroupIn(_clockCGTween, _refs.clockPanel.get(), _clockCG, 0.0f, CLOCK_FADE);
 }
 
 void UIManager::HideClock() {
-    _clockCGTween.Kill();
-    engine::Handle<engine::ui::CanvasGroup> group = _clockCG;
-    if (!group) {
-        return;
-    }
-    _clockCGTween = engine::Tweens::Float([group] { return group ? group->alpha : 0.0f; },
-                                          [group](float a) {
-                                              if (group) {
-                                                  group->alpha = a;
-                                              }
-                                          },
-                                          0.0f, CLOCK_FADE)
-                        .SetLink(group->gameObject())
-                        .OnComplete([group] {
-                            if (group) {
-                                group->gameObject().SetActive(false);
-                            }
-                        });
+    FadeGroup(_clockCGTween, _clockCG, 0.0f, CLOCK_FADE);
 }
 
 void UIManager::UpdateBatteryText() {
