@@ -343,9 +343,6 @@ GameObject& BuildMainCanvas(engine::Scene& scene) {
     layout.referenceResolution = {1080.0f, 1920.0f};
     layout.matchWidthOrHeight = engine::ui::Canvas::MATCH_WIDTH;
 
-    // The glass picture that the scrub painter paints; the layout scales and turns it.
-    RectTransform& glass = Element(canvas, "RawImage", glm::vec2(0.5f), {}, {1080.0f, 1920.0f});
-
     RectTransform& handContainer = Stretched(canvas, "handContainer");
     RectTransform& handRT =
         Element(handContainer.gameObject(), "hand", glm::vec2(0.5f), {}, {150.0f, 188.0f});
@@ -393,14 +390,17 @@ GameObject& BuildMainCanvas(engine::Scene& scene) {
         // Shown once start-up has put the tank together.
         background->SetActive(false);
     }
+    // The glass picture that the scrub painter paints, on its own canvas below this one: the layout
+    // scales and turns it.
+    GameObject* glass = scene.Find("GlassCanvas/rawImageRT");
     GameObject* mainObject = scene.Find("Main");
     controller.AddComponent<game::UIManager>(
-        game::UIManagerRefs{.cleanParticle = {},
+        game::UIManagerRefs{.cleanParticle = scene.Find("CleanParticle"),
                             .shrimpPlane = scene.Find(game::FoodShrimp::FLOOR_NAME),
                             .canvasScaler = layout,
                             .main = mainObject != nullptr ? mainObject->GetComponent<game::Main>() : nullptr,
                             .bg = background,
-                            .rawImageRT = glass,
+                            .rawImageRT = glass != nullptr ? glass->GetComponent<RectTransform>() : nullptr,
                             .chargingMark = clock.chargingMark,
                             .batteryRT = clock.batteryBar,
                             .status1 = status.values[0],

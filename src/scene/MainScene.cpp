@@ -16,8 +16,8 @@
 #include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
-#include "scene/FloorPlacement.h"
 #include "scene/MainCanvas.h"
+#include "scene/MossGlass.h"
 #include "scene/PhysicsHost.h"
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
@@ -66,7 +66,6 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     boundary.AddComponent<game::Boundary>().Bound = &box;
 
     engine::GameObject& fishContainer = Root(scene, "FishContainer", glm::vec3(0.0f));
-    engine::GameObject& shrimpContainer = Root(scene, "ShrimpContainer", geometry.floorCentre);
 
     engine::GameObject& levelBound = Root(scene, "LevelBound", geometry.spawnCentre, TankLayers::SPAWN_BOX);
     levelBound.AddComponent<engine::BoxCollider>(engine::BoxColliderDef{.size = geometry.spawnSize})
@@ -75,12 +74,11 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     engine::GameObject& floor = Root(scene, game::FoodShrimp::FLOOR_NAME, geometry.floorCentre);
     AddFloorBox(floor, geometry.floorBoxFront);
     AddFloorBox(floor, geometry.floorBoxBack);
-    auto& placement = floor.AddComponent<FloorPlacement>();
-    placement.floor = &floor;
-    placement.shrimpContainer = &shrimpContainer;
+    // The floor animals live on the floor and follow it when the layout moves it.
+    engine::GameObject& shrimpContainer = scene.CreateObject("ShrimpContainer", &floor.transform());
 
     auto& sound = Root(scene, "SoundManager", glm::vec3(0.0f)).AddComponent<game::SoundManager>();
-    sound.audioClipList = TankSoundClips(game::DataManager::BGM());
+    sound.audioClipList = TankSoundClips();
 
     engine::GameObject& tank = Root(scene, "BoidsManager", glm::vec3(0.0f));
     game::BoidsManagerDef flock;
@@ -89,8 +87,8 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.fishContainer = &fishContainer;
     manager.shrimpContainer = &shrimpContainer;
     manager.levelBound = &levelBound;
-    scene.CreateObject("Main").AddComponent<game::Main>();
     BuildTankScenery(scene, geometry);
+    BuildMossGlass(scene, geometry);
     BuildMainCanvas(scene);
 
     // The clock sits beside the main screen controller, which starts its first synchronisation.

@@ -20,6 +20,15 @@ struct TankGeometry {
     // The two floor boxes, relative to the floor plane.
     glm::vec3 floorBoxFront{0.0f, 0.0f, -0.15f};
     glm::vec3 floorBoxBack{0.0f, 0.0f, 0.15f};
+    // The floor's height on the tallest screens, and how far it rises per canvas unit that a screen's
+    // canvas is shorter than 2338 units: a 9:16 portrait canvas (1920 units) puts it at -1.05, below the
+    // lowest a fish swims, a wide landscape one (1080 units) at -0.56. The background moves with it.
+    float floorLowestY = -1.29383f;
+    float floorRisePerCanvasUnit = 0.000583333f;
+    // The floor's height for a layout offset (2338 minus the canvas height; 0 on the tallest screens).
+    [[nodiscard]] float FloorY(float layoutOffset) const {
+        return floorLowestY + floorRisePerCanvasUnit * layoutOffset;
+    }
     // Velocity per unit of a fish's speed value: a cruising neon crosses the tank in about six seconds.
     float flockSpeed = 0.01f;
 };

@@ -9,9 +9,10 @@
 namespace scene {
 
 void SetUpTankLayers(engine::PhysicsWorld& world) {
-    constexpr std::array TANK = {TankLayers::FISH_BODY,      TankLayers::AWARENESS, TankLayers::SEPARATION,
-                                 TankLayers::BOUNDARY,       TankLayers::FLAKE,     TankLayers::FLOOR_ANIMAL,
-                                 TankLayers::FLOOR_BOUNDARY, TankLayers::PELLET,    TankLayers::SPAWN_BOX};
+    constexpr std::array TANK = {
+        TankLayers::FISH_BODY, TankLayers::AWARENESS,    TankLayers::SEPARATION,     TankLayers::BOUNDARY,
+        TankLayers::FLAKE,     TankLayers::FLOOR_ANIMAL, TankLayers::FLOOR_BOUNDARY, TankLayers::PELLET,
+        TankLayers::SPAWN_BOX, TankLayers::MOSS};
     for (int layer : TANK) {
         for (int other = 0; other < engine::LayerMatrix::LAYER_COUNT; ++other) {
             world.SetLayersMeet(layer, other, false);

@@ -15,7 +15,8 @@ struct TankLayers {
     static constexpr int SEPARATION = 10;
     static constexpr int BOUNDARY = 11;
     static constexpr int FLAKE = 12;
-    // 13 is the moss layer of the glass.
+    // Moss patches on the glass; only the painter's hit test looks for them.
+    static constexpr int MOSS = 13;
     static constexpr int FLOOR_ANIMAL = 14;
     static constexpr int FLOOR_BOUNDARY = 15;
     static constexpr int PELLET = 16;

@@ -15,7 +15,6 @@
 #include "game/anim/SunShaft.h"
 #include "game/core/DataManager.h"
 #include "game/sim/FoodShrimp.h"
-#include "scene/FloorPlacement.h"
 #include "scene/MainScene.h"
 #include "scene/Quad.h"
 #include "scene/TankArt.h"
@@ -92,8 +91,8 @@ std::shared_ptr<engine::Texture> Repeating(const engine::Image& image) {
     return engine::Texture::FromImage(image, engine::TextureFilter::Linear, engine::TextureWrap::Repeat);
 }
 
-void AddBackground(engine::Scene& scene, TankScenery& scenery,
-                   const std::shared_ptr<engine::Texture>& ripple) {
+void AddBackground(engine::Scene& scene, TankScenery& scenery, const std::shared_ptr<engine::Texture>& ripple,
+                   float lowestFloorY) {
     scenery.bgMaterial = engine::Material::Create(
         {.shader = engine::ShaderKind::Unlit, .renderQueue = 1000, .distortion = 0.004f});
     scenery.bgMaterial->SetTexture("_BumpMap", ripple);
@@ -102,9 +101,11 @@ void AddBackground(engine::Scene& scene, TankScenery& scenery,
     // stretched, so that the tallest phones see water behind the surface rather than the picture's edge.
     const float half = BACKGROUND_SIDE * 0.5f;
     const float extra = TankScenery::BACKGROUND_TOP_EXTRA * 0.5f;
+    // At height 0 the plane stands where the lowest floor needs it; the layout raises both together.
+    const float lowest = TankScenery::BackgroundHeight(lowestFloorY);
     engine::GameObject& plane =
         Drawn(scene, "BG", nullptr,
-              Quad({0.0f, extra, 0.0f}, {half, 0.0f, 0.0f}, {0.0f, half + extra, 0.0f},
+              Quad({0.0f, lowest + extra, 0.0f}, {half, 0.0f, 0.0f}, {0.0f, half + extra, 0.0f},
                    -TankScenery::BACKGROUND_TOP_EXTRA / BACKGROUND_SIDE),
               scenery.bgMaterial);
     plane.transform().set_position({0.0f, 0.0f, BACK_Z});
@@ -273,18 +274,7 @@ void TankScenery::UpdateBG() {
     }
 }
 
-void TankScenery::ShowBubble() {
-    if (engine::GameObject* bubbles = bubbleObject.get()) {
-        bubbles->SetActive(true);
-    }
-}
-
-void TankScenery::Start() {
-    ShowBubble();
-}
-
 void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
-    (void)geometry;
     TankArt::AddTo(scene);
     engine::GameObject* cameraObject = scene.Find("Main Camera");
     if (cameraObject == nullptr) {
@@ -301,17 +291,12 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
     scenery.renderer = &TankArt::current()->renderer();
     auto ripple = Repeating(content::PaintDistortionNormalMap());
-    AddBackground(scene, scenery, ripple);
+    AddBackground(scene, scenery, ripple, geometry.floorLowestY);
     AddSurface(scene, scenery, ripple);
     AddShafts(scene, scenery);
     if (floor != nullptr) {
         AddFloor(scene, *floor, scenery);
         scenery.bubbleObject = AddBubbles(scene, *floor);
-    }
-    if (floor != nullptr) {
-        if (auto* placement = floor->GetComponent<FloorPlacement>()) {
-            placement->scenery = scenery;
-        }
     }
 }
 

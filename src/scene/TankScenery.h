@@ -43,10 +43,6 @@ public:
 
     // Puts the chosen background (`bg_type`) on the background plane; paints it on first use.
     void UpdateBG();
-    // Switches the bubbles on.
-    void ShowBubble();
-
-    void Start() override;
 
     std::shared_ptr<engine::Material> bgMaterial;
     engine::Handle<engine::GameObject> bgTrans;

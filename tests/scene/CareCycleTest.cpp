@@ -268,6 +268,8 @@ TEST_F(CareCycleTest, AutomaticFeedingDropsInACycleOfFourAndWaitsForOverlays) {
     OpenSave();
     DataManager::set_AutoFeed(2);
     StartAt(3);
+    // Today's feeding bonus is paid: the fish filling up shows no popup that would hold the feeding.
+    DataManager::set_feed_bonus_date(game::TimeServer::currentDate());
     std::vector<float> drops;
     int count = Ui().autoFeedCount;
     bool shopOpened = false;
@@ -282,6 +284,7 @@ TEST_F(CareCycleTest, AutomaticFeedingDropsInACycleOfFourAndWaitsForOverlays) {
             Ui().OnClickShop(false);
             shopOpened = true;
         }
+        ASSERT_FALSE(Popup().isActive()) << PopupText();
         if (shopOpened && game::Shop::isActive && engine::Time::realtimeSinceStartup() >= 80.0) {
             Ui().OnClickShopClose(false);
         }
@@ -298,6 +301,10 @@ TEST_F(CareCycleTest, AutomaticFeedingDropsInACycleOfFourAndWaitsForOverlays) {
 
 TEST_F(CareCycleTest, ThePromptLineFollowsCleannessAndSatiety) {
     StartAt(2);
+    // The cleanup button clears the glass of the moss a fresh tank starts with.
+    Ui().OnClickCleanup();
+    WaitForPopup();
+    ClosePopup();
     auto prompt = [this] { return _scene->Find("Canvas/prompt"); };
     DataManager::set_satiety_rate(40);
     Seconds(1.0);

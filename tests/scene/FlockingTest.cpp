@@ -5,7 +5,6 @@
 #include "game/sim/Shrimp.h"
 #include "game/sim/ShrimpBoundary.h"
 #include "game/sim/TailAnimation.h"
-#include "scene/FloorPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +48,7 @@ TEST_F(TankTest, OverALongRunFishStayLevelInFrontOfTheGlassAndInsideTheTank) {
     _loop->RunSeconds(600.0);
     EXPECT_GE(lowestZ, 0.0f);
     // Even a deep-bodied fish overshooting the bottom of the box stays clear of the sand.
-    EXPECT_GT(lowestY, FloorPlacement::PORTRAIT_FLOOR_Y + 0.05f);
+    EXPECT_GT(lowestY, TankGeometry{}.FloorY(2338.0f - 1920.0f) + 0.05f) << "the floor of a 9:16 phone";
     EXPECT_LE(steepest, 50.0f + 1e-3f);
     // Fish that overshoot the box turn back within a short swim.
     EXPECT_LT(farthest, 0.3f);
@@ -63,7 +62,9 @@ TEST_F(TankTest, TurningToLandscapeReshapesBothBoxesAndTheFishFollow) {
     engine::GameObject& boundary = *_scene->Find("Boundary");
     std::vector<engine::GameObject*> floorBoxes;
     for (engine::Transform* child : _scene->Find("ShrimpPlane")->transform().children()) {
-        floorBoxes.push_back(&child->gameObject());
+        if (child->gameObject().GetComponent<game::ShrimpBoundary>() != nullptr) {
+            floorBoxes.push_back(&child->gameObject());
+        }
     }
     ASSERT_EQ(floorBoxes.size(), 2u);
     EXPECT_EQ(BoxSize(boundary), game::Boundary::PORTRAIT_SIZE);

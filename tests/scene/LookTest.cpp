@@ -14,7 +14,6 @@
 #include "platform/device/Window.h"
 #include "scene/AnimalLook.h"
 #include "scene/AnimalThumbnail.h"
-#include "scene/FloorPlacement.h"
 #include "scene/TankArt.h"
 #include "scene/TankScenery.h"
 
@@ -236,9 +235,11 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(camera->fieldOfView(), 19.994999f, 1e-4f);
     EXPECT_FALSE(game::UIManager::isPortrait) << "a square screen is held in landscape";
-    EXPECT_FLOAT_EQ(scene->Find("ShrimpPlane")->transform().position().y, FloorPlacement::LANDSCAPE_FLOOR_Y);
-    EXPECT_FLOAT_EQ(scene->Find("ShrimpContainer")->transform().position().y,
-                    FloorPlacement::LANDSCAPE_FLOOR_Y);
+    // A square screen's canvas is 1920 units tall, like a 9:16 phone's: the floor stands as on that phone.
+    const TankGeometry geometry;
+    const float floorY = geometry.FloorY(2338.0f - 1920.0f);
+    EXPECT_NEAR(scene->Find("ShrimpPlane")->transform().position().y, floorY, 1e-5f);
+    EXPECT_NEAR(scene->Find("ShrimpPlane/ShrimpContainer")->transform().position().y, floorY, 1e-5f);
 
     // The four neons of a first start share their meshes and materials, so they draw together.
     ASSERT_EQ(game::BoidsManager::fishCount(), 4);
@@ -255,8 +256,10 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     game::DataManager::set_bg_type(7);
     scenery->UpdateBG();
     EXPECT_EQ(background->material()->mainTexture(), scenery->bgTextures[7]);
-    EXPECT_FLOAT_EQ(scene->Find("BG")->transform().position().y,
-                    TankScenery::BackgroundHeight(FloorPlacement::LANDSCAPE_FLOOR_Y))
+    // The plane's mesh stands where the lowest floor needs it; the layout raised it with the floor.
+    EXPECT_NEAR(scene->Find("BG")->transform().position().y +
+                    TankScenery::BackgroundHeight(geometry.floorLowestY),
+                TankScenery::BackgroundHeight(floorY), 1e-5f)
         << "the picture's far bank stays on the sand";
 
     // Distant animals fade into the chosen water: light over bright sand, dark in blackwater.

@@ -55,8 +55,8 @@ TEST_F(MainScreenTest, TheLayoutFitsCameraCanvasAndLimitsToTheScreensShape) {
         EXPECT_NEAR(canvas->size().y, c.canvasHeight, 0.5f) << "the canvas is as high as the layout says";
         EXPECT_NEAR(Ui().canvasScale * Ui().screenScale, canvas->scaleFactor(), 1e-4f)
             << "canvas units to render pixels";
-        const glm::vec3 turn =
-            glm::degrees(glm::eulerAngles(_scene->Find("Canvas/RawImage")->transform().localRotation()));
+        const glm::vec3 turn = glm::degrees(
+            glm::eulerAngles(_scene->Find("GlassCanvas/rawImageRT")->transform().localRotation()));
         EXPECT_NEAR(std::abs(turn.z), c.width < c.height ? 0.0f : 90.0f, 1e-3f);
     }
 }

@@ -1,7 +1,6 @@
 #include "scene/TankScenery.h"
 
 #include "game/screens/UIManager.h"
-#include "scene/FloorPlacement.h"
 #include "scene/MainScene.h"
 
 #include <cmath>
@@ -24,6 +23,18 @@ constexpr ScreenCase SCREENS[] = {
     {"tablet landscape", 2048, 1536},
 };
 
+// The floor's height on a screen: it rises as the screen canvas gets shorter than 2338 units, except on
+// the tallest phones.
+float FloorY(const ScreenCase& screen) {
+    const bool tallest = static_cast<float>(screen.height) / static_cast<float>(screen.width) > 2.1666f;
+    return TankGeometry{}.FloorY(tallest
+                                     ? 0.0f
+                                     : 2338.0f - game::UIManager::FitFor(static_cast<float>(screen.width),
+                                                                         static_cast<float>(screen.height),
+                                                                         screen.width < screen.height)
+                                                     .canvasHeight);
+}
+
 // What the camera sees of the scenery: every picture's edge must lie outside the view.
 TEST(TankSceneryReach, NoPictureEdgeShowsOnAnyScreen) {
     const glm::vec3 camera = TankGeometry{}.cameraPosition;
@@ -36,7 +47,7 @@ TEST(TankSceneryReach, NoPictureEdgeShowsOnAnyScreen) {
                               0.5f * std::numbers::pi_v<float> / 180.0f;
         const float up = std::tan(halfFov);
         const float across = up * static_cast<float>(screen.width) / static_cast<float>(screen.height);
-        const float floorY = portrait ? FloorPlacement::PORTRAIT_FLOOR_Y : FloorPlacement::LANDSCAPE_FLOOR_Y;
+        const float floorY = FloorY(screen);
 
         // The ray through the lower edge meets the sand beyond its near end, the ray through the upper
         // edge meets the water's surface beyond its near end.

@@ -66,6 +66,32 @@ void Texture::SetPixels(std::span<const glm::vec4> colours) {
     }
 }
 
+TexelRect Texture::Clip(TexelRect rect) const {
+    const int x0 = std::max(rect.x, 0);
+    const int y0 = std::max(rect.y, 0);
+    const int x1 = std::min(rect.x + rect.width, _width);
+    const int y1 = std::min(rect.y + rect.height, _height);
+    return {.x = x0, .y = y0, .width = std::max(x1 - x0, 0), .height = std::max(y1 - y0, 0)};
+}
+
+void Texture::SetPixels(std::span<const glm::vec4> colours, TexelRect rect) {
+    if (colours.size() != static_cast<size_t>(_width) * static_cast<size_t>(_height)) {
+        Log::Error("Texture", Concat("SetPixels needs ", _width * _height, " colours, got ", colours.size()));
+        return;
+    }
+    rect = Clip(rect);
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        const glm::vec4* in = colours.data() + static_cast<size_t>(y) * _width + rect.x;
+        std::uint8_t* out = _texels.data() + (static_cast<size_t>(_height - 1 - y) * _width + rect.x) * 4;
+        for (int x = 0; x < rect.width; ++x, ++in, out += 4) {
+            out[0] = ToByte(in->r);
+            out[1] = ToByte(in->g);
+            out[2] = ToByte(in->b);
+            out[3] = ToByte(in->a);
+        }
+    }
+}
+
 void Texture::SetPixel(int x, int y, glm::vec4 colour) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return;
@@ -88,6 +114,21 @@ void Texture::Apply() {
     glBindTexture(GL_TEXTURE_2D, _handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _texels.data());
+}
+
+void Texture::Apply(TexelRect rect) {
+    rect = Clip(rect);
+    if (rect.width == 0 || rect.height == 0) {
+        return;
+    }
+    // The texels keep the top row first, so the rectangle's top row is the first one GL reads.
+    const int top = _height - (rect.y + rect.height);
+    glBindTexture(GL_TEXTURE_2D, _handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, _width);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, top, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    _texels.data() + (static_cast<size_t>(top) * _width + rect.x) * 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 } // namespace engine

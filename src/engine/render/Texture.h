@@ -14,6 +14,14 @@ namespace engine {
 enum class TextureFilter { Nearest, Linear };
 enum class TextureWrap { Clamp, Repeat };
 
+/// A rectangle of texels: columns [x, x + width), rows [y, y + height) counted from the bottom row.
+struct TexelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 /// An RGBA8 picture on the GPU with a CPU copy that SetPixels edits and Apply uploads. Texture
 /// coordinates run from the top left (0, 0), an Image's first row, to the bottom right (1, 1); pixel
 /// positions (SetPixels, SetPixel, GetPixel) count rows from the bottom (y = 0), as the screen does.
@@ -37,16 +45,23 @@ public:
     /// Replaces every texel of the CPU copy from colours 0..1 (clamped), row-major from the bottom row:
     /// colours[y * width + x]. A span of the wrong length is refused with an error in the log.
     void SetPixels(std::span<const glm::vec4> colours);
+    /// The same for the texels of `rect` only (clipped to the texture); `colours` is still the whole
+    /// picture. A picture painted in small places converts only what changed.
+    void SetPixels(std::span<const glm::vec4> colours, TexelRect rect);
     void SetPixel(int x, int y, glm::vec4 colour);
     /// The CPU copy of one texel as colours 0..1; (0, 0) is the bottom left.
     [[nodiscard]] glm::vec4 GetPixel(int x, int y) const;
     /// Uploads the CPU copy to the GPU. Call once after a batch of SetPixels.
     void Apply();
+    /// Uploads only the texels of `rect` (clipped to the texture).
+    void Apply(TexelRect rect);
 
     /// The GL texture name (backend use).
     [[nodiscard]] unsigned int handle() const { return _handle; }
 
 private:
+    [[nodiscard]] TexelRect Clip(TexelRect rect) const;
+
     int _width;
     int _height;
     unsigned int _handle = 0;

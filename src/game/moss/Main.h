@@ -1,46 +1,64 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Screen.h"
-#include "game/core/DataManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+#include <functional>
+#include <glm/vec3.hpp>
+
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
-// The scene's main component: the background, the bubbles, the moss on the glass and the orientation
-// setting. The moss and its background are not built yet, so the moss calls do nothing; the
-// orientation setting already applies.
+class PaintScript;
+
+// The scene's main component: grows and restores the moss on the glass through the painter, places
+// the background picture and the floor for the layout, applies the display settings at start-up and
+// the orientation setting, and turns a failing save file into the save-error message.
 class Main : public engine::Component {
 public:
-    static Main* instance() { return _instance.get(); }
+    // The scene's Main, or nullptr.
+    [[nodiscard]] static Main* instance() { return _instance.get(); }
 
-    Main() { _instance = this; }
+    // Grows `count` patches at random empty slots (fewer when the glass fills up) and saves the slots.
+    // The trusted clock calls it as the current date passes 12-hour marks.
+    void DrawMoss(int count);
+    // Rebuilds every patch and the glass picture from the saved slots, at the current layout.
+    void RestoreMoss();
+    // Shows the chosen background and places it and the floor for the current layout.
+    void UpdateBG();
+    // Applies the orientation setting: follow the device, landscape or portrait.
+    void SetOrientation();
+    void ShowBubble();
+    // Sees every log line: a save-file failure shows the save-error message, whose button quits.
+    void LogCallback(const engine::LogMessage& message);
 
-    void UpdateBG() {}
-    void RestoreMoss() {}
-    void ShowBubble() {}
-    // Grows `count` moss patches; the trusted clock calls it as real time passes.
-    void DrawMoss(int count) { (void)count; }
-    // Applies the stored `Orientation`: 0 follows the device, 1 holds landscape, 2 holds portrait.
-    void SetOrientation() {
-        using engine::Screen;
-        using engine::ScreenOrientation;
-        switch (DataManager::Orientation()) {
-        case 1:
-            Screen::set_orientation(Screen::orientation() == ScreenOrientation::LandscapeRight
-                                        ? ScreenOrientation::LandscapeRight
-                                        : ScreenOrientation::LandscapeLeft);
-            break;
-        case 2:
-            Screen::set_orientation(ScreenOrientation::Portrait);
-            break;
-        default:
-            Screen::set_orientation(ScreenOrientation::AutoRotation);
-            break;
-        }
-    }
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    engine::Handle<PaintScript> ps;
+    // Puts the picture of `bg_type` on the background plane's material (the scenery paints it on first
+    // use and matches the floor and light to it).
+    std::function<void()> showBackgroundPicture;
+    engine::Handle<engine::GameObject> bgTrans;
+    engine::Handle<engine::GameObject> shrimpPlane;
+    engine::Handle<engine::GameObject> bubbleObject;
+
+    // How far the background and the floor move per canvas unit of layout offset (2338 minus the
+    // canvas height): a shorter canvas shows less below the water, so both move up. World units per
+    // unit, halved as they are applied. The floor's position at offset 0 is `floorBase`.
+    float bgOffsetScale = 0.008340462f;
+    float floorOffsetScale = 0.0014354067f;
+    glm::vec3 floorBase{0.0f, -1.9f, 1.5f};
 
 private:
     static inline engine::Handle<Main> _instance;
+    engine::Log::HookId _logHook = 0;
+    bool _hooked = false;
 };
 
 } // namespace game

@@ -19,10 +19,10 @@
 #include "game/services/RemoteConfigManager.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sound/SoundManager.h"
+#include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
 #include "game/time/TimeServer.h"
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -34,6 +34,7 @@ constexpr float START_MESSAGE_DELAY = 0.3f;
 constexpr float WHATS_NEW_HEIGHT = 776.0f;
 constexpr float INSTRUCTION_HEIGHT = 800.0f;
 constexpr float QUIT_HEIGHT = 676.0f;
+constexpr float FRESH_TANK_HEIGHT = 800.0f;
 constexpr float MENU_SHOW_FROM = 0.1f;
 constexpr float MENU_SHOW_SECONDS = 0.225f;
 constexpr float MENU_SHOW_DELAY = 0.1f;
@@ -227,6 +228,39 @@ void UIManager::DetectRotation() {
 engine::Routine UIManager::OnStart() {
     co_await engine::NextFrame();
     OnClockModeChanged();
+    if (const std::optional<std::filesystem::path> aside = DataManager::SetAsideSaveFile()) {
+        // The user learns first that the tank is new and where the old one went; the usual start
+        // message follows when this one closes.
+        // The folder and the file name on lines of their own: a path has no spaces to wrap at.
+        const std::string where = (aside->parent_path() / "").string() + "\n" + aside->filename().string();
+        ShowMessage(Format(LanguageHelper::GetText(TextType::MessageFreshTank), where), START_MESSAGE_DELAY,
+                    FRESH_TANK_HEIGHT, [](PopupWindow::CLOSE_TYPE) {
+                        if (UIManager* ui = instance()) {
+                            ui->ShowStartMessage();
+                        }
+                    });
+    } else {
+        ShowStartMessage();
+    }
+    RemoteConfigManager::Init();
+    if (BoidsManager* manager = BoidsManager::instance()) {
+        const std::vector<int>& counts = DataManager::fish_num_list();
+        for (size_t id = 0; id < counts.size(); ++id) {
+            for (int n = counts[id]; n > 0; --n) {
+                manager->CreateFish(static_cast<int>(id));
+            }
+        }
+    }
+    PlayMusicAndWater();
+    if (engine::GameObject* background = _refs.bg.get()) {
+        background->SetActive(true);
+    }
+    if (Main* main = _refs.main.get()) {
+        main->ShowBubble();
+    }
+}
+
+void UIManager::ShowStartMessage() {
     const std::string& version = engine::Application::version();
     if (DataManager::tutorial_status() != 0 && version != DataManager::whatsNewVersion()) {
         ShowMessage(LanguageHelper::GetText(TextType::WhatsNew), START_MESSAGE_DELAY, WHATS_NEW_HEIGHT,
@@ -239,44 +273,18 @@ engine::Routine UIManager::OnStart() {
                     [](PopupWindow::CLOSE_TYPE) { DataManager::set_tutorial_status(1); });
         DataManager::set_whatsNewVersion(version);
     }
-    RemoteConfigManager::Init();
-    if (BoidsManager* manager = BoidsManager::instance()) {
-        const std::vector<int>& counts = DataManager::fish_num_list();
-        for (size_t id = 0; id < counts.size(); ++id) {
-            for (int n = counts[id]; n > 0; --n) {
-                manager->CreateFish(static_cast<int>(id));
-            }
-        }
-    }
-    StartRoutine(PlayMusicAndWater());
-    if (engine::GameObject* background = _refs.bg.get()) {
-        background->SetActive(true);
-    }
-    if (Main* main = _refs.main.get()) {
-        main->ShowBubble();
-    }
 }
 
-engine::Routine UIManager::PlayMusicAndWater() {
+void UIManager::PlayMusicAndWater() {
     SoundManager* sound = SoundManager::instance();
     if (sound == nullptr) {
-        co_return;
+        return;
     }
-    const int track = DataManager::BGM();
-    const bool music = track > 0 && track <= DataManager::BGM_NUM;
-    const bool water = DataManager::waterSound();
-    const auto musicType = static_cast<SoundType>(music ? track : 0);
-    auto ready = [sound](SoundType type) {
-        const engine::PendingAudioClip& clip = sound->audioClipList.at(static_cast<size_t>(type));
-        return clip.valid() && clip.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    };
-    // The clips are synthesised on a worker; the frames go on meanwhile, and the sounds begin once made.
-    co_await engine::Until(std::function<bool()>(
-        [=] { return (!music || ready(musicType)) && (!water || ready(SoundType::WATER)); }));
-    if (music) {
-        sound->Play(musicType, true, 1.0f, true, 0.0f);
+    // The music and the water are made as they play: starting them never waits.
+    if (const std::optional<SoundType> track = MusicTrack(DataManager::BGM())) {
+        sound->Play(*track, true, 1.0f, true, 0.0f);
     }
-    if (water) {
+    if (DataManager::waterSound()) {
         sound->Play(SoundType::WATER, true, 1.0f, true, 0.0f);
     }
 }

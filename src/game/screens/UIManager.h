@@ -195,7 +195,9 @@ public:
 
 private:
     engine::Routine OnStart();
-    engine::Routine PlayMusicAndWater();
+    // The first-run instruction or the what's-new message, as the stored state asks.
+    void ShowStartMessage();
+    void PlayMusicAndWater();
     void AutoFeed();
     void FeedByTap();
     void DecidePrompt(int cleanness, int satiety);

@@ -82,12 +82,18 @@ void UIManager::UpdateFov() {
     if (camera != nullptr) {
         camera->set_fieldOfView(fit.fieldOfView);
     }
-    if (engine::ui::Canvas* canvas = _refs.canvasScaler.get()) {
-        canvas->referenceResolution = fit.referenceResolution;
-        canvas->matchWidthOrHeight = fit.matchWidthOrHeight;
-        canvas->Layout();
+    // The glass picture may lie on a canvas of its own, under the screen's; both scale alike.
+    engine::ui::RectTransform* picture = _refs.rawImageRT.get();
+    for (engine::ui::Canvas* canvas :
+         {_refs.canvasScaler.get(),
+          picture != nullptr ? picture->gameObject().GetComponentInParent<engine::ui::Canvas>() : nullptr}) {
+        if (canvas != nullptr) {
+            canvas->referenceResolution = fit.referenceResolution;
+            canvas->matchWidthOrHeight = fit.matchWidthOrHeight;
+            canvas->Layout();
+        }
     }
-    if (engine::ui::RectTransform* picture = _refs.rawImageRT.get()) {
+    if (picture != nullptr) {
         picture->transform().set_localScale({scale, scale, 1.0f});
         picture->transform().set_localRotation(
             engine::Transform::FromEuler({0.0f, 0.0f, isPortrait ? 0.0f : 90.0f}));

@@ -1,0 +1,323 @@
+#include "game/moss/PaintScript.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/RawImage.h"
+#include "game/core/DataManager.h"
+#include "game/moss/MossCollider.h"
+#include "game/screens/UIManager.h"
+#include "game/time/TimeServer.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+namespace game {
+namespace {
+
+constexpr const char* TAG = "PaintScript";
+constexpr float FRAME_W = static_cast<float>(PaintScript::FRAME_WIDTH);
+constexpr float FRAME_H = static_cast<float>(PaintScript::FRAME_HEIGHT);
+
+// An image (rows from the top) as colours 0..1 with rows from the bottom, the canvas's order.
+std::vector<glm::vec4> ColoursOf(const engine::Image& image) {
+    std::vector<glm::vec4> colours;
+    if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        return colours;
+    }
+    colours.resize(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* in = &image.rgba[static_cast<size_t>(image.height - 1 - y) * image.width * 4];
+        glm::vec4* out = &colours[static_cast<size_t>(y) * image.width];
+        for (int x = 0; x < image.width; ++x, in += 4) {
+            out[x] = glm::vec4(in[0], in[1], in[2], in[3]) * (1.0f / 255.0f);
+        }
+    }
+    return colours;
+}
+
+float Now() {
+    return static_cast<float>(engine::Time::realtimeSinceStartup());
+}
+
+} // namespace
+
+void PaintScript::Awake() {
+    _instance = this;
+}
+
+void PaintScript::OnDestroy() {
+    if (_instance.get() == this) {
+        _instance = nullptr;
+    }
+}
+
+void PaintScript::OnEnable() {
+    mdflag = false;
+    if (originalColors.empty()) {
+        originalColors = ColoursOf(originalTex);
+    }
+    const size_t pixels = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
+    if (originalColors.size() != pixels) {
+        engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
+                                               " pixels; the glass shows no moss"));
+        originalColors.assign(pixels, glm::vec4(0.0f));
+    }
+    canvasColors.resize(pixels);
+    if (glassPicture) {
+        mainTex = std::make_shared<engine::Texture>(FRAME_WIDTH, FRAME_HEIGHT);
+    }
+    ClearCanvas(true);
+    if (engine::ui::RawImage* picture = glassPicture.get()) {
+        picture->set_rendererTexture(mainTex);
+    }
+    eraserColors = ColoursOf(_eraser);
+    mossColors = ColoursOf(_mossBrush);
+    _brushWidth = eraserColors.empty() ? 0 : _eraser.width;
+    _brushHeight = eraserColors.empty() ? 0 : _eraser.height;
+    _mossBrushWidth = mossColors.empty() ? 0 : _mossBrush.width;
+    _mossBrushHeight = mossColors.empty() ? 0 : _mossBrush.height;
+}
+
+void PaintScript::OnResolutionChanged() {
+    const auto w = static_cast<float>(engine::Screen::width());
+    const auto h = static_cast<float>(engine::Screen::height());
+    screenScale = static_cast<float>(engine::Screen::currentResolution().width) / 1080.0f;
+    if (UIManager::isPortrait) {
+        canvasScale = FRAME_W / w;
+        gridSizeX = w * 0.25f;
+        gridSizeY = std::min(gridSizeX, std::min(w / FRAME_W * FRAME_H, h) / 7.0f);
+        offset = (h - w * FRAME_H / FRAME_W) * 0.5f;
+    } else {
+        canvasScale = FRAME_W / h;
+        gridSizeY = h * 0.25f;
+        gridSizeX = std::min(gridSizeY, std::min(h / FRAME_W * FRAME_H, w) / 7.0f);
+        offset = (w - h * FRAME_H / FRAME_W) * 0.5f;
+    }
+    engine::Log::Info(TAG, engine::Concat("OnResolutionChanged screenScale=", screenScale, " w=", w));
+}
+
+glm::vec2 PaintScript::ScreenToCanvas(glm::vec2 screen) const {
+    if (UIManager::isPortrait) {
+        return {screen.x * canvasScale, (screen.y - offset) * canvasScale};
+    }
+    return {screen.y * canvasScale, FRAME_H - (screen.x - offset) * canvasScale};
+}
+
+glm::vec2 PaintScript::SlotScreenPoint(int mossID) const {
+    const auto column = static_cast<float>(mossID % 4);
+    const auto row = static_cast<float>(mossID / 4 - (UIManager::isLongScreen ? 1 : 0));
+    if (UIManager::isPortrait) {
+        return {gridSizeX * 0.5f + gridSizeX * column, offset + gridSizeY * row};
+    }
+    return {offset + gridSizeX * row, gridSizeY * 0.5f + gridSizeY * column};
+}
+
+void PaintScript::ClearCanvas(bool apply) {
+    std::fill(canvasColors.begin(), canvasColors.end(), clearColor);
+    MarkDirty(0, 0, FRAME_WIDTH, FRAME_HEIGHT);
+    if (apply) {
+        Push();
+    }
+}
+
+void PaintScript::TextureApply() {
+    Push();
+}
+
+bool PaintScript::DrawMoss(bool textureApply, int mossID) {
+    if (mossID == -1) {
+        mossID = MossCollider::GetEmptyPos();
+        if (mossID == -1) {
+            return false;
+        }
+    }
+    pos = SlotScreenPoint(mossID);
+    const engine::Camera* camera = engine::Camera::main();
+    const glm::vec3 world =
+        camera != nullptr ? camera->ScreenToWorldPoint({pos, MOSS_DEPTH}) : glm::vec3(0.0f);
+    engine::GameObject* container = mossContainer.get();
+    engine::GameObject* patch = scene().Instantiate(mossTemplate, world, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                                    container != nullptr ? &container->transform() : nullptr);
+    if (patch == nullptr) {
+        return false;
+    }
+    if (auto* collider = patch->GetComponent<MossCollider>()) {
+        collider->set_id(mossID);
+    }
+    patch->set_name(engine::Concat("Moss", mossID));
+    const glm::vec2 p = ScreenToCanvas(pos);
+    AddToTexture(p, p, false, textureApply);
+    return true;
+}
+
+void PaintScript::pointerDown(const engine::ui::PointerEvent& data) {
+    if (mdflag) {
+        return;
+    }
+    mdflag = true;
+    prev_mouse_pos = data.position;
+    mossDeleteFlag = false;
+    currentPoint = ScreenToCanvas(data.position);
+    AddToTexture(currentPoint, currentPoint, true, false);
+    prev_point = currentPoint;
+}
+
+void PaintScript::pointerMove(const engine::ui::PointerEvent& data) {
+    if (!mdflag) {
+        return;
+    }
+    checkMossHit(prev_mouse_pos, data.position);
+    prev_mouse_pos = data.position;
+    currentPoint = ScreenToCanvas(data.position);
+}
+
+void PaintScript::Update() {
+    if (mdflag && glm::distance(currentPoint, prev_point) >= MIN_STROKE) {
+        AddToTexture(prev_point, currentPoint, true, false);
+        prev_point = currentPoint;
+    }
+}
+
+void PaintScript::pointerUp(const engine::ui::PointerEvent& data) {
+    (void)data;
+    mdflag = false;
+    TextureApply();
+    if (!mossDeleteFlag) {
+        return;
+    }
+    DataManager::set_mossExistList(MossCollider::GetBoolList());
+    if (MossCollider::mossCount == 0) {
+        if (DataManager::tutorial_status() == 1) {
+            DataManager::set_tutorial_status(2);
+        }
+        if (engine::ParticleSystem* sparkle = cleanParticle.get()) {
+            sparkle->Play();
+        }
+        if (UIManager* ui = UIManager::instance()) {
+            ui->ShowCleanUpBonus();
+        }
+    }
+}
+
+void PaintScript::checkMossHit(glm::vec2 from, glm::vec2 to) {
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::PhysicsWorld* world = engine::PhysicsWorld::Of(scene());
+    if (camera == nullptr || world == nullptr) {
+        return;
+    }
+    const float sampleSpacing = static_cast<float>(engine::Screen::width()) / 30.0f;
+    const int steps = static_cast<int>(std::max(glm::distance(from, to) / sampleSpacing, 1.0f));
+    for (int i = 0; i < steps; ++i) {
+        const glm::vec2 p = from + static_cast<float>(i) * (to - from) / static_cast<float>(steps);
+        const engine::Ray ray = camera->ScreenPointToRay(p);
+        for (const engine::RaycastHit& hit :
+             world->SphereCastAll(ray.origin, CAST_RADIUS, ray.direction, CAST_LENGTH, layerMask)) {
+            auto* patch = hit.collider->GetComponent<MossCollider>();
+            if (patch == nullptr || !patch->kill()) {
+                continue;
+            }
+            DataManager::set_last_moss_time(TimeServer::currentDate());
+            mossDeleteFlag = true;
+            if (MossCollider::mossCount == 0) {
+                UIManager::avoidPrompt = true;
+            }
+        }
+    }
+}
+
+void PaintScript::AddToTexture(glm::vec2 from, glm::vec2 to, bool isEraser, bool forceApply) {
+    const int count = static_cast<int>(std::max(glm::distance(from, to) * 0.5f, 1.0f));
+    const glm::vec2 step = (to - from) / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        Stamp(from + static_cast<float>(i) * step, isEraser);
+    }
+    const float now = Now();
+    if (now - prev_time > REFRESH_SECONDS || forceApply) {
+        Push();
+        prev_time = now;
+    }
+}
+
+void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
+    const bool transposed = isEraser && !UIManager::isPortrait;
+    const int bw = isEraser ? _brushWidth : _mossBrushWidth;
+    const int bh = isEraser ? _brushHeight : _mossBrushHeight;
+    if (bw == 0 || bh == 0) {
+        return;
+    }
+    // The brush's extent on the canvas: laid transposed for the eraser in landscape, where the picture
+    // is turned.
+    const int spanX = transposed ? bh : bw;
+    const int spanY = transposed ? bw : bh;
+    const int x0 = static_cast<int>(c.x - static_cast<float>(spanX) / 2.0f);
+    const int y0 = static_cast<int>(c.y - static_cast<float>(spanY) / 2.0f);
+    const int fromX = std::max(x0, 0);
+    const int toX = std::min(x0 + spanX, FRAME_WIDTH);
+    const int fromY = std::max(y0, 0);
+    const int toY = std::min(y0 + spanY, FRAME_HEIGHT);
+    if (fromX >= toX || fromY >= toY) {
+        return;
+    }
+    MarkDirty(fromX, fromY, toX, toY);
+    for (int y = fromY; y < toY; ++y) {
+        glm::vec4* row = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
+        if (!isEraser) {
+            const glm::vec4* brush = &mossColors[static_cast<size_t>(y - y0) * bw];
+            const glm::vec4* moss = &originalColors[static_cast<size_t>(y) * FRAME_WIDTH];
+            for (int x = fromX; x < toX; ++x) {
+                row[x] = glm::vec4(glm::vec3(moss[x]), std::max(row[x].a, moss[x].a * brush[x - x0].a));
+            }
+        } else if (!transposed) {
+            const glm::vec4* brush = &eraserColors[static_cast<size_t>(y - y0) * bw];
+            for (int x = fromX; x < toX; ++x) {
+                const float b = brush[x - x0].a;
+                if (b > 0.0f) {
+                    row[x].a = std::max(row[x].a - (1.0f - b), 0.0f);
+                }
+            }
+        } else {
+            // Canvas row y takes brush column y - y0; canvas column x takes brush row x - x0.
+            const glm::vec4* column = &eraserColors[static_cast<size_t>(y - y0)];
+            for (int x = fromX; x < toX; ++x) {
+                const float b = column[static_cast<size_t>(x - x0) * bw].a;
+                if (b > 0.0f) {
+                    row[x].a = std::max(row[x].a - (1.0f - b), 0.0f);
+                }
+            }
+        }
+    }
+}
+
+void PaintScript::MarkDirty(int x0, int y0, int x1, int y1) {
+    _dirty.minX = std::min(_dirty.minX, x0);
+    _dirty.minY = std::min(_dirty.minY, y0);
+    _dirty.maxX = std::max(_dirty.maxX, x1);
+    _dirty.maxY = std::max(_dirty.maxY, y1);
+}
+
+void PaintScript::Push() {
+    ++_applyCount;
+    if (_dirty.empty()) {
+        return;
+    }
+    if (mainTex) {
+        const engine::TexelRect changed{.x = _dirty.minX,
+                                        .y = _dirty.minY,
+                                        .width = _dirty.maxX - _dirty.minX,
+                                        .height = _dirty.maxY - _dirty.minY};
+        mainTex->SetPixels(canvasColors, changed);
+        mainTex->Apply(changed);
+    }
+    _dirty = Dirty{};
+}
+
+} // namespace game

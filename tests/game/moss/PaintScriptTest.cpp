@@ -1,0 +1,273 @@
+#include "MossFixture.h"
+#include "game/time/TimeServer.h"
+
+namespace game {
+namespace {
+
+using PaintScriptTest = MossTest;
+
+constexpr glm::vec4 FULL{0.2f, 0.3f, 0.4f, 0.9f};
+
+float AlphaAt(const PaintScript& p, int x, int y) {
+    return p.canvasColors[static_cast<size_t>(y) * PaintScript::FRAME_WIDTH + x].a;
+}
+
+// A brush one row high whose pixels have the given alphas (0..255), left to right.
+engine::Image Row(std::initializer_list<int> alphas) {
+    engine::Image image = Plain(static_cast<int>(alphas.size()), 1, {255, 255, 255, 0});
+    size_t i = 3;
+    for (int alpha : alphas) {
+        image.rgba[i] = static_cast<std::uint8_t>(alpha);
+        i += 4;
+    }
+    return image;
+}
+
+void Landscape() {
+    UIManager::isPortrait = false;
+    engine::Screen::SetSize(960, 540);
+}
+
+TEST_F(PaintScriptTest, TheEraserTakesAwayOneMinusItsAlphaAndLeavesZeroAlone) {
+    struct Case {
+        bool portrait;
+        // The four brush pixels land on these canvas pixels.
+        glm::ivec2 pixels[4];
+    };
+    // The brush is laid along x in portrait and along y in landscape, where the picture is turned.
+    const Case cases[] = {{true, {{98, 200}, {99, 200}, {100, 200}, {101, 200}}},
+                          {false, {{100, 198}, {100, 199}, {100, 200}, {100, 201}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portrait ? "portrait" : "landscape");
+        if (!c.portrait) {
+            Landscape();
+        }
+        PaintScript& p = MakePainter(Row({0, 2, 128, 255}));
+        std::fill(p.canvasColors.begin(), p.canvasColors.end(), FULL);
+        p.AddToTexture({100.5f, 200.5f}, {100.5f, 200.5f}, true, false);
+        EXPECT_FLOAT_EQ(AlphaAt(p, c.pixels[0].x, c.pixels[0].y), 0.9f) << "alpha 0 leaves the pixel alone";
+        EXPECT_FLOAT_EQ(AlphaAt(p, c.pixels[1].x, c.pixels[1].y), 0.0f) << "just above 0 removes it all";
+        EXPECT_NEAR(AlphaAt(p, c.pixels[2].x, c.pixels[2].y), 0.9f - (1.0f - 128.0f / 255.0f), 1e-6f);
+        EXPECT_FLOAT_EQ(AlphaAt(p, c.pixels[3].x, c.pixels[3].y), 0.9f) << "alpha 1 removes nothing";
+        const glm::vec4 erased = p.canvasColors[static_cast<size_t>(c.pixels[1].y) * 540 + c.pixels[1].x];
+        EXPECT_EQ(glm::vec3(erased), glm::vec3(FULL)) << "colours are left as they are";
+        // Nothing else changed.
+        int changed = 0;
+        for (const glm::vec4& colour : p.canvasColors) {
+            changed += colour != FULL ? 1 : 0;
+        }
+        EXPECT_EQ(changed, 2);
+        _scene->Destroy(p.gameObject());
+        RunFrame();
+    }
+}
+
+TEST_F(PaintScriptTest, TheMossBrushRevealsTheMossPictureAndNeverThinsIt) {
+    for (bool portrait : {true, false}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        if (!portrait) {
+            Landscape();
+        }
+        PaintScript& p = MakePainter(std::nullopt, Row({255, 64}), Plain(540, 960, {10, 20, 30, 200}));
+        std::fill(p.canvasColors.begin(), p.canvasColors.end(), glm::vec4(0.9f, 0.9f, 0.9f, 0.5f));
+        p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
+        const glm::vec3 moss = glm::vec3(10.0f, 20.0f, 30.0f) / 255.0f;
+        // Not turned in landscape: the brush covers columns 49 and 50 of row 59 either way.
+        const glm::vec4 full = p.canvasColors[59 * 540 + 49];
+        const glm::vec4 faint = p.canvasColors[59 * 540 + 50];
+        EXPECT_NEAR(glm::distance(glm::vec3(full), moss), 0.0f, 1e-6f);
+        EXPECT_NEAR(full.a, 200.0f / 255.0f, 1e-6f);
+        EXPECT_NEAR(glm::distance(glm::vec3(faint), moss), 0.0f, 1e-6f);
+        EXPECT_FLOAT_EQ(faint.a, 0.5f) << "a faint stamp does not thin what is there";
+        EXPECT_EQ(p.canvasColors[59 * 540 + 51], glm::vec4(0.9f, 0.9f, 0.9f, 0.5f));
+        _scene->Destroy(p.gameObject());
+        RunFrame();
+    }
+}
+
+TEST_F(PaintScriptTest, ASegmentGetsOneStampPerTwoPixelsAndLeavesItsEndToTheNext) {
+    PaintScript& p = MakePainter(Row({128}));
+    std::fill(p.canvasColors.begin(), p.canvasColors.end(), glm::vec4(1.0f));
+    p.AddToTexture({10.5f, 10.5f}, {20.5f, 10.5f}, true, false);
+    for (int x = 9; x <= 21; ++x) {
+        const bool stamped = x >= 10 && x <= 18 && x % 2 == 0;
+        EXPECT_NEAR(AlphaAt(p, x, 10), stamped ? 128.0f / 255.0f : 1.0f, 1e-6f) << x;
+    }
+    // Stamp corners are truncated towards zero; pixels off the canvas are skipped.
+    p.AddToTexture({0.9f, 0.9f}, {0.9f, 0.9f}, true, false);
+    p.AddToTexture({-0.4f, 0.9f}, {-0.4f, 0.9f}, true, false);
+    p.AddToTexture({-1.6f, 0.9f}, {-1.6f, 0.9f}, true, false);
+    EXPECT_NEAR(AlphaAt(p, 0, 0), 1.0f - 2.0f * (1.0f - 128.0f / 255.0f), 1e-6f) << "-0.9 truncates to 0";
+    EXPECT_NEAR(AlphaAt(p, 1, 0), 1.0f, 1e-6f);
+}
+
+TEST_F(PaintScriptTest, TheGridAndOffsetFollowTheScreen) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool longScreen;
+        float canvasScale;
+        float gridX;
+        float gridY;
+        float offset;
+    };
+    const Case cases[] = {
+        {"phone 9:16", 540, 960, true, 1.0f, 135.0f, 135.0f, 0.0f},
+        {"long phone", 1080, 2340, true, 0.5f, 270.0f, 270.0f, 210.0f},
+        {"tablet", 1536, 2048, false, 540.0f / 1536.0f, 384.0f, 2048.0f / 7.0f,
+         (2048.0f - 1536.0f * 16 / 9) / 2},
+        {"phone landscape", 960, 540, true, 1.0f, 135.0f, 135.0f, 0.0f},
+        {"long landscape", 2340, 1080, true, 0.5f, 270.0f, 270.0f, 210.0f},
+        {"tablet landscape", 2048, 1536, false, 540.0f / 1536.0f, 2048.0f / 7.0f, 384.0f,
+         (2048.0f - 1536.0f * 16 / 9) / 2},
+    };
+    PaintScript& p = MakePainter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Screen::SetSize(c.width, c.height);
+        UIManager::isPortrait = c.width < c.height;
+        UIManager::isLongScreen = c.longScreen;
+        p.OnResolutionChanged();
+        EXPECT_NEAR(p.canvasScale, c.canvasScale, 1e-5f);
+        EXPECT_NEAR(p.gridSizeX, c.gridX, 1e-3f);
+        EXPECT_NEAR(p.gridSizeY, c.gridY, 1e-3f);
+        EXPECT_NEAR(p.offset, c.offset, 1e-3f);
+        // Every slot lies on the screen and inside the glass's frame.
+        for (const MossPosData& slot : MossCollider::existList()) {
+            const glm::vec2 screen = p.SlotScreenPoint(slot.id);
+            EXPECT_GE(screen.x, 0.0f) << slot.id;
+            EXPECT_LE(screen.x, static_cast<float>(c.width)) << slot.id;
+            EXPECT_GE(screen.y, 0.0f) << slot.id;
+            EXPECT_LE(screen.y, static_cast<float>(c.height)) << slot.id;
+            const glm::vec2 canvas = p.ScreenToCanvas(screen);
+            EXPECT_GE(canvas.x, 0.0f) << slot.id;
+            EXPECT_LE(canvas.x, 540.0f) << slot.id;
+            EXPECT_GE(canvas.y, 0.0f) << slot.id;
+            EXPECT_LE(canvas.y, 960.0f) << slot.id;
+        }
+    }
+    // In landscape the frame is turned: the screen's x runs down the frame, its y across it.
+    engine::Screen::SetSize(960, 540);
+    UIManager::isPortrait = false;
+    p.OnResolutionChanged();
+    EXPECT_EQ(p.ScreenToCanvas({900.0f, 100.0f}), glm::vec2(100.0f, 60.0f));
+}
+
+// A patch in slot 17 (column 1, row 4) of a 540 x 960 phone stands at screen point (202.5, 405).
+constexpr int SLOT = 17;
+constexpr glm::vec2 PATCH{202.5f, 405.0f};
+
+TEST_F(PaintScriptTest, AWipeCleansThePatchesItsCastTouchesWhateverThePictureShows) {
+    PaintScript& p = MakePainter();
+    ASSERT_EQ(p.SlotScreenPoint(SLOT), PATCH);
+    ASSERT_TRUE(p.DrawMoss(false, SLOT));
+    ASSERT_TRUE(p.DrawMoss(false, SLOT + 4));
+    EXPECT_EQ(_scene->Find("Moss17") != nullptr, true);
+    DataManager::set_last_moss_time(TimeServer::currentDate().AddDays(-3));
+
+    // A finger passing 110 pixels above the patch wipes the edge of its picture but misses its collider.
+    const glm::vec2 above = PATCH + glm::vec2(0.0f, 110.0f);
+    const float pictureBefore = AlphaAt(p, 202, 405 + 110 - 40);
+    ASSERT_GT(pictureBefore, 0.05f) << "the patch's picture reaches there";
+    p.pointerDown(At(above - glm::vec2(150.0f, 0.0f)));
+    for (float dx = -120.0f; dx <= 150.0f; dx += 30.0f) {
+        p.pointerMove(At(above + glm::vec2(dx, 0.0f)));
+        RunFrame();
+    }
+    p.pointerUp(At(above + glm::vec2(150.0f, 0.0f)));
+    EXPECT_LT(AlphaAt(p, 202, 405 + 110 - 40), pictureBefore);
+    EXPECT_EQ(MossCollider::mossCount, 1) << "slot 21 (135 above) was cleaned, slot 17 stays";
+    EXPECT_FALSE(MossCollider::existList()[SLOT + 4 - 8].exist);
+    EXPECT_TRUE(MossCollider::existList()[SLOT - 8].exist);
+    EXPECT_TRUE(PaintScript::mossDeleteFlag);
+    EXPECT_LT(std::abs((TimeServer::currentDate() - DataManager::last_moss_time()).TotalSeconds()), 0.5)
+        << "the next patch grows 12 hours after this cleaning";
+    EXPECT_FALSE(UIManager::avoidPrompt);
+
+    // A quick swipe 60 pixels below the centre cleans it, the last patch: the prompt is held back at
+    // once, the saved slots wait for the release.
+    const glm::vec2 below = PATCH - glm::vec2(0.0f, 60.0f);
+    p.pointerDown(At(below - glm::vec2(200.0f, 0.0f)));
+    p.pointerMove(At(below + glm::vec2(200.0f, 0.0f)));
+    EXPECT_EQ(MossCollider::mossCount, 0);
+    EXPECT_TRUE(UIManager::avoidPrompt);
+    EXPECT_EQ(DataManager::mossExistList()[SLOT - 8], true) << "not saved before the release";
+    DataManager::set_tutorial_status(1);
+    p.pointerUp(At(below + glm::vec2(200.0f, 0.0f)));
+    EXPECT_EQ(DataManager::mossExistList(), std::vector<bool>(24, false));
+    EXPECT_EQ(DataManager::tutorial_status(), 2);
+
+    // On clean glass a gesture cleans nothing and leaves the flag down.
+    DataManager::set_tutorial_status(1);
+    p.pointerDown(At(PATCH));
+    p.pointerMove(At(PATCH + glm::vec2(100.0f, 0.0f)));
+    p.pointerUp(At(PATCH + glm::vec2(100.0f, 0.0f)));
+    EXPECT_FALSE(PaintScript::mossDeleteFlag);
+    EXPECT_EQ(DataManager::tutorial_status(), 1);
+}
+
+TEST_F(PaintScriptTest, ATapErasesOneStampAndASecondFingerDoesNotRestartTheGesture) {
+    PaintScript& p = MakePainter();
+    ASSERT_TRUE(p.DrawMoss(true, SLOT));
+    const int x = static_cast<int>(PATCH.x);
+    const int y = static_cast<int>(PATCH.y);
+    const float before = AlphaAt(p, x, y);
+    ASSERT_GT(before, 0.1f);
+
+    p.pointerDown(At(PATCH));
+    EXPECT_FLOAT_EQ(AlphaAt(p, x, y), 0.0f) << "the eraser's stamp under the finger";
+    const float beside = AlphaAt(p, x + 100, y);
+    p.pointerDown(At(PATCH + glm::vec2(100.0f, 0.0f)));
+    EXPECT_EQ(AlphaAt(p, x + 100, y), beside) << "the second finger stamps nothing";
+    EXPECT_EQ(p.prev_mouse_pos, PATCH);
+    RunFrame();
+    p.pointerUp(At(PATCH));
+    EXPECT_FALSE(PaintScript::mossDeleteFlag) << "a tap without movement cleans nothing";
+    EXPECT_EQ(MossCollider::mossCount, 1);
+    EXPECT_FALSE(platform::SaveStore::Default().KeyExists("mossExistList"));
+}
+
+TEST_F(PaintScriptTest, ShortMovesAddUpUntilTheyAreWorthAStroke) {
+    PaintScript& p = MakePainter();
+    p.pointerDown(At({100.0f, 500.0f}));
+    const glm::vec2 start = p.prev_point;
+    for (float x : {101.5f, 103.0f}) {
+        p.pointerMove(At({x, 500.0f}));
+        RunFrame();
+        EXPECT_EQ(p.prev_point, start) << "moved " << x - 100.0f;
+    }
+    p.pointerMove(At({104.5f, 500.0f}));
+    RunFrame();
+    EXPECT_EQ(p.prev_point, glm::vec2(104.5f, 500.0f)) << "4.5 pixels in all: one stroke";
+}
+
+TEST_F(PaintScriptTest, ThePictureIsPushedAtMostOncePerRefreshAndAtTheRelease) {
+    PaintScript& p = MakePainter();
+    RunFrame();
+    p.pointerDown(At({100.0f, 500.0f}));
+    const long long atDown = p.applyCount();
+    // Many strokes within one frame: one push at most.
+    for (int i = 1; i <= 10; ++i) {
+        p.AddToTexture({100.0f, 500.0f}, {100.0f + 10.0f * i, 500.0f}, true, false);
+    }
+    EXPECT_LE(p.applyCount() - atDown, 1);
+    const long long beforeUp = p.applyCount();
+    p.pointerUp(At({200.0f, 500.0f}));
+    EXPECT_EQ(p.applyCount(), beforeUp + 1);
+}
+
+TEST_F(PaintScriptTest, PlacingMossOnAFullGlassChangesNothing) {
+    PaintScript& p = MakePainter();
+    for (int id = 8; id < 32; ++id) {
+        ASSERT_TRUE(p.DrawMoss(false, id));
+    }
+    const std::vector<glm::vec4> canvas = p.canvasColors;
+    EXPECT_FALSE(p.DrawMoss(true, -1));
+    EXPECT_EQ(MossCollider::mossCount, 24);
+    EXPECT_EQ(LivePatches(), 24);
+    EXPECT_TRUE(p.canvasColors == canvas);
+}
+
+} // namespace
+} // namespace game
