@@ -94,7 +94,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     // The clock sits beside the main screen controller, which starts its first synchronisation.
     if (engine::GameObject* controller = scene.Find("UIManager")) {
         auto& clock = controller->AddComponent<game::TimeServer>();
-        clock.main = scene.Find("Main")->GetComponent<game::Main>();
+        clock.main = game::Main::instance();
         engine::Transform& canvas = scene.Find("Canvas")->transform();
         clock.menu = canvas.Find("menu")->gameObject().GetComponent<game::Menu>();
         clock.errorNotice = &canvas.Find("netError")->gameObject();
