@@ -247,8 +247,8 @@ TEST_F(OptionsScreenTest, LinksOpenOnlyTheirSettingsAddressesAndTheMailCarriesTh
     Click("contact");
     game::ContactFacts facts{.appVersion = engine::Application::version(),
                              .deviceModel = "Pixel 7",
-                             .screenWidth = 1080,
-                             .screenHeight = 1920,
+                             .screenWidth = engine::Screen::width(),
+                             .screenHeight = engine::Screen::height(),
                              .operatingSystem = "Android 14",
                              .systemLanguage = "Japanese",
                              .days = 5,

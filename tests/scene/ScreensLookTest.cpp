@@ -39,9 +39,12 @@ public:
         });
     }
     void LateUpdate() override {
-        engine::GameObject* canvas = scene().Find("Canvas");
         std::vector<engine::ui::Text*> texts;
-        canvas->GetComponentsInChildren(texts);
+        for (const char* panel : {"Canvas/shopPanel", "Canvas/optionsPanel"}) {
+            if (engine::GameObject* open = scene().Find(panel)) {
+                open->GetComponentsInChildren(texts);
+            }
+        }
         for (engine::ui::Text* text : texts) {
             if (text->text().empty()) {
                 continue;

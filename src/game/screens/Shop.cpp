@@ -69,11 +69,15 @@ void Shop::Awake() {
         containerRT = parts.containerRT;
         content = parts.content;
     }
-    _rotationId = TankView::Current().SubscribeScreenRotation([this] { OnScreenRotation(); });
+    if (ITankView* view = TankView::Current()) {
+        _rotationId = view->SubscribeScreenRotation([this] { OnScreenRotation(); });
+    }
 }
 
 void Shop::OnDestroy() {
-    TankView::Current().UnsubscribeScreenRotation(_rotationId);
+    if (ITankView* view = TankView::Current()) {
+        view->UnsubscribeScreenRotation(_rotationId);
+    }
     if (isActiveAndEnabled()) {
         isActive = false;
     }
