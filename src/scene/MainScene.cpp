@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/core/DataManager.h"
+#include "game/moss/Main.h"
 #include "game/services/NotificationsManager.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sim/Boundary.h"
@@ -94,7 +95,8 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
 
     // The clock sits beside the main screen controller, which starts its first synchronisation.
     if (engine::GameObject* controller = scene.Find("UIManager")) {
-        controller->AddComponent<game::TimeServer>();
+        auto& clock = controller->AddComponent<game::TimeServer>();
+        clock.main = game::Main::instance();
     }
     scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
 }

@@ -11,9 +11,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +21,14 @@
 #include <vector>
 
 namespace {
+
+// Seconds of processor time this thread has used: the cost of making a sound, whatever else the machine
+// is busy with.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 double Decibels(double amplitude) {
     return amplitude > 1e-9 ? 20.0 * std::log10(amplitude) : -180.0;
@@ -36,6 +44,7 @@ struct Report {
     std::vector<std::size_t> minuteSamples;
     double largestJump = 0.0;
     double largestJumpAt = 0.0;
+    double largestSeamJump = 0.0; ///< the largest jump where one block of the generator meets the next
     double makeSeconds = 0.0;
     std::optional<content::RepeatSearch::Result> repeat;
 };
@@ -59,9 +68,13 @@ public:
                 _report.minuteSquares[minute] += x * x;
                 ++_report.minuteSamples[minute];
                 ++_report.samples;
-                if (_frame > 0 && std::abs(x - _last[c]) > _report.largestJump) {
-                    _report.largestJump = std::abs(x - _last[c]);
+                const double jump = _frame > 0 ? std::abs(x - _last[c]) : 0.0;
+                if (jump > _report.largestJump) {
+                    _report.largestJump = jump;
                     _report.largestJumpAt = static_cast<double>(_frame) / _report.rate;
+                }
+                if (_frame % engine::AudioStream::BLOCK_FRAMES == 0) {
+                    _report.largestSeamJump = std::max(_report.largestSeamJump, jump);
                 }
                 _last[c] = x;
             }
@@ -111,9 +124,9 @@ Report RenderStreamed(const engine::AudioClip& clip, double seconds, bool search
         static_cast<std::size_t>(std::ceil(seconds * clip.SampleRate() / engine::AudioStream::BLOCK_FRAMES));
     for (std::size_t b = 0; b < blocks; ++b) {
         // Made a block at a time, exactly as the stream's worker makes it.
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         generator->Generate(block);
-        report.makeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        report.makeSeconds += CpuSeconds() - start;
         meter.Add(block);
         if (repeats) {
             repeats->Add(block);
@@ -173,17 +186,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
         return 1;
     }
-    std::printf("%-7s %8s %6s %8s %7s %10s %9s %9s %8s %22s %9s\n", "sound", "seconds", "rate", "peak dB",
-                "RMS dB", "minute +-dB", "jump", "jump at s", "core %", "longest repeat s (at)", "best 10 s");
+    std::printf("%-7s %8s %6s %8s %7s %10s %9s %9s %9s %8s %22s %9s\n", "sound", "seconds", "rate", "peak dB",
+                "RMS dB", "minute +-dB", "jump", "jump at s", "seam jump", "core %", "longest repeat s (at)",
+                "best 10 s");
     for (content::SoundId id : content::AllSounds()) {
         const std::string name(content::SoundName(id));
         if (!only.empty() && std::ranges::find(only, name) == only.end()) {
             continue;
         }
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         const auto clip = content::MakeSound(id, seed);
-        const double makeSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double makeSeconds = CpuSeconds() - start;
         std::optional<WavWriter> wav;
         if (!noWav) {
             wav.emplace(folder / (name + ".wav"), clip->SampleRate(), 2);
@@ -211,9 +224,9 @@ int main(int argc, char** argv) {
                           report.repeat->firstAt, report.repeat->againAt);
             std::snprintf(best, sizeof best, "%.2f", report.repeat->bestTenSeconds);
         }
-        std::printf("%-7s %8.1f %6d %8.2f %7.2f %10.2f %9.4f %9.1f %8.3f %22s %9s\n", name.c_str(),
+        std::printf("%-7s %8.1f %6d %8.2f %7.2f %10.2f %9.4f %9.1f %9.4f %8.3f %22s %9s\n", name.c_str(),
                     report.seconds, report.rate, Decibels(report.peak), Decibels(rms), MinuteSpread(report),
-                    report.largestJump, report.largestJumpAt,
+                    report.largestJump, report.largestJumpAt, report.largestSeamJump,
                     100.0 * report.makeSeconds / std::max(report.seconds, 1e-9), repeat, best);
         std::fflush(stdout);
     }

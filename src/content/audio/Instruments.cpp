@@ -74,8 +74,7 @@ constexpr double BELL_RELEASE = 1.2;
 constexpr double BASS_RELEASE = 0.6;
 constexpr double FLUTE_RELEASE = 0.4;
 
-} // namespace
-
+// Seconds an instrument rings after its note is released.
 double RingSeconds(Instrument instrument) {
     switch (instrument) {
     case Instrument::Pad:
@@ -93,6 +92,8 @@ double RingSeconds(Instrument instrument) {
     }
     return 0.0;
 }
+
+} // namespace
 
 NoteVoice::NoteVoice(Instrument instrument, const Note& note, float brightness, int sampleRate)
     : _instrument(instrument), _note(note), _brightness(brightness), _rate(sampleRate),

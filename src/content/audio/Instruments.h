@@ -27,9 +27,6 @@ enum class Instrument {
     Flute, ///< breathy sine lead with late vibrato
 };
 
-/// Seconds an instrument rings after its note is released.
-[[nodiscard]] double RingSeconds(Instrument instrument);
-
 /// One sounding note, from its start to the end of its ring. Copyable, no heap: a piece keeps a pool.
 class NoteVoice {
 public:

@@ -63,8 +63,9 @@ std::vector<PieceDef> MakePieces() {
                      .brightness = 0.3f,
                      .octave = 1,
                      .pan = 0.4f,
-                     .density = 0.12}},
-         .textures = {L1 | L3 | L4, L0 | L1 | L3, L0 | L1 | L2 | L3 | L4, L0 | L2 | L3, L1 | L2 | L3 | L4},
+                     .density = 0.18}},
+         .textures = {L1 | L3 | L4, L0 | L1 | L3 | L4, L0 | L1 | L2 | L3 | L4, L0 | L2 | L3,
+                      L1 | L2 | L3 | L4},
          .master = {.reverbMix = 0.3f, .reverbSize = 0.7f, .trimDb = -4.0f},
          .seed = 11});
     // 2, deep water: A minor, slow; dark pads with sevenths, a glassy bell turning over them, a low

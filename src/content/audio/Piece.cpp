@@ -35,7 +35,7 @@ struct PhraseNote {
 class PieceGenerator::Composer {
 public:
     Composer(const PieceDef& def, std::uint64_t seed)
-        : _def(def), _rng(seed * 0x2545F4914F6CDD1Dull + def.seed), _register(-3.0, 5.0, 40.0, seed + 11),
+        : _def(def), _rng(seed * 0x2545F4914F6CDD1Dull + def.seed), _register(-5.0, 7.0, 25.0, seed + 11),
           _energy(0.35, 1.0, 30.0, seed + 23), _master(synth::STREAM_RATE, def.master) {
         _voices.reserve(MAX_VOICES);
         _events.reserve(MAX_EVENTS);
@@ -156,10 +156,15 @@ private:
         if (_bar == 0) {
             _degree = 0;
         } else if (_sectionBarsLeft <= 0) {
+            // A new section begins at home, or now and then on the sixth or the fourth degree.
             NextSection();
-            _degree = _rng.Uniform(0.0, 1.0) < 0.7 ? 0 : 5;
+            constexpr std::array<int, 5> OPENINGS = {0, 0, 0, 5, 3};
+            _degree = OPENINGS[static_cast<std::size_t>(_rng.Below(0, 5))];
         } else if (cadence && _degree != 4) {
-            _degree = 4;
+            // The end of a section leans home through the fifth, reached at once or from the fourth or the
+            // second degree.
+            constexpr std::array<int, 4> CADENCES = {4, 4, 3, 1};
+            _degree = _degree == 3 || _degree == 1 ? 4 : CADENCES[static_cast<std::size_t>(_rng.Below(0, 4))];
         } else {
             // Never straight back to the chord before: a swing between two chords would come back as the
             // same few bars.
@@ -253,7 +258,7 @@ private:
             if (_rng.Uniform(0.0, 1.0) < 0.3) {
                 notes[0] += 12;
             }
-            if (!chordStarts && _rng.Uniform(0.0, 1.0) < 0.4) {
+            if (!chordStarts && _rng.Uniform(0.0, 1.0) < 0.6) {
                 _rhythm[index] =
                     static_cast<std::size_t>(_rng.Below(0, static_cast<int>(layer.rhythms.size())));
             }
@@ -263,9 +268,11 @@ private:
                     continue;
                 }
                 const float velocity = (hit == 0.0 ? 0.8f : 0.6f) * (0.7f + 0.3f * energy) * jitter();
+                // An off-beat is now and then played half a beat early, as a player leans into the next.
+                const double at = hit != 0.0 && _rng.Uniform(0.0, 1.0) < 0.2 ? hit - 0.5 : hit;
                 for (std::size_t n = 0; n < _chordCount; ++n) {
                     // A gentle roll: the chord's notes arrive a few milliseconds apart.
-                    Schedule(barStart + hit * beat + 0.014 * static_cast<double>(n), layer.instrument,
+                    Schedule(barStart + at * beat + 0.014 * static_cast<double>(n), layer.instrument,
                              {.length = 1.4 * beat,
                               .pitch = static_cast<double>(notes[n]),
                               .velocity = velocity * layer.level,

@@ -50,16 +50,12 @@ public:
     }
     /// Length in seconds; infinite for a streamed clip.
     [[nodiscard]] double Length() const;
-    /// All samples of a sampled clip, interleaved by frame, full scale at 32768.
-    [[nodiscard]] std::span<const std::int16_t> Samples() const { return _samples; }
     /// The sample of `channel` in `frame` as a float (-1..1); both must be in range.
     [[nodiscard]] float Sample(std::size_t frame, int channel) const {
         return static_cast<float>(_samples[frame * static_cast<std::size_t>(_channels) +
                                            static_cast<std::size_t>(channel)]) *
                (1.0f / 32768.0f);
     }
-    /// Bytes the clip holds for its samples.
-    [[nodiscard]] std::size_t Bytes() const { return _samples.capacity() * sizeof(std::int16_t); }
 
 private:
     std::vector<std::int16_t> _samples;

@@ -86,13 +86,4 @@ bool AudioStream::NextFrame(std::span<float, 2> frame) {
     return true;
 }
 
-std::size_t AudioStream::ReadyFrames() const {
-    return static_cast<std::size_t>(_written.load(std::memory_order_acquire) -
-                                    _read.load(std::memory_order_acquire));
-}
-
-std::size_t AudioStream::Bytes() const {
-    return (_ring.capacity() + _block.capacity() + _cache.capacity()) * sizeof(float);
-}
-
 } // namespace engine

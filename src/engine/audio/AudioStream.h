@@ -42,10 +42,6 @@ public:
     /// The next frame for the consumer into `frame` (its first two channels; a mono stream fills both),
     /// taken from a small cache that Pull refills. False, and nothing taken, when no frame is made yet.
     bool NextFrame(std::span<float, 2> frame);
-    /// Frames made and not yet pulled.
-    [[nodiscard]] std::size_t ReadyFrames() const;
-    /// Bytes the stream holds for its ring and its worker's block (the generator's own state aside).
-    [[nodiscard]] std::size_t Bytes() const;
 
 private:
     void Work(const std::stop_token& stop);

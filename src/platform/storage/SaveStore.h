@@ -9,6 +9,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -137,6 +138,9 @@ private:
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;
+    // The two statements every load and save runs, prepared once per connection.
+    sqlite3_stmt* _select = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
     std::optional<std::filesystem::path> _setAside;
 };
 

@@ -48,16 +48,17 @@ std::shared_ptr<const AudioClip> Counting(Probe& probe) {
     return AudioClip::Streamed(RATE, 1, [&probe] { return std::make_unique<CountingGenerator>(probe); });
 }
 
-// Waits (at most two seconds) until `done` holds.
-template <typename Done>
-bool WaitFor(Done done) {
+// Waits (at most two seconds) until the generators have made `frames` frames, and a little more for the
+// worker to put the last block into its ring, which it does right after making it.
+bool WaitForMade(const Probe& probe, std::size_t frames) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
+    while (probe.made < frames) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return true;
 }
 
@@ -86,15 +87,14 @@ TEST_F(AudioStreamTest, AStreamedClipIsEndlessAndMadeOnlyAheadOfTheListener) {
 
     player.SetClip(clip);
     ASSERT_TRUE(player.Play());
-    ASSERT_TRUE(WaitFor([&] { return probe.made >= AHEAD_FRAMES; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WaitForMade(probe, AHEAD_FRAMES));
     EXPECT_EQ(probe.made, AHEAD_FRAMES) << "the worker stops once it is far enough ahead";
 
     // The output follows the rendering frame by frame (one frame behind, from silence), across many blocks
     // and past what was made ahead when it started.
     std::size_t frame = 0;
     for (int call = 0; call < 12; ++call) {
-        ASSERT_TRUE(WaitFor([&] { return probe.made > frame + 100; }));
+        ASSERT_TRUE(WaitForMade(probe, frame + 101));
         const std::vector<float> out = Render(100);
         for (float sample : out) {
             ASSERT_FLOAT_EQ(sample, static_cast<float>(frame % 1000) / 1024.0f) << "frame " << frame;
@@ -114,7 +114,7 @@ TEST_F(AudioStreamTest, AWorkerThatFallsBehindGivesSilenceNotASkip) {
         ASSERT_EQ(sample, 0.0f) << "the device thread never waits for the worker";
     }
     probe.open = true;
-    ASSERT_TRUE(WaitFor([&] { return probe.made >= 100; }));
+    ASSERT_TRUE(WaitForMade(probe, 100));
     const std::vector<float> out = Render(3);
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_FLOAT_EQ(out[1], 1.0f / 1024.0f) << "the rendering goes on from its first frame";
@@ -124,7 +124,7 @@ TEST_F(AudioStreamTest, AWorkerThatFallsBehindGivesSilenceNotASkip) {
 TEST_F(AudioStreamTest, StopEndsAtOnceFadesSoftlyAndLetsTheWorkerGo) {
     player.SetClip(Counting(probe));
     player.Play();
-    ASSERT_TRUE(WaitFor([&] { return probe.made >= AHEAD_FRAMES; }));
+    ASSERT_TRUE(WaitForMade(probe, AHEAD_FRAMES));
     Render(200);
     player.Stop();
     EXPECT_FALSE(player.IsPlaying()) << "stopped at once for whoever asks";
@@ -138,9 +138,10 @@ TEST_F(AudioStreamTest, StopEndsAtOnceFadesSoftlyAndLetsTheWorkerGo) {
     EXPECT_EQ(probe.alive, 1) << "the device thread never frees a rendering";
 
     // The next call from the main thread lets the ended rendering go; a new start renders anew.
+    const std::size_t madeBefore = probe.made;
     ASSERT_TRUE(player.Play());
     EXPECT_EQ(probe.alive, 1);
-    EXPECT_TRUE(WaitFor([&] { return probe.made >= 2 * AHEAD_FRAMES; }));
+    ASSERT_TRUE(WaitForMade(probe, madeBefore + AHEAD_FRAMES));
     EXPECT_FLOAT_EQ(Render(2)[1], 1.0f / 1024.0f) << "from its beginning";
     player.Stop();
     Render(fadeFrames + 10);
@@ -156,8 +157,7 @@ TEST_F(AudioStreamTest, AdvancingWithoutADeviceMakesNothingForTimeNobodyHears) {
     }
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_NEAR(player.Position(), 10.0, 0.01);
-    ASSERT_TRUE(WaitFor([&] { return probe.made >= AHEAD_FRAMES; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WaitForMade(probe, AHEAD_FRAMES));
     EXPECT_EQ(probe.made, AHEAD_FRAMES);
 
     player.Stop();
@@ -168,11 +168,11 @@ TEST_F(AudioStreamTest, AdvancingWithoutADeviceMakesNothingForTimeNobodyHears) {
 TEST_F(AudioStreamTest, PlayingAgainWhilePlayingKeepsTheRendering) {
     player.SetClip(Counting(probe));
     player.Play();
-    ASSERT_TRUE(WaitFor([&] { return probe.made >= AHEAD_FRAMES; }));
+    ASSERT_TRUE(WaitForMade(probe, AHEAD_FRAMES));
     Render(400);
     player.Play();
     player.SetPosition(3.0);
-    ASSERT_TRUE(WaitFor([&] { return probe.made >= 700; }));
+    ASSERT_TRUE(WaitForMade(probe, 700));
     EXPECT_FLOAT_EQ(Render(1)[0], 400.0f / 1024.0f) << "neither restarted nor moved";
 }
 
