@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
+#include "game/screens/Menu.h"
 #include "game/services/NotificationsManager.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sim/Boundary.h"
@@ -22,7 +23,6 @@
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
 #include "scene/TankSounds.h"
-#include "scene/TankStart.h"
 #include "scene/TankTemplates.h"
 
 namespace scene {
@@ -88,7 +88,6 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.fishContainer = &fishContainer;
     manager.shrimpContainer = &shrimpContainer;
     manager.levelBound = &levelBound;
-    tank.AddComponent<TankStart>();
     BuildTankScenery(scene, geometry);
     BuildMossGlass(scene, geometry);
     BuildDataTransferDialog(BuildMainCanvas(scene));
@@ -97,6 +96,9 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     if (engine::GameObject* controller = scene.Find("UIManager")) {
         auto& clock = controller->AddComponent<game::TimeServer>();
         clock.main = game::Main::instance();
+        engine::Transform& canvas = scene.Find("Canvas")->transform();
+        clock.menu = canvas.Find("menu")->gameObject().GetComponent<game::Menu>();
+        clock.errorNotice = &canvas.Find("netError")->gameObject();
     }
     scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
 }
