@@ -5,7 +5,12 @@ function(nerilo_apply_flags target)
     if(NERILO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
-    if(NERILO_SANITIZE)
+    if(NERILO_FUZZ)
+        # Coverage feedback for every library the fuzz targets link; the targets add the fuzzer's main.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                                 -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    elseif(NERILO_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()

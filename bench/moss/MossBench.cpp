@@ -18,6 +18,7 @@
 #include "game/moss/MossCollider.h"
 #include "game/moss/PaintScript.h"
 #include "platform/device/Window.h"
+#include "platform/settings/BuildSettings.h"
 #include "scene/MainScene.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +50,11 @@ public:
     MossyTank() {
         // Each tank starts from the default pattern of a fresh save file.
         game::DataManager::Reload();
+        // The trusted clock asks no time server: a benchmark stays off the network.
+        platform::BuildSettings settings = platform::BuildSettings::Current();
+        settings.ntpServers.clear();
+        settings.daytimeServer.clear();
+        platform::BuildSettings::SetCurrent(std::move(settings));
         _scene = std::make_unique<engine::Scene>();
         _scene->AddSystem(_clear);
         _scene->AddSystem(_renderer);

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/InputScript.h"
+#include "app/RunStats.h"
 #include "app/UiTree.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
@@ -76,9 +77,9 @@ glm::vec2 ScriptPoint(const ScriptEvent& event, const platform::Window& window) 
 class Runner {
 public:
     Runner(const Options& options, platform::Window& window, engine::FrameTarget& frameTarget,
-           engine::AudioDevice& audio, std::optional<InputScript> script)
+           engine::AudioDevice& audio, std::optional<InputScript> script, RunStats* stats)
         : _options(options), _window(window), _frameTarget(frameTarget), _audio(audio),
-          _script(std::move(script)) {}
+          _script(std::move(script)), _stats(stats) {}
 
     int Run(engine::Scene& scene) {
         engine::FrameLoop loop(scene, _options.virtualTime);
@@ -86,6 +87,7 @@ public:
         size_t nextTimed = 0;
         double nextBatteryRead = BATTERY_REFRESH_SECONDS;
         for (long long frame = 1;; ++frame) {
+            const RunStats::Clock::time_point begin = RunStats::Clock::now();
             engine::Input::BeginFrame();
             platform::WindowEvents events = _window.PumpEvents();
             if (events.quitRequested || engine::Application::quitRequested()) {
@@ -110,12 +112,14 @@ public:
             bool last = (_options.frames && frame >= *_options.frames) ||
                         (_options.seconds && now + 1e-9 >= *_options.seconds);
             if (last) {
+                FrameDone(begin);
                 if (!_options.screenshot.empty()) {
                     ok = TakeScreenshot(_window, _options.screenshot) && ok;
                 }
                 break;
             }
             _window.SwapBuffers();
+            FrameDone(begin);
             loop.WaitForNextFrame();
         }
         if (!_options.dumpUi.empty()) {
@@ -201,6 +205,12 @@ private:
         return true;
     }
 
+    void FrameDone(RunStats::Clock::time_point begin) {
+        if (_stats != nullptr) {
+            _stats->FrameDone(begin);
+        }
+    }
+
     void SetPaused(engine::FrameLoop& loop, bool paused) {
         loop.SetPaused(paused);
         _audio.SetPaused(paused);
@@ -211,6 +221,7 @@ private:
     engine::FrameTarget& _frameTarget;
     engine::AudioDevice& _audio;
     std::optional<InputScript> _script;
+    RunStats* _stats;
     std::vector<TimedScreenshot> _timed;
     std::optional<glm::vec2> _tapPoint;
 };
@@ -218,6 +229,7 @@ private:
 } // namespace
 
 int Run(const Options& options, const SceneBuilder& buildScene) {
+    RunStats stats(RunStats::Clock::now());
     engine::Log::SetEchoToStderr(true);
     if (options.seed) {
         engine::Random::Seed(*options.seed);
@@ -301,7 +313,8 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         if (buildScene) {
             buildScene(scene);
         }
-        Runner runner(options, *window, frameTarget, audio, std::move(script));
+        Runner runner(options, *window, frameTarget, audio, std::move(script),
+                      options.stats ? &stats : nullptr);
         runner.SortTimedScreenshots();
         code = runner.Run(scene);
         for (engine::FrameSystem* system : scene.systems()) {
@@ -310,6 +323,9 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
     }
     engine::Application::SetBackend(nullptr);
     engine::DeviceClock::Set(nullptr);
+    if (options.stats) {
+        stats.Print(stdout);
+    }
     return code;
 }
 

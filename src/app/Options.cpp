@@ -134,6 +134,8 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     cli.add_option("--script", options.script,
                    "File of timed input (press/move/release X Y, back, resize W H, ...)")
         ->check(CLI::ExistingFile);
+    cli.add_flag("--stats", options.stats,
+                 "At exit, print the frame-time percentiles and the resident memory peak of the run");
     auto* sizeOption = cli.add_option("--size", size, "Window size WxH in pixels (default 540x960)");
     auto* cutoutOption = cli.add_option("--cutout", cutout,
                                         "TOP,BOTTOM,LEFT,RIGHT: cut-out margins in pixels (portrait) that "

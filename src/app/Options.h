@@ -30,6 +30,8 @@ struct Options {
     std::string script;
     /// Where to write the UI tree as JSON when the run ends; empty for nowhere.
     std::string dumpUi;
+    /// Print the frame times and the memory peak of the run at exit.
+    bool stats = false;
     int width = 540;
     int height = 960;
     /// Cut-out margins imposed on the safe area, in pixels as they lie in portrait.

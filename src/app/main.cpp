@@ -1,11 +1,24 @@
 #include "app/App.h"
+#include "platform/sdk/DesktopNotifications.h"
+#include "platform/settings/DataFolder.h"
 #include "scene/MainScene.h"
+
+#include <memory>
 
 int main(int argc, char** argv) {
     auto parsed = app::ParseOptions(argc, argv);
     if (auto* exit = std::get_if<app::ExitNow>(&parsed)) {
         return exit->code;
     }
-    return app::Run(std::get<app::Options>(parsed),
-                    [](engine::Scene& scene) { scene::BuildMainScene(scene); });
+    const app::Options& options = std::get<app::Options>(parsed);
+    return app::Run(options, [&options](engine::Scene& scene) {
+        // Headless runs are rehearsals: their reminders are only recorded, never put on the desktop.
+        if (!options.headless) {
+            platform::DesktopNotificationsDef desktop;
+            desktop.shownIdFile = platform::DataFolder::path() / "reminder-id";
+            platform::Notifications::Set(
+                std::make_unique<platform::DesktopNotifications>(std::move(desktop)));
+        }
+        scene::BuildMainScene(scene);
+    });
 }

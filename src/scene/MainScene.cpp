@@ -4,12 +4,15 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/core/DataManager.h"
+#include "game/moss/Main.h"
+#include "game/services/NotificationsManager.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sim/Boundary.h"
 #include "game/sim/FoodShrimp.h"
 #include "game/sim/ShrimpBoundary.h"
 #include "game/sound/SoundManager.h"
 #include "game/text/LanguageHelper.h"
+#include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/MainCanvas.h"
@@ -88,6 +91,12 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     BuildTankScenery(scene, geometry);
     BuildMossGlass(scene, geometry);
     BuildMainCanvas(scene);
+
+    // The clock sits beside the main screen controller, which starts its first synchronisation.
+    if (engine::GameObject* controller = scene.Find("UIManager")) {
+        controller->AddComponent<game::TimeServer>().main = scene.FindObjectOfType<game::Main>();
+    }
+    scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
 }
 
 } // namespace scene

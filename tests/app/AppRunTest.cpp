@@ -111,6 +111,29 @@ TEST_F(AppRunTest, WritesScreenshotsAndFollowsResizeAndPause) {
     }
 }
 
+TEST_F(AppRunTest, StatsReportTheRunsFramesAndMemoryAtExit) {
+    app::Options options = Headless();
+    options.frames = 12;
+    options.stats = true;
+    Seen seen;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Run(options, seen), 0);
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_NE(report.find("[Stats] first frame finished "), std::string::npos) << report;
+    EXPECT_NE(report.find("[Stats] 12 frames in "), std::string::npos) << report;
+    EXPECT_NE(report.find("[Stats] frame ms: median "), std::string::npos) << report;
+    const size_t peak = report.find("[Stats] resident memory: peak ");
+    ASSERT_NE(peak, std::string::npos) << report;
+    const double mebibytes =
+        std::stod(report.substr(peak + std::string("[Stats] resident memory: peak ").size()));
+    EXPECT_GT(mebibytes, 1.0) << "a process holding a GL context holds more than a mebibyte";
+
+    options.stats = false;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Run(options, seen), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("[Stats]"), std::string::npos);
+}
+
 TEST_F(AppRunTest, BadInputFilesStopBeforeTheWindowOpens) {
     app::Options options = Headless();
     options.frames = 1;

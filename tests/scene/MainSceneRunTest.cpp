@@ -4,6 +4,7 @@
 #include "game/sim/BoidsManager.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
+#include "scene/OfflineClock.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,7 @@ TEST(MainSceneRunTest, AHeadlessRunOfTheAppKeepsTheStartingTankSwimming) {
     options.dataDir = pattern;
     TankSeen seen;
     const int code = app::Run(options, [&seen](engine::Scene& scene) {
+        UseOfflineClock();
         BuildMainScene(scene);
         scene.CreateObject("probe").AddComponent<TankProbe>(seen);
     });

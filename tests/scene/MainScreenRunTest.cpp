@@ -8,6 +8,7 @@
 #include "platform/settings/BuildSettings.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
+#include "scene/OfflineClock.h"
 #include "scene/TankFixture.h"
 
 #include <filesystem>
@@ -65,6 +66,7 @@ protected:
         game::DataManager::Reload();
         frames = 0;
         int code = app::Run(options, [this](engine::Scene& scene) {
+            UseOfflineClock();
             BuildMainScene(scene);
             scene.CreateObject("counter").AddComponent<FrameCounter>(frames);
         });

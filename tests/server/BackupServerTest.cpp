@@ -1,5 +1,6 @@
 #include "server/LoopbackServer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -229,10 +230,16 @@ TEST(BackupServer, LogsOneLinePerRequestWithoutSecrets) {
     ASSERT_EQ(ErrorCode(client.Put(code, "kept")), 0);
     ASSERT_EQ(client.Get(code)->status, 200);
     ASSERT_EQ(ErrorCode(client.Get({code.user, "0000000000000"})), protocol::NOT_FOUND);
-    const std::vector<std::string> lines = server.lines();
+    const std::vector<std::string> lines = server.lines(4);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_NE(lines[1].find("127.0.0.1 PUT /serverFile.php 200"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[3].find(" 404 "), std::string::npos) << lines[3];
+    // Requests are logged as their answers go out, by whichever server thread served them, so the lines
+    // need not come in the order of the requests.
+    const auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("127.0.0.1 PUT /serverFile.php 200"));
+    EXPECT_TRUE(logged(" 404 "));
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(code.password), std::string::npos) << line;
         EXPECT_EQ(line.find(code.user), std::string::npos) << line;

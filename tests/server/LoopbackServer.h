@@ -2,6 +2,8 @@
 
 #include "BackupServer.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -30,8 +32,11 @@ public:
         EXPECT_TRUE(_store) << error;
         _service = std::make_unique<BackupService>(std::move(settings), *_store);
         _server = std::make_unique<BackupServer>(*_service, [this](const std::string& line) {
-            std::lock_guard lock(_mutex);
-            _lines.push_back(line);
+            {
+                std::lock_guard lock(_mutex);
+                _lines.push_back(line);
+            }
+            _lineAdded.notify_all();
         });
         ListenSettings listen;
         listen.port = 0;
@@ -43,8 +48,11 @@ public:
 
     [[nodiscard]] int port() const { return _server->port(); }
     [[nodiscard]] std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
-    [[nodiscard]] std::vector<std::string> lines() {
-        std::lock_guard lock(_mutex);
+    // The server logs a request after its answer has gone out, so a client can read the log before the
+    // line of its last request is there: wait for `atLeast` lines, for up to two seconds.
+    [[nodiscard]] std::vector<std::string> lines(std::size_t atLeast = 0) {
+        std::unique_lock lock(_mutex);
+        _lineAdded.wait_for(lock, std::chrono::seconds(2), [&] { return _lines.size() >= atLeast; });
         return _lines;
     }
     BackupStore& store() { return *_store; }
@@ -54,6 +62,7 @@ private:
     std::unique_ptr<BackupService> _service;
     std::unique_ptr<BackupServer> _server;
     std::mutex _mutex;
+    std::condition_variable _lineAdded;
     std::vector<std::string> _lines;
 };
 

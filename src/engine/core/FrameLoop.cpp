@@ -54,7 +54,12 @@ void FrameLoop::RunFrame() {
     }
     _scene.RunPendingStarts();
     _accumulator += frameDelta;
-    while (_accumulator + STEP_TOLERANCE >= Time::FIXED_STEP) {
+    for (int steps = 0; _accumulator + STEP_TOLERANCE >= Time::FIXED_STEP; ++steps) {
+        if (steps == MAX_STEPS_PER_FRAME) {
+            // Catching up would make this frame slower still and the next one later again.
+            _accumulator = 0.0;
+            break;
+        }
         _accumulator -= Time::FIXED_STEP;
         Time::_inFixedStep = true;
         _scene.RunFixedUpdate();

@@ -7,7 +7,8 @@ namespace engine {
 class Scene;
 
 /// Drives a scene frame by frame, in this order: input; as many fixed physics steps (0.02 s) as the
-/// frame's time asks for, each running every FixedUpdate and then the physics world; Update of every
+/// frame's time asks for, at most MAX_STEPS_PER_FRAME, each running every FixedUpdate and then the
+/// physics world; Update of every
 /// active component in creation order; due delayed calls; due routines; tweens and other animations;
 /// LateUpdate; removal of the objects destroyed during the frame; drawing.
 ///
@@ -32,6 +33,9 @@ public:
 
     /// A frame's time never counts more than this, so a long stall does not run hundreds of steps.
     static constexpr float MAX_DELTA_TIME = 1.0f / 3.0f;
+    /// The most physics steps one frame runs. A frame that falls further behind drops the steps it
+    /// could not run: the simulation slows down for a moment instead of each late frame growing later.
+    static constexpr int MAX_STEPS_PER_FRAME = 4;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -48,6 +48,11 @@ void FrameTarget::Present() {
                           Screen::windowHeight(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, window);
+    if (_windowless) {
+        // Nothing shows a windowless frame, so nothing would ever make the driver wait for one: it would
+        // queue frame after frame of drawing without bound, and a run's timings would say nothing.
+        glFinish();
+    }
 }
 
 } // namespace engine

@@ -24,7 +24,8 @@ public:
     /// Binds the offscreen picture, or the window when the sizes agree.
     void Draw() override;
     /// Scales the offscreen picture to the window (nothing when drawing went to the window directly).
-    /// Leaves the window bound, ready to be shown or read back.
+    /// Leaves the window bound, ready to be shown or read back. Windowless, it also waits until the
+    /// frame is drawn, which a window's swap otherwise paces.
     void Present();
 
 private:

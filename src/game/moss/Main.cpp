@@ -11,7 +11,6 @@
 #include "game/screens/PopupWindow.h"
 #include "game/screens/UIManager.h"
 #include "game/text/LanguageHelper.h"
-#include "game/time/TimeServer.h"
 #include "platform/storage/SaveStore.h"
 
 #include <algorithm>
@@ -66,25 +65,6 @@ void Main::DrawMoss(int count) {
     }
     painter->TextureApply();
     DataManager::set_mossExistList(MossCollider::GetBoolList());
-}
-
-int Main::GrowMoss() {
-    const int empty = MossCollider::SLOT_NUM - MossCollider::mossCount;
-    if (empty <= 0) {
-        return 0;
-    }
-    const DateTime now = TimeServer::currentDate();
-    const auto elapsed = static_cast<float>((now - DataManager::last_moss_time()).TotalSeconds());
-    const int grown =
-        std::min(static_cast<int>(std::floor(elapsed / static_cast<float>(MOSS_GROWTH_SECONDS))), empty);
-    if (grown <= 0) {
-        return 0;
-    }
-    DrawMoss(grown);
-    engine::Log::Info(TAG, engine::Concat(" After DrawMoss +", grown, " mossCnt=", MossCollider::mossCount,
-                                          " now=", now, " last=", DataManager::last_moss_time()));
-    DataManager::set_last_moss_time(DataManager::last_moss_time().AddSeconds(grown * MOSS_GROWTH_SECONDS));
-    return grown;
 }
 
 void Main::RestoreMoss() {

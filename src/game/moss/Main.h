@@ -23,15 +23,8 @@ public:
     // The scene's Main, or nullptr.
     [[nodiscard]] static Main* instance() { return _instance.get(); }
 
-    // Seconds of the current date per new patch of moss.
-    static constexpr double MOSS_GROWTH_SECONDS = 43200.0;
-
     // Grows `count` patches at random empty slots (fewer when the glass fills up) and saves the slots.
     void DrawMoss(int count);
-    // One patch per full 12 hours since `last_moss_time`, as many as there are empty slots; moves
-    // `last_moss_time` on by the patches grown, so the part of 12 hours already run carries over.
-    // Returns the number grown. The trusted clock calls this every few seconds.
-    int GrowMoss();
     // Rebuilds every patch and the glass picture from the saved slots, at the current layout.
     void RestoreMoss();
     // Shows the chosen background and places it and the floor for the current layout.

@@ -6,6 +6,7 @@
 #include "game/core/DataManager.h"
 #include "game/services/GDPRManager.h"
 #include "game/text/LanguageHelper.h"
+#include "game/time/TimeServer.h"
 
 namespace game {
 namespace {
@@ -37,6 +38,9 @@ void UIManager::Update() {
     }
     if (resolutionChanged < 2) {
         if (resolutionChanged == 1) {
+            if (TimeServer* clock = GetComponent<TimeServer>()) {
+                clock->SyncDate();
+            }
             StartRoutine(OnStart());
         }
         ++resolutionChanged;

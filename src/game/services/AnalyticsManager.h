@@ -8,6 +8,11 @@ namespace game {
 class AnalyticsManager {
 public:
     static void Log(std::string_view eventName) { (void)eventName; }
+    static void Log(std::string_view eventName, std::string_view paramName, std::string_view paramStr) {
+        (void)eventName;
+        (void)paramName;
+        (void)paramStr;
+    }
 };
 
 } // namespace game

@@ -1,9 +1,250 @@
 #include "game/time/TimeServer.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/core/DataManager.h"
+#include "game/moss/Main.h"
+#include "game/moss/MossCollider.h"
+#include "game/screens/Menu.h"
+#include "game/screens/UIManager.h"
+#include "game/services/AdControl.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/time/DaytimeLine.h"
+#include "game/time/NtpPacket.h"
+#include "platform/net/Socket.h"
+#include "platform/settings/BuildSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <thread>
+
 namespace game {
+namespace {
+
+constexpr const char* TAG = "TimeServer";
+// A daytime answer is one short line; anything much longer is not one.
+constexpr std::size_t DAYTIME_MAX_BYTES = 1024;
+
+// The first datagram from `server` within the time-out; datagrams from any other sender are dropped.
+platform::NetResult<std::vector<std::uint8_t>> AskNtpServer(const std::string& host,
+                                                            std::chrono::milliseconds timeout) {
+    using Result = platform::NetResult<std::vector<std::uint8_t>>;
+    const std::optional<platform::HostPort> where = platform::HostPort::Parse(host, NtpPacket::PORT);
+    if (!where) {
+        return Result::Fail("not a host name: \"" + host + "\"");
+    }
+    auto resolved = platform::Resolve(*where, platform::SocketKind::Datagram);
+    if (!resolved) {
+        return Result::Fail(resolved.error);
+    }
+    const platform::SocketAddress server = resolved.value->front();
+    auto sock = platform::UdpSocket::Open(server.family());
+    if (!sock) {
+        return Result::Fail(sock.error);
+    }
+    const auto request = NtpPacket::Request();
+    if (auto sent = sock.value->SendTo(server, request, timeout); !sent) {
+        return Result::Fail(sent.error);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        auto datagram = sock.value->Receive(std::max(left, std::chrono::milliseconds(0)));
+        if (!datagram) {
+            return Result::Fail(datagram.error);
+        }
+        if (datagram.value->from == server) {
+            return Result::Ok(std::move(datagram.value->bytes));
+        }
+    }
+}
+
+} // namespace
 
 DateTime TimeServer::currentDate() {
-    return DateTime::Now();
+    if (!_succeeded || ntpDate == DateTime::MinValue()) {
+        return DateTime::Now();
+    }
+    return ntpDate.AddSeconds(engine::Time::realtimeSinceStartup() - rcvAppDate);
+}
+
+void TimeServer::Awake() {
+    const platform::BuildSettings& settings = platform::BuildSettings::Current();
+    serverList = settings.ntpServers;
+    daytimeServer = settings.daytimeServer;
+}
+
+void TimeServer::OnDestroy() {
+    // A worker still in flight finishes on its own and only touches the attempt it shares.
+    _attempt.reset();
+}
+
+void TimeServer::SyncDate() {
+    if (_attempt != nullptr && _attempt->threadRunning.load()) {
+        return;
+    }
+    engine::Log::Info(TAG, engine::Concat("Start SyncDate isRunning=", false, " succeeded=", _succeeded,
+                                          " time=", engine::Time::realtimeSinceStartup()));
+    _attempt = std::make_shared<Attempt>();
+    std::thread(Request, _attempt, serverList, nistTried.load() ? std::string() : daytimeServer, udpTimeout)
+        .detach();
+    StopRoutine(_waitForRequest);
+    _waitForRequest = StartRoutine(WaitForRequest(_attempt));
+}
+
+void TimeServer::Request(std::shared_ptr<Attempt> attempt, std::vector<std::string> servers,
+                         std::string daytimeHost, std::chrono::milliseconds timeout) {
+    attempt->rcvData.clear();
+    if (servers.empty()) {
+        attempt->error = "no NTP server in the settings";
+    } else {
+        // One writer at a time: SyncDate starts no second worker while this one runs.
+        int index = server_index.load();
+        if (index < 0 || index >= static_cast<int>(servers.size())) {
+            index = 0;
+        }
+        server_index.store(index + 1 == static_cast<int>(servers.size()) ? 0 : index + 1);
+        auto answer = AskNtpServer(servers[static_cast<size_t>(index)], timeout);
+        if (answer) {
+            attempt->rcvData = std::move(*answer.value);
+        } else {
+            attempt->error = servers[static_cast<size_t>(index)] + ": " + answer.error;
+        }
+    }
+    // The daytime host is resolved here too, so the main thread's fallback never waits on a resolver.
+    if (!daytimeHost.empty() && !NtpPacket::TransmitTime(attempt->rcvData)) {
+        if (auto where = platform::HostPort::Parse(daytimeHost, DaytimeLine::PORT)) {
+            if (auto resolved = platform::Resolve(*where, platform::SocketKind::Stream)) {
+                attempt->daytimeAddresses = std::move(*resolved.value);
+            }
+        }
+    }
+    attempt->threadRunning.store(false);
+}
+
+engine::Routine TimeServer::WaitForRequest(std::shared_ptr<Attempt> attempt) {
+    while (attempt->threadRunning.load()) {
+        co_await engine::NextFrame();
+    }
+    if (!attempt->error.empty()) {
+        engine::Log::Info(TAG, attempt->error);
+    }
+    if (const std::optional<DateTime> server = NtpPacket::TransmitTime(attempt->rcvData)) {
+        ntpDate = server->ToLocalTime();
+        rcvAppDate = engine::Time::realtimeSinceStartup();
+        engine::Log::Info(TAG, engine::Concat("UDP SYNCED Server=", ntpDate, " Local=", DateTime::Now()));
+    } else if (const DateTime nist = GetNISTDate(attempt->daytimeAddresses, daytimeTimeout);
+               nist != DateTime::MinValue()) {
+        ntpDate = nist.ToLocalTime();
+        rcvAppDate = engine::Time::realtimeSinceStartup();
+        engine::Log::Info(TAG, engine::Concat("TCP SYNCED Server=", ntpDate, " Local=", DateTime::Now()));
+    } else {
+        engine::Log::Info(TAG, engine::Concat("NTP時刻取得できず retryInterval=", retryInterval));
+    }
+    OnSuccess();
+    if (engine::GameObject* notice = errorNotice.get()) {
+        notice->SetActive(!_succeeded);
+    }
+    if (Menu* shownMenu = menu.get()) {
+        shownMenu->OnScreenRotation();
+    }
+    if (_attempt == attempt) {
+        _attempt.reset();
+    }
+}
+
+DateTime TimeServer::GetNISTDate(const std::vector<platform::SocketAddress>& addresses,
+                                 std::chrono::milliseconds wait) {
+    if (nistTried.exchange(true)) {
+        return DateTime::MinValue();
+    }
+    if (addresses.empty()) {
+        return DateTime::MinValue();
+    }
+    auto stream = platform::TcpStream::Connect(addresses.front(), wait);
+    if (!stream) {
+        return DateTime::MinValue();
+    }
+    auto text = stream.value->ReadToEnd(wait, DAYTIME_MAX_BYTES);
+    if (!text) {
+        return DateTime::MinValue();
+    }
+    return DaytimeLine::Parse(*text.value).value_or(DateTime::MinValue());
+}
+
+void TimeServer::OnSuccess() {
+    if (!_succeeded) {
+#ifdef __ANDROID__
+        constexpr bool ANDROID = true;
+#else
+        constexpr bool ANDROID = false;
+#endif
+        if (DataManager::tutorial_status() == 3 || ANDROID) {
+            try {
+                if (AdControl* ads = AdControl::instance()) {
+                    ads->Init();
+                }
+            } catch (const std::exception& error) {
+                engine::Log::Exception(TAG, error.what());
+                AnalyticsManager::Log("Exception", "message", "AdmiraInitFailed");
+            }
+        }
+    }
+    _succeeded = true;
+    DataManager::set_start_time(currentDate());
+    StopRoutine(_checkLife);
+    _checkLife = StartRoutine(CheckLife());
+}
+
+engine::Routine TimeServer::CheckLife() {
+    for (;;) {
+        if (_succeeded) {
+            GrowMoss();
+            const DateTime now = currentDate();
+            if (DataManager::last_bonus_time().Day() != now.Day()) {
+                DataManager::set_last_bonus_time(now);
+            }
+        }
+        co_await engine::Seconds(CHECK_LIFE_SECONDS);
+    }
+}
+
+void TimeServer::GrowMoss() {
+    const int slots = DataManager::MOSS_CELL_NUM;
+    if (MossCollider::mossCount >= slots) {
+        return;
+    }
+    const DateTime last = DataManager::last_moss_time();
+    const float elapsed = static_cast<float>((currentDate() - last).TotalSeconds());
+    const int n = std::min(static_cast<int>(std::floor(elapsed / static_cast<float>(MOSS_GROW_SECONDS))),
+                           slots - MossCollider::mossCount);
+    if (n <= 0) {
+        return;
+    }
+    if (Main* scene = main.get()) {
+        scene->DrawMoss(n);
+    }
+    engine::Log::Info(TAG, engine::Concat(" After DrawMoss +", n, " mossCnt=", MossCollider::mossCount,
+                                          " now=", currentDate(), " last=", last));
+    DataManager::set_last_moss_time(last.AddSeconds(n * MOSS_GROW_SECONDS));
+}
+
+void TimeServer::OnApplicationPause(bool paused) {
+    if (paused) {
+        return;
+    }
+    engine::Log::Info(TAG, "background resumed");
+    retryInterval = 3.0f;
+    if (UIManager::IsInited()) {
+        SyncDate();
+    }
+    if (_succeeded) {
+        StopRoutine(_checkLife);
+        _checkLife = StartRoutine(CheckLife());
+    }
 }
 
 } // namespace game

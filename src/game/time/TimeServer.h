@@ -1,21 +1,96 @@
 #pragma once
 
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "game/common/DateTime.h"
+#include "platform/net/NetAddress.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
-// The date every daily rule reads. Only its static face exists so far: no synchronisation is made yet,
-// so `succeeded` stays false and `currentDate` is the device clock's local time.
-class TimeServer {
+class Main;
+class Menu;
+
+// The trusted clock: the date every daily rule reads. It asks the NTP servers of the settings in turn
+// over UDP on a worker thread, falls back once per process to a daytime server over TCP, and from then on
+// runs the server's date on with the real time passed since the answer. Its first completed attempt fixes
+// the tank's start date and starts the duty that grows moss and refreshes last_bonus_time every 5 s.
+class TimeServer : public engine::Component {
 public:
+    // Seconds of one moss patch's growth.
+    static constexpr double MOSS_GROW_SECONDS = 43200.0;
+    static constexpr float CHECK_LIFE_SECONDS = 5.0f;
+
+    // The server's date run on by real time once an attempt has completed with a server date; the
+    // device's local clock before that. Main thread only.
     static DateTime currentDate();
+    // True once the first attempt of the process has completed, answered or not.
     static bool succeeded() { return _succeeded; }
-    // Starts a synchronisation with the time servers; none is made yet.
-    static void SyncDate() {}
+
+    // Starts one attempt unless one is in flight.
+    void SyncDate();
+    // The TCP daytime fallback, once per process: a UTC date, or MinValue when the server at one of
+    // `addresses` gives none within the waits. Blocks for at most about twice `wait`.
+    static DateTime GetNISTDate(const std::vector<platform::SocketAddress>& addresses,
+                                std::chrono::milliseconds wait);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    // Shown while no attempt has completed.
+    engine::Handle<engine::GameObject> errorNotice;
+    engine::Handle<Main> main;
+    engine::Handle<Menu> menu;
+    // Seconds; printed in the failure line and set back to 3 on every resume.
+    float retryInterval = 3.0f;
+    // How long the worker waits for the NTP server to take and to answer the request.
+    std::chrono::milliseconds udpTimeout{5000};
+    // How long the daytime fallback waits for its connection, and then for the whole answer.
+    std::chrono::milliseconds daytimeTimeout{300};
 
 private:
     friend class TimeServerTestAccess;
+
+    // What one attempt's worker hands back to the main thread. The worker keeps its own reference, so a
+    // component destroyed mid-attempt leaves it nothing dangling to write to.
+    struct Attempt {
+        // Full barriers on each read and write: they order the worker's writes below before the main
+        // thread's reads.
+        std::atomic<bool> threadRunning{true};
+        std::vector<std::uint8_t> rcvData;
+        std::string error;
+        // Resolved by the worker when the NTP answer failed and the daytime fallback is still to try.
+        std::vector<platform::SocketAddress> daytimeAddresses;
+    };
+
+    static void Request(std::shared_ptr<Attempt> attempt, std::vector<std::string> servers,
+                        std::string daytimeHost, std::chrono::milliseconds timeout);
+    engine::Routine WaitForRequest(std::shared_ptr<Attempt> attempt);
+    void OnSuccess();
+    engine::Routine CheckLife();
+    void GrowMoss();
+
+    static inline std::vector<std::string> serverList;
+    static inline std::string daytimeServer;
+    static inline std::atomic<int> server_index{0};
+    static inline DateTime ntpDate;
+    static inline double rcvAppDate = 0.0;
     static inline bool _succeeded = false;
+    static inline std::atomic<bool> nistTried{false};
+
+    std::shared_ptr<Attempt> _attempt;
+    engine::RoutineId _waitForRequest = 0;
+    engine::RoutineId _checkLife = 0;
 };
 
 } // namespace game

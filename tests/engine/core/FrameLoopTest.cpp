@@ -5,8 +5,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
+#include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 using engine::FrameLoop;
 using engine::Scene;
@@ -57,6 +59,36 @@ TEST(FrameLoop, SystemsAreCalledInTheFramePhases) {
     loop.RunFrames(2);
     EXPECT_THAT(probe.phases, ElementsAre("input", "physics 0.02", "animate", "draw", "input", "physics 0.02",
                                           "physics 0.02", "animate", "draw"));
+}
+
+// Holds up the frame it runs in once, the way a slow frame of drawing would.
+class Stall : public engine::Component {
+public:
+    bool stallNext = false;
+    void Update() override {
+        if (stallNext) {
+            stallNext = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+};
+
+TEST(FrameLoop, ALateFrameRunsAtMostTheStepCapAndDropsTheRest) {
+    Scene scene;
+    FrameLoop loop(scene, false);
+    auto& counter = scene.CreateObject("counter").AddComponent<StepCounter>();
+    auto& stall = scene.CreateObject("stall").AddComponent<Stall>();
+    loop.RunFrame();
+    stall.stallNext = true;
+    loop.RunFrame();
+    const int before = counter.steps;
+    // 0.2 s late holds ten steps; the cap runs four of them.
+    loop.RunFrame();
+    EXPECT_EQ(counter.steps - before, FrameLoop::MAX_STEPS_PER_FRAME);
+    // The steps left over are gone, not owed: the next prompt frame does not catch up on them.
+    const int after = counter.steps;
+    loop.RunFrame();
+    EXPECT_LT(counter.steps - after, FrameLoop::MAX_STEPS_PER_FRAME);
 }
 
 // A small deterministic world: wanderers that move by random steps every physics step.

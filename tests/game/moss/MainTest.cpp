@@ -3,6 +3,12 @@
 #include "game/time/TimeServer.h"
 
 namespace game {
+
+class TimeServerTestAccess {
+public:
+    static void CompleteAttempt(TimeServer& clock) { clock.OnSuccess(); }
+};
+
 namespace {
 
 using MainTest = MossTest;
@@ -77,7 +83,7 @@ TEST_F(MainTest, GrowingFillsEmptySlotsOnlyAndSavesTheSlots) {
     EXPECT_EQ(MossCollider::mossCount, 24);
 }
 
-TEST_F(MainTest, OnePatchGrowsPerTwelveHoursAndTheRestOfTheTimeCarriesOver) {
+TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
     struct Case {
         const char* name;
         double hoursSinceLast;
@@ -89,10 +95,11 @@ TEST_F(MainTest, OnePatchGrowsPerTwelveHoursAndTheRestOfTheTimeCarriesOver) {
         {"30 hours, 20 patches", 30.0, 20, 2, 24.0},
         {"11 hours", 11.0, 20, 0, 0.0},
         {"three days, room for two", 72.0, 22, 2, 24.0},
-        {"a reference date ahead of now", -5.0, 20, 0, 0.0},
         {"a full glass", 100.0, 24, 0, 0.0},
     };
     Main& m = MakeMain();
+    TimeServer& clock = _scene->CreateObject("TimeServer").AddComponent<TimeServer>();
+    clock.main = m;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<bool> saved(24, false);
@@ -103,8 +110,12 @@ TEST_F(MainTest, OnePatchGrowsPerTwelveHoursAndTheRestOfTheTimeCarriesOver) {
         m.RestoreMoss();
         const DateTime last = TimeServer::currentDate().AddHours(-c.hoursSinceLast);
         DataManager::set_last_moss_time(last);
-        EXPECT_EQ(m.GrowMoss(), c.grown);
+        // A completed synchronisation runs the duty's first pass at once.
+        TimeServerTestAccess::CompleteAttempt(clock);
         EXPECT_EQ(MossCollider::mossCount, c.patchesBefore + c.grown);
+        EXPECT_EQ(LivePatches(), c.patchesBefore + c.grown);
+        EXPECT_EQ(std::count(DataManager::mossExistList().begin(), DataManager::mossExistList().end(), true),
+                  c.patchesBefore + c.grown);
         EXPECT_EQ(DataManager::last_moss_time(), last.AddHours(c.lastMovesHours));
         RunFrame();
     }

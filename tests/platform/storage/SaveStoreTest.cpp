@@ -356,14 +356,18 @@ TEST_F(SaveStoreTest, KillsAtRandomMomentsLeaveEveryValueOldOrNew) {
         if (child == 0) {
             close(started[0]);
             SaveStore store(_file);
-            int round = roundOf(store.Load("text", std::string()));
-            (void)!write(started[1], &round, sizeof round);
-            for (++round;; ++round) {
+            const int from = roundOf(store.Load("text", std::string()));
+            for (int round = from + 1;; ++round) {
                 for (int k = 0; k < 5; ++k) {
                     store.Save("n" + std::to_string(k), round);
                 }
                 store.Save("list", std::vector<int>(LIST_LENGTH, round));
                 store.Save("text", textOf(round));
+                // The parent kills only after one whole round of this life, so that even on a busy machine
+                // every life moves the file on.
+                if (round == from + 1) {
+                    (void)!write(started[1], &from, sizeof from);
+                }
             }
         }
         close(started[1]);
