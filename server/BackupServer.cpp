@@ -42,6 +42,29 @@ bool BackupServer::IsLoopback(const std::string& host) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
+void BackupServer::Route(httplib::Server& server, BackupService& service) {
+    auto handler = [&service](const httplib::Request& request, httplib::Response& response) {
+        service.Handle(request, response);
+    };
+    server.Get(".*", handler);
+    server.Put(".*", handler);
+    server.Delete(".*", handler);
+    server.Post(".*", handler);
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        // Errors httplib raises itself (a payload over the limit, a malformed request) keep its status.
+        if (!response.body.empty()) {
+            return;
+        }
+        if (response.status == 413) {
+            response.set_content("{\"error\":6,\"message\":\"The file is too large for the backup server\"}",
+                                 "application/json");
+        } else {
+            response.set_content("{\"error\":8,\"message\":\"The backup server cannot read this request\"}",
+                                 "application/json");
+        }
+    });
+}
+
 std::optional<std::string> BackupServer::Start(const ListenSettings& settings) {
     const bool tls = !settings.certificateFile.empty() || !settings.privateKeyFile.empty();
     if (tls) {
@@ -74,26 +97,7 @@ std::optional<std::string> BackupServer::Start(const ListenSettings& settings) {
             _log(RequestLine(request, response));
         }
     });
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-        _service.Handle(request, response);
-    };
-    _server->Get(".*", handler);
-    _server->Put(".*", handler);
-    _server->Delete(".*", handler);
-    _server->Post(".*", handler);
-    _server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        // Errors httplib raises itself (a payload over the limit, a malformed request) keep its status.
-        if (!response.body.empty()) {
-            return;
-        }
-        if (response.status == 413) {
-            response.set_content("{\"error\":6,\"message\":\"The file is too large for the backup server\"}",
-                                 "application/json");
-        } else {
-            response.set_content("{\"error\":8,\"message\":\"The backup server cannot read this request\"}",
-                                 "application/json");
-        }
-    });
+    Route(*_server, _service);
 
     if (settings.port == 0) {
         _port = _server->bind_to_any_port(settings.host);

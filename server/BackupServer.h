@@ -43,6 +43,10 @@ public:
     /// Stops accepting, finishes the requests in flight and joins the thread.
     void Stop();
 
+    /// Sends every request that `server` receives to `service` and gives the errors httplib raises
+    /// itself (a request too large or malformed) the service's JSON form.
+    static void Route(httplib::Server& server, BackupService& service);
+
     /// True for 127.0.0.0/8, ::1 and "localhost".
     [[nodiscard]] static bool IsLoopback(const std::string& host);
 

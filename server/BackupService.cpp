@@ -11,6 +11,7 @@ namespace protocol = platform::server_file;
 constexpr std::size_t MAX_FILE_NAME_LENGTH = 64;
 constexpr std::size_t MAX_AUTHORIZATION_LENGTH = 256;
 constexpr int ISSUE_ATTEMPTS = 8;
+constexpr std::size_t MAX_VERIFIED = 100000;
 
 void Answer(httplib::Response& response, int status, int errorCode, const std::string& message) {
     response.status = status;
@@ -30,7 +31,9 @@ void Refuse(httplib::Response& response, int status, protocol::ErrorCode code) {
     case protocol::TOO_LARGE:
         return Answer(response, status, code, "The file is too large for the backup server");
     case protocol::SERVER_FAILED:
-        return Answer(response, status, code, "The backup server could not use its store");
+        return Answer(response, status, code,
+                      status == 503 ? "The backup server is busy; please try again later"
+                                    : "The backup server could not use its store");
     default:
         return Answer(response, status, protocol::BAD_REQUEST, "The backup server cannot read this request");
     }
@@ -88,6 +91,7 @@ BackupService::BackupService(ServiceSettings settings, BackupStore& store)
         std::abort();
     }
     _unknownUserHash = HashPassword(TransferCode::Generate().password, _settings.hashCost).value_or("");
+    crypto_generichash_keygen(_digestKey.data());
 }
 
 void BackupService::Handle(const httplib::Request& request, httplib::Response& response) {
@@ -112,12 +116,7 @@ void BackupService::Handle(const httplib::Request& request, httplib::Response& r
 void BackupService::IssueCode(httplib::Response& response) {
     for (int attempt = 0; attempt < ISSUE_ATTEMPTS; ++attempt) {
         const TransferCode code = TransferCode::Generate();
-        std::optional<std::string> hash;
-        {
-            _hashSlots.acquire();
-            hash = HashPassword(code.password, _settings.hashCost);
-            _hashSlots.release();
-        }
+        const std::optional<std::string> hash = Hashed(code.password);
         if (!hash) {
             return Refuse(response, 503, protocol::SERVER_FAILED);
         }
@@ -136,11 +135,51 @@ void BackupService::IssueCode(httplib::Response& response) {
     Refuse(response, 503, protocol::SERVER_FAILED);
 }
 
-bool BackupService::PasswordMatches(const std::string& hash, const std::string& password) {
-    _hashSlots.acquire();
+std::optional<std::string> BackupService::Hashed(const std::string& password) {
+    if (!_hashSlots.try_acquire_for(_settings.hashWait)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> hash = HashPassword(password, _settings.hashCost);
+    _hashSlots.release();
+    return hash;
+}
+
+std::array<unsigned char, 32> BackupService::Digest(const std::string& userName,
+                                                    const std::string& password) const {
+    const std::string both = userName + ":" + password;
+    std::array<unsigned char, 32> digest{};
+    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(both.data()),
+                       both.size(), _digestKey.data(), _digestKey.size());
+    return digest;
+}
+
+BackupService::Match BackupService::PasswordMatches(const std::string& userName, const std::string& hash,
+                                                    const std::string& password) {
+    const auto now = std::chrono::steady_clock::now();
+    const std::array<unsigned char, 32> digest = Digest(userName, password);
+    {
+        std::lock_guard lock(_verifiedMutex);
+        const auto known = _verified.find(userName);
+        if (known != _verified.end() && known->second.until > now &&
+            sodium_memcmp(known->second.digest.data(), digest.data(), digest.size()) == 0) {
+            return Match::Yes;
+        }
+    }
+    if (!_hashSlots.try_acquire_for(_settings.hashWait)) {
+        return Match::Busy;
+    }
     const bool matches = VerifyPassword(hash, password);
     _hashSlots.release();
-    return matches;
+    if (matches) {
+        std::lock_guard lock(_verifiedMutex);
+        if (_verified.size() >= MAX_VERIFIED) {
+            std::erase_if(_verified, [now](const auto& entry) { return entry.second.until <= now; });
+        }
+        if (_verified.size() < MAX_VERIFIED) {
+            _verified[userName] = {digest, now + _settings.verifiedFor};
+        }
+    }
+    return matches ? Match::Yes : Match::No;
 }
 
 void BackupService::HandleFile(const httplib::Request& request, httplib::Response& response) {
@@ -176,8 +215,11 @@ void BackupService::HandleFile(const httplib::Request& request, httplib::Respons
         return Refuse(response, 500, protocol::SERVER_FAILED);
     }
     const bool userKnown = known.outcome == BackupStore::Outcome::Done;
-    const bool matches = PasswordMatches(userKnown ? known.hash : _unknownUserHash, *password);
-    if (!userKnown || !matches) {
+    const Match match = PasswordMatches(*userName, userKnown ? known.hash : _unknownUserHash, *password);
+    if (match == Match::Busy) {
+        return Refuse(response, 503, protocol::SERVER_FAILED);
+    }
+    if (!userKnown || match == Match::No) {
         // A wrong password reads exactly like an unknown code.
         return Refuse(response, 404, protocol::NOT_FOUND);
     }

@@ -5,11 +5,15 @@
 #include "TransferCode.h"
 #include "platform/storage/ServerFileProtocol.h"
 
+#include <array>
+#include <chrono>
 #include <httplib.h>
 #include <memory>
+#include <mutex>
 #include <semaphore>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 namespace backup {
 
@@ -25,6 +29,13 @@ struct ServiceSettings {
     HashCost hashCost;
     /// Password hashes computed at the same time at most (each holds hashCost.memoryBytes).
     unsigned hashThreads = std::max(1u, std::thread::hardware_concurrency());
+    /// A request that waits longer than this for a free hash slot is answered "busy" before it touches
+    /// the store, well inside the client's own time-out, so that no request the client gave up on is
+    /// committed after a later one.
+    std::chrono::milliseconds hashWait{10000};
+    /// How long a user name and password that matched stay known, so that the next requests of the same
+    /// device skip the slow hash. Only a keyed digest of them is kept, in memory.
+    std::chrono::seconds verifiedFor{600};
 };
 
 /// The backup server's requests, without the sockets: the transfer-code script and the file script of
@@ -43,7 +54,12 @@ private:
 
     void IssueCode(httplib::Response& response);
     void HandleFile(const httplib::Request& request, httplib::Response& response);
-    [[nodiscard]] bool PasswordMatches(const std::string& hash, const std::string& password);
+    enum class Match { Yes, No, Busy };
+    [[nodiscard]] Match PasswordMatches(const std::string& userName, const std::string& hash,
+                                        const std::string& password);
+    [[nodiscard]] std::optional<std::string> Hashed(const std::string& password);
+    [[nodiscard]] std::array<unsigned char, 32> Digest(const std::string& userName,
+                                                       const std::string& password) const;
 
     ServiceSettings _settings;
     BackupStore& _store;
@@ -53,6 +69,14 @@ private:
     /// Checked against when a user name is unknown, so that an unknown name costs as much time as a
     /// wrong password and the answer's timing does not tell them apart.
     std::string _unknownUserHash;
+
+    struct Verified {
+        std::array<unsigned char, 32> digest;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::array<unsigned char, 32> _digestKey{};
+    std::mutex _verifiedMutex;
+    std::unordered_map<std::string, Verified> _verified;
 };
 
 } // namespace backup

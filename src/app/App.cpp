@@ -40,6 +40,9 @@ constexpr glm::vec4 WATER_COLOUR{0.03f, 0.16f, 0.24f, 1.0f};
 // The battery changes slowly; reading it costs a file read on Linux.
 constexpr double BATTERY_REFRESH_SECONDS = 10.0;
 
+// Another process runs on the same data folder; this one leaves it alone.
+constexpr int EXIT_FOLDER_IN_USE = 3;
+
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "nerilo: %s\n", message.c_str());
     return code;
@@ -255,8 +258,9 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
 
     std::filesystem::path dataDir =
         options.dataDir.empty() ? platform::DataFolder::Default() : std::filesystem::path(options.dataDir);
-    if (auto error = platform::DataFolder::Prepare(dataDir)) {
-        return Fail(2, *error);
+    if (auto error = platform::DataFolder::Claim(dataDir)) {
+        return Fail(error->problem == platform::DataFolder::Problem::InUse ? EXIT_FOLDER_IN_USE : 2,
+                    error->message);
     }
     platform::DataFolder::Set(dataDir);
     platform::SaveStore::OpenDefault(dataDir);

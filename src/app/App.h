@@ -15,7 +15,8 @@ using SceneBuilder = std::function<void(engine::Scene&)>;
 
 /// Runs the app as the options say: opens the window, builds the scene, runs the frame loop until the
 /// window closes or the frame/second limit is reached, plays the script and takes the screenshots.
-/// Returns the process exit code: 0 on success, 1 when the window cannot open, 2 on bad input files.
+/// Returns the process exit code: 0 on success, 1 when the window cannot open, 2 on bad input files or a
+/// data folder that cannot be written, 3 when another process runs on the same data folder.
 int Run(const Options& options, const SceneBuilder& buildScene);
 
 } // namespace app

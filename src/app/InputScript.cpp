@@ -1,7 +1,9 @@
 #include "app/InputScript.h"
 
+#include "platform/settings/InputFile.h"
+
 #include <charconv>
-#include <fstream>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -25,6 +27,12 @@ const std::map<std::string, Kind, std::less<>>& KindsByName() {
 template <typename T>
 bool ReadNumber(const std::string& word, T& value) {
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if constexpr (std::is_floating_point_v<T>) {
+        // "nan" and "inf" read as numbers but name no moment or place.
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
     return error == std::errc() && end == word.data() + word.size();
 }
 
@@ -152,13 +160,11 @@ std::variant<InputScript, std::string> InputScript::Parse(const std::string& tex
 }
 
 std::variant<InputScript, std::string> InputScript::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return "cannot read the script " + path;
+    std::variant<std::string, platform::InputFileError> text = platform::ReadInputFile(path);
+    if (const auto* error = std::get_if<platform::InputFileError>(&text)) {
+        return "the script: " + error->message;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    auto parsed = Parse(text.str());
+    auto parsed = Parse(std::get<std::string>(text));
     if (auto* error = std::get_if<std::string>(&parsed)) {
         return path + ": " + *error;
     }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
 #include <ctime>
 
 namespace app {
@@ -24,17 +25,27 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
     return std::pair(width, height);
 }
 
+// A number of seconds from 0 to MAX_RUN_SECONDS; "nan" and "inf" are not.
+std::optional<double> ParseSeconds(std::string_view text) {
+    double seconds = 0.0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+        seconds < 0.0 || seconds > MAX_RUN_SECONDS) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 std::optional<TimedScreenshot> ParseTimedScreenshot(const std::string& text) {
     auto colon = text.find(':');
     if (colon == std::string::npos || colon + 1 >= text.size()) {
         return std::nullopt;
     }
-    double time = 0.0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + colon, time);
-    if (error != std::errc() || end != text.data() + colon || time < 0.0) {
+    std::optional<double> time = ParseSeconds(std::string_view(text).substr(0, colon));
+    if (!time) {
         return std::nullopt;
     }
-    return TimedScreenshot{time, text.substr(colon + 1)};
+    return TimedScreenshot{*time, text.substr(colon + 1)};
 }
 
 } // namespace
@@ -79,7 +90,8 @@ std::optional<std::chrono::system_clock::time_point> ParseDateTime(const std::st
     using namespace std::chrono;
     year_month_day date{year(fields[0]), month(static_cast<unsigned>(fields[1])),
                         day(static_cast<unsigned>(fields[2]))};
-    if (!date.ok() || fields[3] > 23 || fields[4] > 59 || fields[5] > 59) {
+    if (!date.ok() || fields[3] > 23 || fields[4] > 59 || fields[5] > 59 || fields[0] < MIN_NOW_YEAR ||
+        fields[0] > MAX_NOW_YEAR) {
         return std::nullopt;
     }
     auto timeOfDay = hours(fields[3]) + minutes(fields[4]) + seconds(fields[5]);
@@ -94,8 +106,10 @@ std::optional<std::chrono::system_clock::time_point> ParseDateTime(const std::st
     local.tm_min = fields[4];
     local.tm_sec = fields[5];
     local.tm_isdst = -1;
+    // -1 is also the answer for 1969-12-31 23:59:59 UTC; mktime says it failed by leaving tm_wday alone.
+    local.tm_wday = -1;
     std::time_t instant = std::mktime(&local);
-    if (instant == static_cast<std::time_t>(-1)) {
+    if (local.tm_wday < 0) {
         return std::nullopt;
     }
     return system_clock::from_time_t(instant);
@@ -109,8 +123,8 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     std::string size;
     std::string cutout;
     std::vector<std::string> screenshotsAt;
-    long long frames = 0;
-    double seconds = 0.0;
+    std::string frames;
+    std::string seconds;
     std::uint64_t seed = 0;
 
     cli.add_flag("--headless", options.headless, "Draw offscreen: no display needed");
@@ -119,11 +133,10 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the random numbers (deterministic runs)");
     auto* nowOption =
         cli.add_option("--now", now, "Device clock at start, e.g. 2027-01-05T08:00:00 (local; Z: UTC)");
-    auto* framesOption =
-        cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-    auto* secondsOption = cli.add_option("--seconds", seconds, "Stop after this many seconds of real time")
-                              ->check(CLI::PositiveNumber);
-    cli.add_option("--data-dir", options.dataDir, "Folder of the save file (default $XDG_DATA_HOME/nerilo)");
+    auto* framesOption = cli.add_option("--frames", frames, "Stop after this many frames");
+    auto* secondsOption = cli.add_option("--seconds", seconds, "Stop after this many seconds of real time");
+    auto* dataDirOption = cli.add_option("--data-dir", options.dataDir,
+                                         "Folder of the save file (default $XDG_DATA_HOME/nerilo)");
     cli.add_option("--settings", options.settingsFile, "Build settings file (JSON) replacing the defaults")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
@@ -153,15 +166,31 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
         options.seed = seed;
     }
     if (framesOption->count() > 0) {
-        options.frames = frames;
+        long long count = 0;
+        auto [end, error] = std::from_chars(frames.data(), frames.data() + frames.size(), count);
+        if (error != std::errc() || end != frames.data() + frames.size() || count < 1 || count > MAX_FRAMES) {
+            return fail("--frames: expected a whole number from 1 to " + std::to_string(MAX_FRAMES) +
+                        ", got \"" + frames + "\"");
+        }
+        options.frames = count;
     }
     if (secondsOption->count() > 0) {
-        options.seconds = seconds;
+        options.seconds = ParseSeconds(seconds);
+        if (!options.seconds || *options.seconds <= 0.0) {
+            return fail("--seconds: expected a number of seconds above 0 and at most " +
+                        std::to_string(static_cast<long long>(MAX_RUN_SECONDS)) + ", got \"" + seconds +
+                        "\"");
+        }
+    }
+    if (dataDirOption->count() > 0 && options.dataDir.empty()) {
+        return fail("--data-dir: expected a folder, got an empty text");
     }
     if (nowOption->count() > 0) {
         options.now = ParseDateTime(now);
         if (!options.now) {
-            return fail("--now: expected a date-time like 2027-01-05T08:00:00, got \"" + now + "\"");
+            return fail("--now: expected a date-time like 2027-01-05T08:00:00 in the years " +
+                        std::to_string(MIN_NOW_YEAR) + " to " + std::to_string(MAX_NOW_YEAR) + ", got \"" +
+                        now + "\"");
         }
     }
     if (sizeOption->count() > 0) {
@@ -178,7 +207,8 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     for (const std::string& text : screenshotsAt) {
         auto parsed = ParseTimedScreenshot(text);
         if (!parsed) {
-            return fail("--screenshot-at: expected SECONDS:PATH like 2.5:tank.png, got \"" + text + "\"");
+            return fail("--screenshot-at: expected SECONDS:PATH like 2.5:tank.png with SECONDS from 0 to " +
+                        std::to_string(static_cast<long long>(MAX_RUN_SECONDS)) + ", got \"" + text + "\"");
         }
         options.screenshotsAt.push_back(*parsed);
     }

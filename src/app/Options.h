@@ -9,6 +9,14 @@
 
 namespace app {
 
+/// The longest run the command line may ask for: 100 days of real time, in seconds and in frames.
+inline constexpr double MAX_RUN_SECONDS = 100.0 * 24 * 3600;
+inline constexpr long long MAX_FRAMES = 100LL * 24 * 3600 * 30;
+/// The years `--now` may name: those the device clock's instants hold (nanoseconds in 64 bits around 1970,
+/// 1677-09-21 to 2262-04-11), whole years only.
+inline constexpr int MIN_NOW_YEAR = 1678;
+inline constexpr int MAX_NOW_YEAR = 2261;
+
 /// A screenshot to take after the first frame that ends at or after `time` seconds of real time.
 struct TimedScreenshot {
     double time = 0.0;
@@ -53,7 +61,8 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv);
 /// Reads "TOP,BOTTOM,LEFT,RIGHT" pixel margins (each 0..2000) into `options`; false when malformed.
 bool ParseCutout(const std::string& text, Options& options);
 
-/// Reads "2027-01-05T08:00:00" as the device's local time, or UTC with a trailing "Z".
+/// Reads "2027-01-05T08:00:00" as the device's local time, or UTC with a trailing "Z"; nothing outside the
+/// years MIN_NOW_YEAR to MAX_NOW_YEAR.
 std::optional<std::chrono::system_clock::time_point> ParseDateTime(const std::string& text);
 
 } // namespace app

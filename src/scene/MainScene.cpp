@@ -78,7 +78,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     engine::GameObject& shrimpContainer = scene.CreateObject("ShrimpContainer", &floor.transform());
 
     auto& sound = Root(scene, "SoundManager", glm::vec3(0.0f)).AddComponent<game::SoundManager>();
-    sound.audioClipList = TankSoundClips(game::DataManager::BGM());
+    sound.audioClipList = TankSoundClips();
 
     engine::GameObject& tank = Root(scene, "BoidsManager", glm::vec3(0.0f));
     game::BoidsManagerDef flock;
@@ -94,7 +94,8 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
 
     // The clock sits beside the main screen controller, which starts its first synchronisation.
     if (engine::GameObject* controller = scene.Find("UIManager")) {
-        controller->AddComponent<game::TimeServer>().main = scene.FindObjectOfType<game::Main>();
+        auto& clock = controller->AddComponent<game::TimeServer>();
+        clock.main = game::Main::instance();
     }
     scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
 }

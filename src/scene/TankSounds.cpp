@@ -1,30 +1,20 @@
 #include "scene/TankSounds.h"
 
-#include "content/audio/SoundBank.h"
+#include "content/audio/Sounds.h"
 
-#include <algorithm>
-#include <chrono>
-#include <memory>
+#include <random>
 
 namespace scene {
 
-std::vector<engine::PendingAudioClip> TankSoundClips(int musicTrack) {
-    static std::unique_ptr<content::SoundBank> bank;
-    if (bank == nullptr) {
-        using content::SoundId;
-        auto music =
-            static_cast<SoundId>(static_cast<int>(SoundId::Music1) + std::clamp(musicTrack, 1, 7) - 1);
-        bank.reset(new content::SoundBank({SoundId::Click, SoundId::Feed, music, SoundId::Water}));
-    }
+std::vector<engine::PendingAudioClip> TankSoundClips() {
+    // The music's own seed, not the game's shared generator: which rendering plays must not move the
+    // numbers the tank draws.
+    static const std::uint64_t seed = std::random_device{}();
     std::vector<engine::PendingAudioClip> clips;
     for (content::SoundId id : content::AllSounds()) {
-        clips.push_back(bank->Clip(id));
+        clips.push_back(engine::ReadyClip(content::MakeSound(id, seed)));
     }
     return clips;
-}
-
-bool IsReady(const engine::PendingAudioClip& clip) {
-    return clip.valid() && clip.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 } // namespace scene

@@ -6,12 +6,9 @@
 
 namespace scene {
 
-// The clips of every SoundType, in the type's order. They are made once per process on a worker thread,
-// the click, the food sound, the stored music track and the water first, so that building a scene never
-// waits for them.
-std::vector<engine::PendingAudioClip> TankSoundClips(int musicTrack);
-
-// Whether a clip has been made (playing it would not wait).
-bool IsReady(const engine::PendingAudioClip& clip);
+// The clips of every SoundType, in the type's order, all ready at once: the music and the water are
+// streamed (made as they play, a new rendering for every run of the app), the click and the food sound
+// take about a millisecond to make.
+std::vector<engine::PendingAudioClip> TankSoundClips();
 
 } // namespace scene

@@ -4,7 +4,6 @@
 #include "game/moss/Main.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sound/SoundManager.h"
-#include "scene/TankSounds.h"
 
 namespace scene {
 
@@ -18,29 +17,22 @@ void TankStart::Start() {
             manager->CreateFish(id);
         }
     }
-    StartRoutine(PlayMusicAndWater());
+    PlayMusicAndWater();
     if (auto* main = scene().FindObjectOfType<game::Main>()) {
         main->ShowBubble();
     }
 }
 
-engine::Routine TankStart::PlayMusicAndWater() {
+void TankStart::PlayMusicAndWater() {
     game::SoundManager* sound = game::SoundManager::instance();
     if (sound == nullptr) {
-        co_return;
+        return;
     }
-    int track = game::DataManager::BGM();
-    bool water = game::DataManager::waterSound();
-    auto clip = [sound](game::SoundType type) { return sound->audioClipList.at(static_cast<size_t>(type)); };
-    // The first frame does not wait for the synthesiser; the music fades in with the first ready frame.
-    co_await engine::Until([&] {
-        return (track <= 0 || IsReady(clip(static_cast<game::SoundType>(track)))) &&
-               (!water || IsReady(clip(game::SoundType::WATER)));
-    });
-    if (track > 0) {
-        sound->Play(static_cast<game::SoundType>(track), true, 1.0f, true, 0.0f);
+    // The music and the water are made as they play: starting them never waits.
+    if (const std::optional<game::SoundType> track = game::MusicTrack(game::DataManager::BGM())) {
+        sound->Play(*track, true, 1.0f, true, 0.0f);
     }
-    if (water) {
+    if (game::DataManager::waterSound()) {
         sound->Play(game::SoundType::WATER, true, 1.0f, true, 0.0f);
     }
 }

@@ -4,10 +4,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "platform/settings/DataFolder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,7 +147,58 @@ TEST_F(AppRunTest, BadInputFilesStopBeforeTheWindowOpens) {
     options.script.clear();
     options.settingsFile = Write("settings.json", "{ not json");
     EXPECT_EQ(Run(options, seen), 2);
+    // An endless device is refused after a few megabytes, not read until memory runs out.
+    options.settingsFile = "/dev/zero";
+    EXPECT_EQ(Run(options, seen), 2);
+    options.settingsFile.clear();
+    options.script = "/dev/zero";
+    EXPECT_EQ(Run(options, seen), 2);
     EXPECT_EQ(seen.presses + seen.releases + static_cast<int>(seen.pauses.size()), 0);
+}
+
+// A second app on the same data folder says so and leaves; a folder that cannot be written is refused at
+// start instead of a run that saves nothing.
+TEST_F(AppRunTest, AFolderInUseOrUnwritableStopsBeforeTheWindowOpens) {
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const fs::path shared = _folder / "shared";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(done[1]);
+        const bool claimed = !platform::DataFolder::Claim(shared);
+        (void)!write(ready[1], &claimed, 1);
+        char wait = 0;
+        (void)!read(done[0], &wait, 1);
+        _exit(0);
+    }
+    close(done[0]);
+    bool claimed = false;
+    ASSERT_EQ(read(ready[0], &claimed, 1), 1);
+    ASSERT_TRUE(claimed);
+    app::Options options = Headless();
+    options.frames = 1;
+    options.dataDir = shared.string();
+    Seen seen;
+    EXPECT_EQ(Run(options, seen), 3);
+    EXPECT_FALSE(fs::exists(shared / "nerilo_save.db")) << "nothing is written beside the first app";
+    close(done[1]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(Run(options, seen), 0) << "the folder is free once the first app has ended";
+
+    fs::path locked = _folder / "read-only";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(locked / "probe")) {
+        // This user writes anywhere (root); a folder of the process file system refuses even root.
+        locked = "/proc/self/fdinfo";
+    }
+    options.dataDir = locked.string();
+    EXPECT_EQ(Run(options, seen), 2);
+    EXPECT_EQ(seen.presses + seen.releases + static_cast<int>(seen.pauses.size()), 0);
+    fs::permissions(_folder / "read-only", fs::perms::owner_all);
 }
 
 } // namespace

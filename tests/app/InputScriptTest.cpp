@@ -97,6 +97,9 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"1 back\n0.5 back", "line 2: time goes backwards"},
         {"-1 back", "line 1: expected a time"},
         {"0.5 screenshot", "line 1: expected one file name"},
+        {"nan back", "line 1: expected a time"},
+        {"inf back", "line 1: expected a time"},
+        {"0.5 press nan 2", "line 1: expected two numbers"},
         {"0.5 dump-ui", "line 1: expected one file name after dump-ui"},
         {"0.5 tap", "line 1: expected one element name"},
         {"0.5 tap menu shop", "line 1: expected one element name"},
@@ -109,6 +112,9 @@ TEST(InputScript, MalformedLinesNameTheLine) {
     }
     auto missing = app::InputScript::Load("/no/such/script.txt");
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
+    auto endless = app::InputScript::Load("/dev/zero");
+    ASSERT_TRUE(std::holds_alternative<std::string>(endless));
+    EXPECT_NE(std::get<std::string>(endless).find("holds more than"), std::string::npos);
 }
 
 } // namespace

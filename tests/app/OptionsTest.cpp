@@ -51,10 +51,32 @@ TEST(Options, DefaultsAndBadValues) {
     EXPECT_FALSE(std::get<app::Options>(plain).seed);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--size", "540"},        {"--size", "0x960"},           {"--size", "540x960x2"},
-        {"--frames", "0"},        {"--frames", "ten"},           {"--now", "tomorrow"},
-        {"--screenshot-at", "x"}, {"--screenshot-at", "1.5:"},   {"--screenshot-at", "-1:a.png"},
-        {"--no-such-option"},     {"--script", "/no/such/file"},
+        {"--size", "540"},
+        {"--size", "0x960"},
+        {"--size", "540x960x2"},
+        {"--frames", "0"},
+        {"--frames", "ten"},
+        {"--now", "tomorrow"},
+        {"--screenshot-at", "x"},
+        {"--screenshot-at", "1.5:"},
+        {"--screenshot-at", "-1:a.png"},
+        {"--no-such-option"},
+        {"--script", "/no/such/file"},
+        // Numbers that are not finite, or so large that the run would never end.
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--seconds", "1e99"},
+        {"--seconds", "0"},
+        {"--frames", "99999999999999999999"},
+        {"--frames", "-3"},
+        {"--screenshot-at", "nan:x.png"},
+        {"--screenshot-at", "1e99:x.png"},
+        // Dates the device clock cannot hold.
+        {"--now", "1677-12-31T23:59:59Z"},
+        {"--now", "2262-01-01T00:00:00Z"},
+        {"--now", "0001-01-01T00:00:00"},
+        // An empty folder would mean the user's own.
+        {"--data-dir", ""},
     };
     for (const auto& words : bad) {
         auto parsed = Parse(words);
@@ -74,6 +96,12 @@ TEST(Options, DateTimes) {
                             "2027-01-05", "2027-01-05T08:00:00+09:00", ""}) {
         EXPECT_FALSE(app::ParseDateTime(bad)) << bad;
     }
+    // The edges of the years the device clock holds, and the second before 1970 that mktime answers -1 for.
+    EXPECT_EQ(app::ParseDateTime("1678-01-01T00:00:00Z"), sys_days(1678y / January / 1));
+    EXPECT_EQ(app::ParseDateTime("2261-12-31T23:59:59Z"),
+              sys_days(2261y / December / 31) + 23h + 59min + 59s);
+    EXPECT_TRUE(app::ParseDateTime("1969-12-31T23:59:59"));
+    EXPECT_TRUE(app::ParseDateTime("1678-01-02T00:00:00"));
     // Local times go through the system's time zone: a day later is 24 hours later away from DST changes.
     auto a = app::ParseDateTime("2027-01-05T08:00:00");
     auto b = app::ParseDateTime("2027-01-06T08:00:00");

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "game/core/DataManager.h"
+#include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
 #include "platform/settings/BuildSettings.h"
 #include "platform/storage/SaveStore.h"
@@ -131,6 +132,30 @@ TEST_F(MainScreenRunTest, TheFirstRunShowsTheInstructionOnceAndItsOkTeachesClean
 
     ASSERT_EQ(Run("1.0 dump-ui " + Path("again.json") + "\n", 1.5), 0);
     EXPECT_FALSE(Shows(Dump("again.json"), "PopupWindow")) << "the second run shows no instruction";
+}
+
+// A save file that cannot be read is kept aside; the user is told so, and where, before the first-run
+// instruction of the fresh tank.
+TEST_F(MainScreenRunTest, AnUnreadableSaveFileIsKeptAsideAndTheUserIsToldWhere) {
+    fs::create_directories(_folder / "data");
+    const std::string bytes = "the user's own bytes, not a save file";
+    std::ofstream(_folder / "data" / platform::SaveStore::FILE_NAME) << bytes;
+    int code = Run(
+        "1.0 dump-ui " + Path("told.json") + "\n1.2 tap btnOK\n2.0 dump-ui " + Path("next.json") + "\n", 2.5);
+    if (code == 1 && !LoggedStarting("App: ")) {
+        GTEST_SKIP() << "no GL context";
+    }
+    ASSERT_EQ(code, 0);
+    const fs::path aside = _folder / "data" / (std::string(platform::SaveStore::FILE_NAME) + ".broken");
+    std::ifstream kept(aside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes);
+    const std::string where = (_folder / "data" / "").string() + "\n" + aside.filename().string();
+    EXPECT_EQ(TextAt(Dump("told.json"), "PopupWindow/window/Text"),
+              game::Format(LanguageHelper::GetText(TextType::MessageFreshTank, "en"), where));
+    EXPECT_EQ(TextAt(Dump("next.json"), "PopupWindow/window/Text"),
+              LanguageHelper::GetText(TextType::Instruction, "en"))
+        << "the fresh tank's instruction follows";
+    EXPECT_FALSE(LoggedStarting("SaveStore: cannot")) << "nothing failed; no save-error message";
 }
 
 TEST_F(MainScreenRunTest, TheBackKeyAsksBeforeQuittingAndQuitEndsTheApp) {

@@ -1,35 +1,36 @@
 #include "TankFixture.h"
 #include "game/sound/SoundManager.h"
 
-#include <thread>
-
 namespace scene {
 namespace {
 
 using game::SoundManager;
 using game::SoundType;
 
-// Runs frames until `done` holds, giving the sound worker up to `limit` of wall-clock time.
-bool RunUntil(engine::FrameLoop& loop, const std::function<bool()>& done, std::chrono::seconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        loop.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+TEST_F(TankTest, TheStoredMusicAndTheWaterStartWithTheFirstFrames) {
+    Begin();
+    EXPECT_EQ(Manager().fishCount(), 4);
+    _loop->RunFrames(2);
+    EXPECT_TRUE(SoundManager::isPlaying(SoundType::BGM1));
+    EXPECT_TRUE(SoundManager::isPlaying(SoundType::WATER));
+    EXPECT_FALSE(SoundManager::isPlaying(SoundType::BGM2));
 }
 
-TEST_F(TankTest, TheStoredMusicAndTheWaterStartOnceTheirClipsAreMade) {
-    Begin();
-    EXPECT_EQ(Manager().fishCount(), 4) << "the fish do not wait for the sounds";
-    ASSERT_TRUE(RunUntil(
-        *_loop,
-        [] { return SoundManager::isPlaying(SoundType::BGM1) && SoundManager::isPlaying(SoundType::WATER); },
-        std::chrono::seconds(60)));
-    EXPECT_FALSE(SoundManager::isPlaying(SoundType::BGM2));
+TEST_F(TankTest, AStoredTrackOutsideTheSevenPlaysNoOtherSoundAsMusic) {
+    for (int bgm : {8, 9, 10, 12}) {
+        game::DataManager::set_BGM(bgm);
+        EndRun();
+        StartRun(7);
+        Begin();
+        _loop->RunFrames(2);
+        // Whatever the store reads back for it, only one of the seven tracks can play as music.
+        const std::optional<SoundType> track = game::MusicTrack(game::DataManager::BGM());
+        for (int type = 0; type < game::SOUND_TYPE_COUNT; ++type) {
+            const auto sound = static_cast<SoundType>(type);
+            EXPECT_EQ(SoundManager::isPlaying(sound), sound == SoundType::WATER || sound == track)
+                << "BGM " << bgm << ": " << type;
+        }
+    }
 }
 
 TEST_F(TankTest, MusicOffAndWaterOffPlayNothing) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -18,14 +16,10 @@ void PutText(std::vector<char>& out, const char* text) {
     out.insert(out.end(), text, text + 4);
 }
 
-} // namespace
-
-std::string WriteWav(const std::filesystem::path& path, const engine::AudioClip& clip) {
-    const auto channels = static_cast<std::uint32_t>(clip.Channels());
-    const auto rate = static_cast<std::uint32_t>(clip.SampleRate());
-    const auto dataBytes = static_cast<std::uint32_t>(clip.Samples().size() * 2);
+std::vector<char> Header(int sampleRate, int channelCount, std::uint32_t dataBytes) {
+    const auto channels = static_cast<std::uint32_t>(channelCount);
+    const auto rate = static_cast<std::uint32_t>(sampleRate);
     std::vector<char> bytes;
-    bytes.reserve(44 + dataBytes);
     PutText(bytes, "RIFF");
     PutLittleEndian(bytes, 36 + dataBytes, 4);
     PutText(bytes, "WAVE");
@@ -39,14 +33,45 @@ std::string WriteWav(const std::filesystem::path& path, const engine::AudioClip&
     PutLittleEndian(bytes, 16, 2);
     PutText(bytes, "data");
     PutLittleEndian(bytes, dataBytes, 4);
-    for (float sample : clip.Samples()) {
+    return bytes;
+}
+
+} // namespace
+
+WavWriter::WavWriter(const std::filesystem::path& path, int sampleRate, int channels)
+    : _path(path), _file(path, std::ios::binary | std::ios::trunc), _sampleRate(sampleRate),
+      _channels(channels) {
+    if (!_file) {
+        _error = "cannot create " + path.string();
+        return;
+    }
+    const std::vector<char> header = Header(sampleRate, channels, 0);
+    _file.write(header.data(), static_cast<std::streamsize>(header.size()));
+}
+
+void WavWriter::Append(std::span<const float> samples) {
+    if (!_error.empty()) {
+        return;
+    }
+    std::vector<char> bytes;
+    bytes.reserve(samples.size() * 2);
+    for (float sample : samples) {
         const auto value = static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
         PutLittleEndian(bytes, static_cast<std::uint16_t>(value), 2);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        return "cannot create " + path.string();
+    _file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    _dataBytes += static_cast<std::uint32_t>(bytes.size());
+}
+
+std::string WavWriter::Finish() {
+    if (_error.empty()) {
+        const std::vector<char> header = Header(_sampleRate, _channels, _dataBytes);
+        _file.seekp(0);
+        _file.write(header.data(), static_cast<std::streamsize>(header.size()));
+        _file.close();
+        if (!_file) {
+            _error = "cannot write " + _path.string();
+        }
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file ? std::string() : "cannot write " + path.string();
+    return _error;
 }

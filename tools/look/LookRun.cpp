@@ -17,6 +17,7 @@
 #include "game/core/DataManager.h"
 #include "game/sim/BoidsManager.h"
 #include "platform/device/Window.h"
+#include "platform/settings/DataFolder.h"
 #include "scene/AnimalThumbnail.h"
 #include "scene/MainScene.h"
 #include "scene/TankArt.h"
@@ -126,11 +127,23 @@ std::optional<LookOptions> TakeOwnOptions(int argc, char** argv, std::vector<cha
             }
             options.thumbSize = *size;
         } else {
-            hasDataDir = hasDataDir || arg == "--data-dir";
+            hasDataDir = hasDataDir || arg == "--data-dir" || arg.starts_with("--data-dir=");
             rest.push_back(argv[i]);
         }
     }
     return options;
+}
+
+// Whether `folder` is where the app keeps the user's own save; --bg would change it.
+bool IsTheUsersSaveFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::path given = std::filesystem::weakly_canonical(folder, error);
+    if (error) {
+        return false;
+    }
+    const std::filesystem::path users =
+        std::filesystem::weakly_canonical(platform::DataFolder::Default(), error);
+    return !error && given == users;
 }
 
 // Lays `picture` (rows top first) over the card colour at cell `index` of the sheet.
@@ -219,8 +232,14 @@ int main(int argc, char** argv) {
     if (auto* exit = std::get_if<app::ExitNow>(&parsed)) {
         return exit->code;
     }
+    const app::Options& appOptions = std::get<app::Options>(parsed);
+    if (IsTheUsersSaveFolder(appOptions.dataDir)) {
+        std::fprintf(stderr, "nerilo-look: %s is the app's own save folder; nerilo-look leaves it alone\n",
+                     appOptions.dataDir.c_str());
+        return 2;
+    }
     const LookOptions look = *options;
-    int code = app::Run(std::get<app::Options>(parsed), [&look](engine::Scene& scene) {
+    int code = app::Run(appOptions, [&look](engine::Scene& scene) {
         scene::BuildMainScene(scene);
         if (look.background) {
             game::DataManager::set_bg_type(*look.background);

@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
         }
         drops.push_back(*drop);
     }
-    if (auto error = platform::DataFolder::Prepare(dataDir)) {
-        std::fprintf(stderr, "nerilo-tank: %s\n", error->c_str());
-        return 2;
+    if (auto error = platform::DataFolder::Claim(dataDir)) {
+        std::fprintf(stderr, "nerilo-tank: %s\n", error->message.c_str());
+        return error->problem == platform::DataFolder::Problem::InUse ? 3 : 2;
     }
     platform::DataFolder::Set(dataDir);
     engine::Log::SetEchoToStderr(true);

@@ -10,20 +10,10 @@ constexpr std::chrono::milliseconds POLL{50};
 constexpr std::int64_t SECONDS_1900_TO_1970 = 2'208'988'800;
 constexpr std::int64_t MJD_OF_1970 = 40'587;
 
-bool SleepUnlessStopped(std::chrono::milliseconds delay, const std::atomic<bool>& stop) {
-    const auto until = std::chrono::steady_clock::now() + delay;
-    while (std::chrono::steady_clock::now() < until) {
-        if (stop.load()) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 } // namespace
 
-NtpResponder::NtpResponder(std::function<Instant()> now, std::uint16_t port) : _now(std::move(now)) {
+NtpResponder::NtpResponder(std::function<Instant()> now, std::uint16_t port)
+    : Responder(std::move(now), NtpBehaviour::Answer) {
     auto bound = platform::UdpSocket::Bind(platform::LoopbackAddress(port));
     auto other = platform::UdpSocket::Bind(platform::LoopbackAddress(0));
     if (!bound || !other) {
@@ -32,25 +22,11 @@ NtpResponder::NtpResponder(std::function<Instant()> now, std::uint16_t port) : _
     }
     _socket = std::move(*bound.value);
     _otherPort = std::move(*other.value);
-    _port = _socket.localAddress().port();
-    _thread = std::thread([this] { Serve(); });
+    StartServing(_socket.localAddress().port(), [this] { Serve(); });
 }
 
 NtpResponder::~NtpResponder() {
-    _stop.store(true);
-    if (_thread.joinable()) {
-        _thread.join();
-    }
-}
-
-std::string NtpResponder::hostPort() const {
-    return "127.0.0.1:" + std::to_string(_port);
-}
-
-void NtpResponder::SetBehaviour(NtpBehaviour behaviour, std::chrono::milliseconds delay) {
-    std::lock_guard lock(_mutex);
-    _behaviour = behaviour;
-    _delay = delay;
+    StopServing();
 }
 
 std::array<std::uint8_t, 48> NtpResponder::Answer(Instant instant) {
@@ -71,23 +47,17 @@ std::array<std::uint8_t, 48> NtpResponder::Answer(Instant instant) {
 }
 
 void NtpResponder::Serve() {
-    while (!_stop.load()) {
+    while (!stopping()) {
         auto request = _socket.Receive(POLL);
         if (!request) {
             continue;
         }
         _requests.fetch_add(1);
-        NtpBehaviour behaviour;
-        std::chrono::milliseconds delay;
-        {
-            std::lock_guard lock(_mutex);
-            behaviour = _behaviour;
-            delay = _delay;
-        }
+        const auto [behaviour, delay] = orders();
         if (behaviour == NtpBehaviour::Silent) {
             continue;
         }
-        if (behaviour == NtpBehaviour::Slow && !SleepUnlessStopped(delay, _stop)) {
+        if (behaviour == NtpBehaviour::Slow && !SleepUnlessStopped(delay)) {
             return;
         }
         const auto answer = Answer(_now());
@@ -100,32 +70,19 @@ void NtpResponder::Serve() {
     }
 }
 
-DaytimeResponder::DaytimeResponder(std::function<Instant()> now, std::uint16_t port) : _now(std::move(now)) {
+DaytimeResponder::DaytimeResponder(std::function<Instant()> now, std::uint16_t port)
+    : Responder(std::move(now), DaytimeBehaviour::Healthy) {
     auto listener = platform::TcpListener::Listen(platform::LoopbackAddress(port));
     if (!listener) {
         _error = listener.error;
         return;
     }
     _listener = std::move(*listener.value);
-    _port = _listener.localAddress().port();
-    _thread = std::thread([this] { Serve(); });
+    StartServing(_listener.localAddress().port(), [this] { Serve(); });
 }
 
 DaytimeResponder::~DaytimeResponder() {
-    _stop.store(true);
-    if (_thread.joinable()) {
-        _thread.join();
-    }
-}
-
-std::string DaytimeResponder::hostPort() const {
-    return "127.0.0.1:" + std::to_string(_port);
-}
-
-void DaytimeResponder::SetBehaviour(DaytimeBehaviour behaviour, std::chrono::milliseconds delay) {
-    std::lock_guard lock(_mutex);
-    _behaviour = behaviour;
-    _delay = delay;
+    StopServing();
 }
 
 std::string DaytimeResponder::Line(Instant instant, int health) {
@@ -145,20 +102,14 @@ std::string DaytimeResponder::Line(Instant instant, int health) {
 }
 
 void DaytimeResponder::Serve() {
-    while (!_stop.load()) {
+    while (!stopping()) {
         auto connection = _listener.Accept(POLL);
         if (!connection) {
             continue;
         }
         _connections.fetch_add(1);
-        DaytimeBehaviour behaviour;
-        std::chrono::milliseconds delay;
-        {
-            std::lock_guard lock(_mutex);
-            behaviour = _behaviour;
-            delay = _delay;
-        }
-        if (behaviour == DaytimeBehaviour::Slow && !SleepUnlessStopped(delay, _stop)) {
+        const auto [behaviour, delay] = orders();
+        if (behaviour == DaytimeBehaviour::Slow && !SleepUnlessStopped(delay)) {
             return;
         }
         std::string text = Line(_now(), behaviour == DaytimeBehaviour::Unhealthy ? 2 : 0);

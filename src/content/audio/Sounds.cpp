@@ -18,20 +18,20 @@ std::string_view SoundName(SoundId id) {
     return NAMES[static_cast<std::size_t>(id)];
 }
 
-bool IsLoop(SoundId id) {
+bool IsStreamed(SoundId id) {
     return id != SoundId::Click && id != SoundId::Feed;
 }
 
-std::shared_ptr<const engine::AudioClip> MakeSound(SoundId id) {
+std::shared_ptr<const engine::AudioClip> MakeSound(SoundId id, std::uint64_t seed) {
     switch (id) {
     case SoundId::Water:
-        return MakeWaterLoop();
+        return MakeWater(seed);
     case SoundId::Click:
         return MakeClick();
     case SoundId::Feed:
         return MakeFeedPlop();
     default:
-        return MakeMusicTrack(static_cast<int>(id) - static_cast<int>(SoundId::Music1));
+        return MakeMusicTrack(static_cast<int>(id) - static_cast<int>(SoundId::Music1), seed);
     }
 }
 

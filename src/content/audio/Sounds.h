@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -20,11 +21,12 @@ inline constexpr int MUSIC_TRACK_COUNT = 7;
 /// A short lower-case name for files and reports: "water", "music1" .. "music7", "click", "feed".
 [[nodiscard]] std::string_view SoundName(SoundId id);
 
-/// Whether the sound is meant to loop (the water and the music).
-[[nodiscard]] bool IsLoop(SoundId id);
+/// Whether the sound is streamed: endless and made as it plays (the water and the music).
+[[nodiscard]] bool IsStreamed(SoundId id);
 
-/// Makes the sound from nothing (no files are read); the same sound every time. Takes a noticeable time
-/// for the music (see bench/audio): call it off the frame loop, for example through SoundBank.
-[[nodiscard]] std::shared_ptr<const engine::AudioClip> MakeSound(SoundId id);
+/// Makes the sound from nothing (no files are read). A streamed sound is ready at once and costs nothing
+/// until it plays; `seed` picks its rendering (the same seed, the same sound). The one-shots take about a
+/// millisecond and are the same for every seed.
+[[nodiscard]] std::shared_ptr<const engine::AudioClip> MakeSound(SoundId id, std::uint64_t seed = 0);
 
 } // namespace content

@@ -62,38 +62,6 @@ private:
     std::size_t _index = 0;
 };
 
-// One channel of a small Freeverb-like hall; the right channel uses slightly longer lines so the two
-// sides decorrelate into a wide, soft space.
-class Hall {
-public:
-    Hall(int sampleRate, float size, std::size_t spread) {
-        constexpr std::array<int, 6> COMBS = {1116, 1188, 1277, 1356, 1422, 1557};
-        constexpr std::array<int, 3> ALLPASSES = {556, 441, 341};
-        const double scale = sampleRate / 44100.0;
-        const float feedback = 0.70f + 0.27f * std::clamp(size, 0.0f, 1.0f);
-        for (int length : COMBS) {
-            _combs.emplace_back(static_cast<std::size_t>(length * scale) + spread, feedback, 0.45f);
-        }
-        for (int length : ALLPASSES) {
-            _allPasses.emplace_back(static_cast<std::size_t>(length * scale) + spread);
-        }
-    }
-    float Process(float x) {
-        float sum = 0.0f;
-        for (Comb& comb : _combs) {
-            sum += comb.Process(x);
-        }
-        for (AllPass& allPass : _allPasses) {
-            sum = allPass.Process(sum);
-        }
-        return sum;
-    }
-
-private:
-    std::vector<Comb> _combs;
-    std::vector<AllPass> _allPasses;
-};
-
 double Rms(const std::vector<float>& left, const std::vector<float>& right) {
     double sum = 0.0;
     for (std::size_t i = 0; i < left.size(); ++i) {
@@ -102,21 +70,8 @@ double Rms(const std::vector<float>& left, const std::vector<float>& right) {
     return left.empty() ? 0.0 : std::sqrt(sum / (2.0 * static_cast<double>(left.size())));
 }
 
-// Runs `process(frame)` over the buffer once, or for loops twice, calling `keep(frame)` only on the pass
-// whose filter states have already wrapped around.
-template <typename Process>
-void Passes(std::size_t frames, bool loop, Process process) {
-    if (loop) {
-        for (std::size_t i = 0; i < frames; ++i) {
-            process(i, false);
-        }
-    }
-    for (std::size_t i = 0; i < frames; ++i) {
-        process(i, true);
-    }
-}
+} // namespace
 
-// Leaves quiet samples untouched and bends the rare loud ones smoothly under the ceiling.
 float SoftCeiling(float x) {
     constexpr float KNEE = 0.7f;
     constexpr float CEILING = 0.891f; // -1 dBFS
@@ -127,8 +82,6 @@ float SoftCeiling(float x) {
     const float bent = KNEE + (CEILING - KNEE) * std::tanh((magnitude - KNEE) / (CEILING - KNEE));
     return std::copysign(bent, x);
 }
-
-} // namespace
 
 Pan::Pan(float position) {
     const double angle = (std::clamp(position, -1.0f, 1.0f) + 1.0) * PI / 4.0;
@@ -179,57 +132,129 @@ float StateVariable::Process(float x) {
     return _band;
 }
 
-void FoldTail(StereoBuffer& buffer, std::size_t loopFrames) {
-    for (std::size_t i = loopFrames; i < buffer.Frames(); ++i) {
-        buffer.left[i % loopFrames] += buffer.left[i];
-        buffer.right[i % loopFrames] += buffer.right[i];
-    }
-    buffer.left.resize(loopFrames);
-    buffer.right.resize(loopFrames);
-}
-
-std::shared_ptr<const engine::AudioClip> Master(StereoBuffer buffer, const MasterSettings& settings) {
-    const std::size_t frames = buffer.Frames();
-    if (settings.reverbMix > 0.0f) {
-        Hall hallLeft(buffer.rate, settings.reverbSize, 0);
-        Hall hallRight(buffer.rate, settings.reverbSize, 23);
-        StereoBuffer wet(buffer.rate, frames);
-        Passes(frames, settings.loop, [&](std::size_t i, bool keep) {
-            // Both halls hear the mid signal; their different lengths make the width.
-            const float mid = 0.5f * (buffer.left[i] + buffer.right[i]);
-            const float l = hallLeft.Process(mid);
-            const float r = hallRight.Process(mid);
-            if (keep) {
-                wet.left[i] = l;
-                wet.right[i] = r;
-            }
-        });
-        const double wetRms = Rms(wet.left, wet.right);
-        const double dryRms = Rms(buffer.left, buffer.right);
-        const auto wetGain = static_cast<float>(wetRms > 0.0 ? settings.reverbMix * dryRms / wetRms : 0.0);
-        const float dryGain = 1.0f - 0.5f * settings.reverbMix;
-        for (std::size_t i = 0; i < frames; ++i) {
-            buffer.left[i] = buffer.left[i] * dryGain + wet.left[i] * wetGain;
-            buffer.right[i] = buffer.right[i] * dryGain + wet.right[i] * wetGain;
+// One side of the hall.
+class Reverb::Hall {
+public:
+    Hall(int sampleRate, float size, std::size_t spread) {
+        constexpr std::array<int, 6> COMBS = {1116, 1188, 1277, 1356, 1422, 1557};
+        constexpr std::array<int, 3> ALLPASSES = {556, 441, 341};
+        const double scale = sampleRate / 44100.0;
+        const float feedback = 0.70f + 0.27f * std::clamp(size, 0.0f, 1.0f);
+        for (int length : COMBS) {
+            _combs.emplace_back(static_cast<std::size_t>(length * scale) + spread, feedback, 0.45f);
+        }
+        for (int length : ALLPASSES) {
+            _allPasses.emplace_back(static_cast<std::size_t>(length * scale) + spread);
         }
     }
+    float Process(float x) {
+        float sum = 0.0f;
+        for (Comb& comb : _combs) {
+            sum += comb.Process(x);
+        }
+        for (AllPass& allPass : _allPasses) {
+            sum = allPass.Process(sum);
+        }
+        return sum;
+    }
 
+private:
+    std::vector<Comb> _combs;
+    std::vector<AllPass> _allPasses;
+};
+
+Reverb::Reverb(int sampleRate, float size)
+    : _left(std::make_unique<Hall>(sampleRate, size, 0)),
+      _right(std::make_unique<Hall>(sampleRate, size, 23)) {}
+
+Reverb::~Reverb() = default;
+Reverb::Reverb(Reverb&&) noexcept = default;
+Reverb& Reverb::operator=(Reverb&&) noexcept = default;
+
+StereoFrame Reverb::Process(StereoFrame dry) {
+    // Both halls hear the mid signal; their different lengths make the width. The combs sum to several
+    // times their input, which the constant brings back to about the dry level.
+    constexpr float LEVEL = 0.12f;
+    const float mid = 0.5f * (dry.left + dry.right);
+    return {_left->Process(mid) * LEVEL, _right->Process(mid) * LEVEL};
+}
+
+Wander::Wander(double low, double high, double seconds, std::uint64_t seed)
+    : _rng(seed), _low(low), _high(high), _seconds(seconds), _value(_rng.Uniform(low, high)), _goal(_value) {}
+
+double Wander::Next(double dt) {
+    _untilGoal -= dt;
+    if (_untilGoal <= 0.0) {
+        _goal = _rng.Uniform(_low, _high);
+        _untilGoal = _rng.Uniform(0.5, 1.5) * _seconds;
+    }
+    // Covers most of the way to the goal in the time it is given.
+    _value += (_goal - _value) * std::min(1.0, dt / (0.5 * _seconds));
+    return _value;
+}
+
+namespace {
+
+double Coefficient(double seconds, int sampleRate) {
+    return 1.0 - std::exp(-1.0 / (seconds * sampleRate));
+}
+
+} // namespace
+
+StreamMaster::StreamMaster(int sampleRate, const StreamMasterSettings& settings)
+    : _settings(settings),
+      _reverb(sampleRate, settings.reverbSize), _lowPass{OnePole(settings.lowPassHz, sampleRate),
+                                                         OnePole(settings.lowPassHz, sampleRate)},
+      _rumble{OnePole(settings.highPassHz, sampleRate), OnePole(settings.highPassHz, sampleRate)},
+      _target(std::pow(10.0, settings.targetRmsDb / 20.0)), _power(_target * _target),
+      _powerCoefficient(Coefficient(3.0, sampleRate)), _upCoefficient(Coefficient(4.0, sampleRate)),
+      _downCoefficient(Coefficient(1.5, sampleRate)),
+      _trim(static_cast<float>(std::pow(10.0, settings.trimDb / 20.0))),
+      _fadeFrames(static_cast<std::size_t>(settings.fadeInSeconds * sampleRate)) {}
+
+void StreamMaster::Process(const float* left, const float* right, float* out, std::size_t frames) {
+    // The gain stays within 9 dB either way of the piece's own level, so a quiet passage is lifted
+    // gently rather than pumped up.
+    constexpr double MIN_GAIN = 0.35;
+    constexpr double MAX_GAIN = 2.8;
+    const float dryGain = 1.0f - 0.5f * _settings.reverbMix;
+    for (std::size_t i = 0; i < frames; ++i) {
+        float fade = _trim;
+        if (_frame < _fadeFrames) {
+            const double x = static_cast<double>(_frame) / static_cast<double>(_fadeFrames);
+            fade *= static_cast<float>(0.5 - 0.5 * std::cos(PI * x));
+            ++_frame;
+        }
+        const StereoFrame dry{left[i] * fade, right[i] * fade};
+        const StereoFrame wet = _reverb.Process(dry);
+        float l = dry.left * dryGain + wet.left * _settings.reverbMix;
+        float r = dry.right * dryGain + wet.right * _settings.reverbMix;
+        l = _lowPass[0].Process(l);
+        r = _lowPass[1].Process(r);
+        l -= _rumble[0].Process(l);
+        r -= _rumble[1].Process(r);
+        _power +=
+            (0.5 * (static_cast<double>(l) * l + static_cast<double>(r) * r) - _power) * _powerCoefficient;
+        const double wanted = std::clamp(_target / std::sqrt(std::max(_power, 1e-12)), MIN_GAIN, MAX_GAIN);
+        _gain += (wanted - _gain) * (wanted < _gain ? _downCoefficient : _upCoefficient);
+        out[2 * i] = SoftCeiling(l * static_cast<float>(_gain));
+        out[2 * i + 1] = SoftCeiling(r * static_cast<float>(_gain));
+    }
+}
+
+std::shared_ptr<const engine::AudioClip> Master(const StereoBuffer& buffer, const MasterSettings& settings) {
+    const std::size_t frames = buffer.Frames();
     std::array<OnePole, 2> lowPass{OnePole(settings.lowPassHz, buffer.rate),
                                    OnePole(settings.lowPassHz, buffer.rate)};
     std::array<OnePole, 2> rumble{OnePole(settings.highPassHz, buffer.rate),
                                   OnePole(settings.highPassHz, buffer.rate)};
     StereoBuffer filtered(buffer.rate, frames);
-    Passes(frames, settings.loop, [&](std::size_t i, bool keep) {
+    for (std::size_t i = 0; i < frames; ++i) {
         const float l = lowPass[0].Process(buffer.left[i]);
         const float r = lowPass[1].Process(buffer.right[i]);
-        const float outLeft = l - rumble[0].Process(l);
-        const float outRight = r - rumble[1].Process(r);
-        if (keep) {
-            filtered.left[i] = outLeft;
-            filtered.right[i] = outRight;
-        }
-    });
-
+        filtered.left[i] = l - rumble[0].Process(l);
+        filtered.right[i] = r - rumble[1].Process(r);
+    }
     const double rms = Rms(filtered.left, filtered.right);
     const auto gain = static_cast<float>(rms > 0.0 ? std::pow(10.0, settings.targetRmsDb / 20.0) / rms : 0.0);
     std::vector<float> interleaved(2 * frames);
@@ -237,7 +262,7 @@ std::shared_ptr<const engine::AudioClip> Master(StereoBuffer buffer, const Maste
         interleaved[2 * i] = SoftCeiling(filtered.left[i] * gain);
         interleaved[2 * i + 1] = SoftCeiling(filtered.right[i] * gain);
     }
-    return std::make_shared<const engine::AudioClip>(std::move(interleaved), buffer.rate, 2);
+    return std::make_shared<const engine::AudioClip>(interleaved, buffer.rate, 2);
 }
 
 } // namespace content::synth

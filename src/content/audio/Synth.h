@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,9 +14,9 @@
 
 namespace content::synth {
 
-/// Sample rate of the long loops (music, water): their content stays below 8 kHz, so 24 kHz keeps every
-/// audible part at half the memory of 48 kHz. Short one-shots use 48 kHz.
-inline constexpr int LOOP_RATE = 24000;
+/// Sample rate of the streamed sounds (music, water): their content stays below 8 kHz, so 24 kHz keeps every
+/// audible part at half the cost of 48 kHz. Short one-shots use 48 kHz.
+inline constexpr int STREAM_RATE = 24000;
 inline constexpr int SHOT_RATE = 48000;
 inline constexpr double PI = 3.14159265358979323846;
 
@@ -97,24 +98,97 @@ private:
     float _band = 0.0f;
 };
 
-/// Adds the part of a loop-length buffer that runs past its end (note tails) back onto its start, so that
-/// a sound that rings over the seam continues there. `loopFrames` <= buffer frames; the buffer is cut to it.
-void FoldTail(StereoBuffer& buffer, std::size_t loopFrames);
+/// One frame of two channels.
+struct StereoFrame {
+    float left = 0.0f;
+    float right = 0.0f;
+};
 
-/// How a finished buffer is shaped into a clip.
+/// A soft stereo hall (Freeverb-like: damped combs, then all-passes; the right side's lines are slightly
+/// longer so the two sides decorrelate into a wide space). Processes one frame at a time and keeps its
+/// state, so it runs over an endless stream.
+class Reverb {
+public:
+    /// `size` 0..1: longer decay for larger values.
+    Reverb(int sampleRate, float size);
+    ~Reverb();
+    Reverb(Reverb&&) noexcept;
+    Reverb& operator=(Reverb&&) noexcept;
+    /// The wet output of one frame, scaled to about the loudness of its input.
+    [[nodiscard]] StereoFrame Process(StereoFrame dry);
+
+private:
+    class Hall;
+    std::unique_ptr<Hall> _left;
+    std::unique_ptr<Hall> _right;
+};
+
+/// A value that wanders slowly and smoothly between `low` and `high`: every few `seconds` it picks a new
+/// goal and glides toward it. Moves the slow changes of a stream (tone, density, the flow of the water).
+class Wander {
+public:
+    Wander(double low, double high, double seconds, std::uint64_t seed);
+    /// Moves on by `dt` seconds and returns the value.
+    double Next(double dt);
+    [[nodiscard]] double Value() const { return _value; }
+
+private:
+    Rng _rng;
+    double _low;
+    double _high;
+    double _seconds;
+    double _value;
+    double _goal;
+    double _untilGoal = 0.0;
+};
+
+/// The end of every stream's chain: hall, filters, a slow loudness control and the soft ceiling. The loudness
+/// control measures the mix over a few seconds and moves its gain slowly (faster down than up), so each
+/// minute sounds as loud as the next while a phrase keeps its own swell.
+struct StreamMasterSettings {
+    float reverbMix = 0.3f;     ///< wet share of the hall
+    float reverbSize = 0.7f;    ///< 0..1: longer decay for larger values
+    double lowPassHz = 6000.0;  ///< tames everything that could sound sharp
+    double highPassHz = 35.0;   ///< removes rumble and offset
+    float targetRmsDb = -22.0f; ///< loudness the output settles at (dB of full scale, RMS)
+    float trimDb = 0.0f;        ///< gain before the loudness control, so that it starts near its goal
+    double fadeInSeconds = 3.0; ///< the stream swells in, so a start (or a switch) never begins on a strike
+};
+
+class StreamMaster {
+public:
+    StreamMaster(int sampleRate, const StreamMasterSettings& settings);
+    /// Shapes `frames` frames of `left` and `right` into `out` (interleaved stereo, 2 * frames samples).
+    void Process(const float* left, const float* right, float* out, std::size_t frames);
+
+private:
+    StreamMasterSettings _settings;
+    Reverb _reverb;
+    std::array<OnePole, 2> _lowPass;
+    std::array<OnePole, 2> _rumble;
+    double _target;
+    double _power;
+    double _gain = 1.0;
+    double _powerCoefficient;
+    double _upCoefficient;
+    double _downCoefficient;
+    float _trim;
+    std::size_t _frame = 0;
+    std::size_t _fadeFrames;
+};
+
+/// Leaves quiet samples untouched and bends the rare loud ones smoothly under -1 dBFS.
+[[nodiscard]] float SoftCeiling(float x);
+
+/// How a finished one-shot buffer is shaped into a clip.
 struct MasterSettings {
-    float reverbMix = 0.0f;     ///< 0 = dry; wet share of a soft hall
-    float reverbSize = 0.8f;    ///< 0..1: longer decay for larger values
     double lowPassHz = 7000.0;  ///< tames everything that could sound sharp
     double highPassHz = 35.0;   ///< removes rumble and offset
     float targetRmsDb = -21.0f; ///< loudness the whole clip is scaled to (dB of full scale, RMS)
-    bool loop = true;           ///< filters and reverb wrap around the end, as the clip will when looped
 };
 
-/// Reverb, filters, loudness and a soft ceiling at -1 dBFS. For loops the processing runs over the
-/// buffer twice and keeps the second pass, so every filter and echo state carries over the seam exactly as
-/// it will when the clip loops.
-[[nodiscard]] std::shared_ptr<const engine::AudioClip> Master(StereoBuffer buffer,
+/// Filters, loudness and a soft ceiling at -1 dBFS: a one-shot buffer becomes a clip.
+[[nodiscard]] std::shared_ptr<const engine::AudioClip> Master(const StereoBuffer& buffer,
                                                               const MasterSettings& settings);
 
 } // namespace content::synth

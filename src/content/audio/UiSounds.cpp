@@ -46,8 +46,7 @@ std::shared_ptr<const engine::AudioClip> MakeClick() {
     AddGlide(buffer, 0.0, 1100.0, 700.0, 0.004, 0.010, 1.0f);
     AddGlide(buffer, 0.0, 2300.0, 1800.0, 0.003, 0.003, 0.25f);
     AddPuff(buffer, 0.0, 2500.0, 0.002, 0.6f, 7);
-    return synth::Master(std::move(buffer),
-                         {.lowPassHz = 5000.0, .highPassHz = 80.0, .targetRmsDb = -28.0f, .loop = false});
+    return synth::Master(buffer, {.lowPassHz = 5000.0, .highPassHz = 80.0, .targetRmsDb = -28.0f});
 }
 
 std::shared_ptr<const engine::AudioClip> MakeFeedPlop() {
@@ -57,9 +56,7 @@ std::shared_ptr<const engine::AudioClip> MakeFeedPlop() {
     AddGlide(buffer, 0.0, 140.0, 90.0, 0.02, 0.025, 0.5f);
     AddGlide(buffer, 0.008, 260.0, 720.0, 0.03, 0.045, 1.0f);
     AddGlide(buffer, 0.075, 620.0, 1100.0, 0.02, 0.02, 0.3f);
-    return synth::Master(
-        std::move(buffer),
-        {.reverbMix = 0.0f, .lowPassHz = 4500.0, .highPassHz = 60.0, .targetRmsDb = -26.0f, .loop = false});
+    return synth::Master(buffer, {.lowPassHz = 4500.0, .highPassHz = 60.0, .targetRmsDb = -26.0f});
 }
 
 } // namespace content

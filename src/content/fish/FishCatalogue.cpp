@@ -6,45 +6,52 @@
 namespace content {
 namespace {
 
-using enum FishTemplate;
+// English names by fish type id; the template and scale of each come from the tank's table.
+constexpr std::array<const char*, FISH_TYPE_NUM> NAMES = {
+    "Neon Tetra",
+    "Cardinal Tetra",
+    "Glow Light Neon Tetra",
+    "Green Neon Tetra",
+    "Albino Neon Tetra",
+    "Rasbora Espei",
+    "Eyespot Rasbora",
+    "Microdevario Kubotai",
+    "Galaxy Rasbora",
+    "German Blue Ram",
+    "Electric Blue Ram",
+    "Wild Cherry Shrimp",
+    "Red Cherry Shrimp",
+    "Yellow Cherry Shrimp",
+    "Blue Velvet Shrimp",
+    "Crystal Red Shrimp",
+    "Corydoras Sterbai",
+    "Corydoras Panda",
+    "Corydoras Adolfoi",
+    "Red Platy",
+    "Sunset Platy",
+    "White Mickey Platy",
+    "Red Top Mickey Platy",
+    "Boraras Brigittae",
+    "Black Phantom Tetra",
+    "Golden Honey Dwarf Gourami",
+    "Cobalt Blue Dwarf Gourami",
+    "Sunset Dwarf Gourami",
+    "Red Phantom Tetra",
+    "Apisto Agassizii Double Red",
+    "Apisto Agassizii Fire Red",
+    "Albino Corydoras",
+    "Rummy Nose Tetra",
+    "Snowball Shrimp",
+    "Dwarf Puffer",
+};
 
-constexpr std::array<FishKind, FISH_TYPE_NUM> KINDS = {{
-    {"Neon Tetra", Fish, 1.0f},
-    {"Cardinal Tetra", Fish, 1.05f},
-    {"Glow Light Neon Tetra", Fish, 1.05f},
-    {"Green Neon Tetra", Fish, 0.9f},
-    {"Albino Neon Tetra", Fish, 1.0f},
-    {"Rasbora Espei", Rasbora, 1.0f},
-    {"Eyespot Rasbora", RasboraSlim, 0.8f},
-    {"Microdevario Kubotai", RasboraSlim, 0.8f},
-    {"Galaxy Rasbora", RasboraHanabi, 0.8f},
-    {"German Blue Ram", Ramirezi, 1.4f},
-    {"Electric Blue Ram", Ramirezi, 1.4f},
-    {"Wild Cherry Shrimp", Shrimp, 1.21f},
-    {"Red Cherry Shrimp", Shrimp, 1.21f},
-    {"Yellow Cherry Shrimp", Shrimp, 1.21f},
-    {"Blue Velvet Shrimp", Shrimp, 1.21f},
-    {"Crystal Red Shrimp", Shrimp, 1.0120001f},
-    {"Corydoras Sterbai", Corydoras, 1.1f},
-    {"Corydoras Panda", Corydoras, 1.1f},
-    {"Corydoras Adolfoi", Corydoras, 1.1f},
-    {"Red Platy", Platy, 1.4f},
-    {"Sunset Platy", Platy, 1.4f},
-    {"White Mickey Platy", Platy, 1.4f},
-    {"Red Top Mickey Platy", Platy, 1.4f},
-    {"Boraras Brigittae", Brigittae, 0.7f},
-    {"Black Phantom Tetra", Phantom, 1.2f},
-    {"Golden Honey Dwarf Gourami", DwarfGourami, 1.2f},
-    {"Cobalt Blue Dwarf Gourami", DwarfGourami, 1.2f},
-    {"Sunset Dwarf Gourami", DwarfGourami, 1.2f},
-    {"Red Phantom Tetra", Phantom, 1.2f},
-    {"Apisto Agassizii Double Red", Apisto, 1.4f},
-    {"Apisto Agassizii Fire Red", Apisto, 1.4f},
-    {"Albino Corydoras", Corydoras, 1.1f},
-    {"Rummy Nose Tetra", Fish, 1.05f},
-    {"Snowball Shrimp", Shrimp, 1.21f},
-    {"Dwarf Puffer", Puffer, 1.0f},
-}};
+constexpr std::array<FishKind, FISH_TYPE_NUM> KINDS = [] {
+    std::array<FishKind, FISH_TYPE_NUM> kinds{};
+    for (std::size_t id = 0; id < kinds.size(); ++id) {
+        kinds[id] = {NAMES[id], game::FISH_KINDS[id].shape, game::FISH_KINDS[id].scale};
+    }
+    return kinds;
+}();
 
 } // namespace
 

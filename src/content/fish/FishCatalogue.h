@@ -1,27 +1,15 @@
 #pragma once
 
+#include "game/sim/FishKinds.h"
+
 namespace content {
 
-/// Number of fish type ids (0 to 34).
-inline constexpr int FISH_TYPE_NUM = 35;
+/// Number of fish type ids (0 to 34): the game state's count.
+inline constexpr int FISH_TYPE_NUM = game::DataManager::FISH_TYPE_NUM;
 
-/// The thirteen body templates an animal is made from.
-enum class FishTemplate {
-    Fish,          ///< slim tetras: `fishTemplate`
-    Rasbora,       ///< `rasboraTemplate`
-    RasboraSlim,   ///< `rasboraSlimTemplate`
-    RasboraHanabi, ///< the galaxy rasbora: `rasboraHanabiTemplate`
-    Ramirezi,      ///< rams: `ramireziTemplate`
-    Shrimp,        ///< `shrimpTemplate`
-    Corydoras,     ///< `corydorasTemplate`
-    Platy,         ///< `platyTemplate`
-    Brigittae,     ///< `brigittaeTemplate`
-    Phantom,       ///< `phantomTemplate`
-    DwarfGourami,  ///< `dwarfGouramiTemplate`
-    Apisto,        ///< `apistoTemplate`
-    Puffer,        ///< `pufferTemplate`
-};
-inline constexpr int FISH_TEMPLATE_NUM = 13;
+/// The body templates, as the tank's table of fish kinds names them.
+using FishTemplate = game::FishTemplate;
+inline constexpr int FISH_TEMPLATE_NUM = game::FISH_TEMPLATE_NUM;
 
 /// One row of the catalogue as far as looks go.
 struct FishKind {

@@ -111,6 +111,7 @@ std::size_t AudioMixer::CreatePlayer() {
 
 void AudioMixer::DestroyPlayer(std::size_t slot) {
     std::lock_guard lock(_mutex);
+    ReleaseEnded();
     Player& player = _players[slot];
     FadeOut(player.main);
     for (Voice& voice : player.oneShots) {
@@ -122,6 +123,7 @@ void AudioMixer::DestroyPlayer(std::size_t slot) {
 
 void AudioMixer::SetClip(std::size_t slot, std::shared_ptr<const AudioClip> clip) {
     std::lock_guard lock(_mutex);
+    ReleaseEnded();
     Player& player = _players[slot];
     FadeOut(player.main);
     player.main = Voice{};
@@ -157,7 +159,8 @@ bool AudioMixer::Loop(std::size_t slot) const {
 void AudioMixer::SetPosition(std::size_t slot, double seconds) {
     std::lock_guard lock(_mutex);
     Player& player = _players[slot];
-    if (player.clip == nullptr || !(seconds > 0.0)) {
+    // A stream always starts at its beginning.
+    if (player.clip == nullptr || player.clip->IsStreamed() || !(seconds > 0.0)) {
         player.main.position = 0.0;
         return;
     }
@@ -171,16 +174,24 @@ double AudioMixer::Position(std::size_t slot) const {
     return player.clip == nullptr ? 0.0 : player.main.position / player.clip->SampleRate();
 }
 
-bool AudioMixer::Play(std::size_t slot) {
+bool AudioMixer::Play(std::size_t slot, std::shared_ptr<AudioStream> stream) {
     std::lock_guard lock(_mutex);
+    ReleaseEnded();
     Player& player = _players[slot];
-    if (player.clip == nullptr) {
+    if (player.clip == nullptr || (player.clip->IsStreamed() && stream == nullptr)) {
         return false;
     }
     if (player.main.active) {
         return true;
     }
     player.main.clip = player.clip;
+    if (player.clip->IsStreamed()) {
+        player.main.stream = std::move(stream);
+        player.main.position = 0.0;
+        player.main.between = 1.0;
+        player.main.previous = {};
+        player.main.next = {};
+    }
     player.main.loop = player.loop;
     player.main.volumeScale = 1.0f;
     player.main.stopping = false;
@@ -193,6 +204,7 @@ bool AudioMixer::Play(std::size_t slot) {
 
 void AudioMixer::Stop(std::size_t slot) {
     std::lock_guard lock(_mutex);
+    ReleaseEnded();
     Player& player = _players[slot];
     FadeOut(player.main);
     player.main.position = 0.0;
@@ -208,8 +220,14 @@ bool AudioMixer::IsPlaying(std::size_t slot) const {
            std::ranges::any_of(player.oneShots, [](const Voice& voice) { return voice.active; });
 }
 
+bool AudioMixer::IsClipPlaying(std::size_t slot) const {
+    std::lock_guard lock(_mutex);
+    return _players[slot].main.active;
+}
+
 bool AudioMixer::PlayOneShot(std::size_t slot, std::shared_ptr<const AudioClip> clip, float volumeScale) {
     std::lock_guard lock(_mutex);
+    ReleaseEnded();
     Player& player = _players[slot];
     auto free = std::ranges::find_if(player.oneShots, [](const Voice& voice) { return !voice.active; });
     if (free == player.oneShots.end()) {
@@ -237,6 +255,28 @@ void AudioMixer::FadeOut(Voice& voice) {
     }
     voice.active = false;
     voice.clip.reset();
+    voice.stream.reset();
+}
+
+void AudioMixer::ReleaseEnded() {
+    // Ended voices keep their clip and stream so that the device thread never frees them; here, on the
+    // main thread, they are let go (a stream's worker stops with it).
+    const auto release = [](Voice& voice) {
+        if (!voice.active) {
+            voice.clip.reset();
+            voice.stream.reset();
+        }
+    };
+    std::ranges::for_each(_fading, release);
+    for (Player& player : _players) {
+        release(player.main);
+        std::ranges::for_each(player.oneShots, release);
+    }
+}
+
+float AudioMixer::RampStep(const Voice& voice) const {
+    const double seconds = voice.stopping && voice.stream != nullptr ? STREAM_FADE_SECONDS : RAMP_SECONDS;
+    return static_cast<float>(1.0 / (seconds * _format.sampleRate));
 }
 
 void AudioMixer::MixAll(float* out, std::size_t frames) {
@@ -246,7 +286,11 @@ void AudioMixer::MixAll(float* out, std::size_t frames) {
         }
         const float gain = player.volume * _masterVolume;
         if (player.main.active) {
-            MixVoice(player.main, gain, out, frames);
+            if (player.main.stream != nullptr) {
+                MixStream(player.main, gain, out, frames);
+            } else {
+                MixVoice(player.main, gain, out, frames);
+            }
         }
         for (Voice& voice : player.oneShots) {
             if (voice.active) {
@@ -255,7 +299,9 @@ void AudioMixer::MixAll(float* out, std::size_t frames) {
         }
     }
     for (Voice& voice : _fading) {
-        if (voice.active) {
+        if (voice.active && voice.stream != nullptr) {
+            MixStream(voice, 0.0f, out, frames);
+        } else if (voice.active) {
             MixVoice(voice, 0.0f, out, frames);
         }
     }
@@ -266,7 +312,7 @@ void AudioMixer::MixVoice(Voice& voice, float targetGain, float* out, std::size_
     const std::size_t count = clip.FrameCount();
     const auto length = static_cast<double>(count);
     const double step = static_cast<double>(clip.SampleRate()) / _format.sampleRate;
-    const auto rampStep = static_cast<float>(1.0 / (RAMP_SECONDS * _format.sampleRate));
+    const float rampStep = RampStep(voice);
     const bool fadingOut = voice.stopping;
     bool ended = count == 0;
 
@@ -333,6 +379,56 @@ void AudioMixer::MixVoice(Voice& voice, float targetGain, float* out, std::size_
     if (ended) {
         voice.active = false;
         voice.position = 0.0;
+    }
+}
+
+} // namespace engine
+
+namespace engine {
+
+void AudioMixer::MixStream(Voice& voice, float targetGain, float* out, std::size_t frames) const {
+    const double step = static_cast<double>(voice.clip->SampleRate()) / _format.sampleRate;
+    const float rampStep = RampStep(voice);
+    const auto towardTarget = [&](float gain, float change) {
+        return gain < targetGain ? std::min(targetGain, gain + change) : std::max(targetGain, gain - change);
+    };
+    if (out == nullptr) {
+        // Nobody hears this time: the position moves on, and nothing is pulled that would have to be made.
+        voice.gain = towardTarget(voice.gain, rampStep * static_cast<float>(frames));
+        voice.position += step * static_cast<double>(frames);
+        if (voice.stopping && voice.gain <= 0.0f) {
+            voice.active = false;
+        }
+        return;
+    }
+    const bool stereoOut = _format.channels == 2;
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        while (voice.between >= 1.0) {
+            std::array<float, 2> incoming{};
+            if (!voice.stream->NextFrame(incoming)) {
+                // The worker has not caught up: silence until it has, then the sound goes on from there.
+                return;
+            }
+            voice.previous = voice.next;
+            voice.next = incoming;
+            voice.between -= 1.0;
+            voice.position += 1.0;
+        }
+        const auto fraction = static_cast<float>(voice.between);
+        const float left = voice.previous[0] + (voice.next[0] - voice.previous[0]) * fraction;
+        const float right = voice.previous[1] + (voice.next[1] - voice.previous[1]) * fraction;
+        voice.gain = towardTarget(voice.gain, rampStep);
+        if (stereoOut) {
+            out[2 * frame] += left * voice.gain;
+            out[2 * frame + 1] += right * voice.gain;
+        } else {
+            out[frame] += 0.5f * (left + right) * voice.gain;
+        }
+        voice.between += step;
+        if (voice.stopping && voice.gain <= 0.0f) {
+            voice.active = false;
+            return;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
 
 #include <array>
 #include <cstddef>
@@ -28,8 +29,13 @@ struct AudioFormat {
 /// the slot, so the last reference to a clip is never dropped on the device thread.
 ///
 /// Clips of any sample rate are resampled (linear interpolation); mono clips play on both channels. Volume
-/// changes and stops ramp over AudioMixer::RAMP_SECONDS so they never click. The summed output is clamped
-/// to -1..1.
+/// changes and stops ramp over AudioMixer::RAMP_SECONDS so they never click; a streamed clip (music, the
+/// water) fades out over STREAM_FADE_SECONDS instead. The summed output is clamped to -1..1.
+///
+/// A streamed clip plays from an AudioStream that its player starts; Render pulls what the stream's worker
+/// has made and plays silence where it has not caught up (the stream resumes there, nothing is skipped).
+/// Advance moves a stream's position without pulling, so nothing is made for time that nobody hears.
+/// Streams of voices that have ended are let go by the next call from the main thread.
 class AudioMixer {
 public:
     /// Length of the gain ramp that smooths volume changes and stops, in seconds.
@@ -38,6 +44,9 @@ public:
     static constexpr std::size_t MAX_ONE_SHOTS = 8;
     /// Stopped voices that may fade out at once; past that the quietest is cut.
     static constexpr std::size_t MAX_FADING = 32;
+    /// Fade of a streamed clip that stops or is replaced, in seconds: a track switched in the options
+    /// gives way softly instead of being cut.
+    static constexpr double STREAM_FADE_SECONDS = 0.3;
 
     explicit AudioMixer(AudioFormat format = {});
     ~AudioMixer();
@@ -72,8 +81,12 @@ private:
 
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
-        double position = 0.0; ///< in clip frames
-        float gain = 0.0f;     ///< gain applied last, ramps toward the target
+        std::shared_ptr<AudioStream> stream; ///< the rendering of a streamed clip
+        double position = 0.0;               ///< in clip frames (for a stream: frames played so far)
+        double between = 1.0;                ///< stream: where the output lies from `previous` to `next`
+        std::array<float, 2> previous{};     ///< stream: the two source frames around the output
+        std::array<float, 2> next{};
+        float gain = 0.0f; ///< gain applied last, ramps toward the target
         float volumeScale = 1.0f;
         bool loop = false;
         bool active = false;
@@ -101,14 +114,18 @@ private:
     [[nodiscard]] bool Loop(std::size_t slot) const;
     void SetPosition(std::size_t slot, double seconds);
     [[nodiscard]] double Position(std::size_t slot) const;
-    bool Play(std::size_t slot);
+    bool Play(std::size_t slot, std::shared_ptr<AudioStream> stream);
     void Stop(std::size_t slot);
     [[nodiscard]] bool IsPlaying(std::size_t slot) const;
+    [[nodiscard]] bool IsClipPlaying(std::size_t slot) const;
     bool PlayOneShot(std::size_t slot, std::shared_ptr<const AudioClip> clip, float volumeScale);
 
     void FadeOut(Voice& voice);
+    void ReleaseEnded();
     void MixAll(float* out, std::size_t frames);
     void MixVoice(Voice& voice, float targetGain, float* out, std::size_t frames) const;
+    void MixStream(Voice& voice, float targetGain, float* out, std::size_t frames) const;
+    [[nodiscard]] float RampStep(const Voice& voice) const;
 
     mutable std::mutex _mutex;
     AudioFormat _format;

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioPlayer.h"
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
@@ -78,7 +79,13 @@ bool AudioPlayer::Play() {
     if (!NERILO_VERIFY(_mixer != nullptr)) {
         return false;
     }
-    if (!_mixer->Play(_slot)) {
+    // A streamed clip gets its rendering (and its worker) here, on the main thread, unless it already plays.
+    std::shared_ptr<AudioStream> stream;
+    const std::shared_ptr<const AudioClip> clip = _mixer->Clip(_slot);
+    if (clip != nullptr && clip->IsStreamed() && !_mixer->IsClipPlaying(_slot)) {
+        stream = std::make_shared<AudioStream>(*clip);
+    }
+    if (!_mixer->Play(_slot, std::move(stream))) {
         Log::Warning(TAG, "Play without a clip: nothing plays");
         return false;
     }

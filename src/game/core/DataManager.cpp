@@ -800,6 +800,11 @@ void DataManager::ClearAllData() {
     Store().DeleteFile();
 }
 
+std::optional<std::filesystem::path> DataManager::SetAsideSaveFile() {
+    Store().Open();
+    return Store().SetAsideFile();
+}
+
 void DataManager::Reload() {
     TheCache() = Cache();
     UserGoldView = 0.0;

@@ -3,6 +3,8 @@
 #include "game/common/DateTime.h"
 
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,9 @@ public:
     static int GetCleanupButtonPrice() { return 3000; }
     // Deletes the save file; the values cached in this run stay as they are.
     static void ClearAllData();
+    // Where the save file was kept aside when it could not be read at the start of this run, in which case
+    // the game state started afresh; nothing when the file was read. Opens the save file if it is not open.
+    static std::optional<std::filesystem::path> SetAsideSaveFile();
     // Forgets every cached value and the gold counter, so that each key is read from the save file again
     // at its next use, as at the start of a run: after a restore has replaced the file, and in tests.
     static void Reload();

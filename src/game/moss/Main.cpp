@@ -14,7 +14,6 @@
 #include "platform/storage/SaveStore.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace game {
 namespace {

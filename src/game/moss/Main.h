@@ -24,6 +24,7 @@ public:
     [[nodiscard]] static Main* instance() { return _instance.get(); }
 
     // Grows `count` patches at random empty slots (fewer when the glass fills up) and saves the slots.
+    // The trusted clock calls it as the current date passes 12-hour marks.
     void DrawMoss(int count);
     // Rebuilds every patch and the glass picture from the saved slots, at the current layout.
     void RestoreMoss();

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "game/core/DataManager.h"
 #include "game/services/GDPRManager.h"
+#include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
 #include "game/time/TimeServer.h"
 
@@ -15,6 +16,7 @@ constexpr float START_MESSAGE_DELAY = 0.3f;
 constexpr float WHATS_NEW_HEIGHT = 776.0f;
 constexpr float INSTRUCTION_HEIGHT = 800.0f;
 constexpr float QUIT_HEIGHT = 676.0f;
+constexpr float FRESH_TANK_HEIGHT = 800.0f;
 
 float RealTime() {
     return static_cast<float>(engine::Time::realtimeSinceStartup());
@@ -54,6 +56,23 @@ void UIManager::Update() {
 
 engine::Routine UIManager::OnStart() {
     co_await engine::NextFrame();
+    if (const std::optional<std::filesystem::path> aside = DataManager::SetAsideSaveFile()) {
+        // The user learns first that the tank is new and where the old one went; the usual start
+        // message follows when this one closes.
+        // The folder and the file name on lines of their own: a path has no spaces to wrap at.
+        const std::string where = (aside->parent_path() / "").string() + "\n" + aside->filename().string();
+        ShowMessage(Format(LanguageHelper::GetText(TextType::MessageFreshTank), where), START_MESSAGE_DELAY,
+                    FRESH_TANK_HEIGHT, [](PopupWindow::CLOSE_TYPE) {
+                        if (UIManager* ui = instance()) {
+                            ui->ShowStartMessage();
+                        }
+                    });
+    } else {
+        ShowStartMessage();
+    }
+}
+
+void UIManager::ShowStartMessage() {
     const std::string& version = engine::Application::version();
     if (DataManager::tutorial_status() != 0 && version != DataManager::whatsNewVersion()) {
         ShowMessage(LanguageHelper::GetText(TextType::WhatsNew), START_MESSAGE_DELAY, WHATS_NEW_HEIGHT,

@@ -60,6 +60,8 @@ public:
 
 private:
     engine::Routine OnStart();
+    // The first-run instruction or the what's-new message, as the stored state asks.
+    void ShowStartMessage();
 
     static inline engine::Handle<UIManager> _instance;
     UIManagerRefs _refs;

@@ -1,18 +1,31 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace game {
 
-// Analytics events, fire and forget. No analytics service is wired in yet: events go nowhere.
+// Analytics events, fire and forget. No analytics service is wired in yet: events go nowhere, except
+// to the observer that tests install through AnalyticsManagerTestAccess.
 class AnalyticsManager {
 public:
-    static void Log(std::string_view eventName) { (void)eventName; }
+    static void Log(std::string_view eventName) { Send(eventName, {}, {}); }
     static void Log(std::string_view eventName, std::string_view paramName, std::string_view paramStr) {
-        (void)eventName;
-        (void)paramName;
-        (void)paramStr;
+        Send(eventName, paramName, paramStr);
     }
+
+private:
+    friend class AnalyticsManagerTestAccess;
+    using Observer =
+        std::function<void(std::string_view event, std::string_view name, std::string_view value)>;
+
+    static void Send(std::string_view eventName, std::string_view paramName, std::string_view paramStr) {
+        if (_observer) {
+            _observer(eventName, paramName, paramStr);
+        }
+    }
+
+    static inline Observer _observer;
 };
 
 } // namespace game

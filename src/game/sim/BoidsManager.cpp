@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/sim/Boid.h"
+#include "game/sim/FishKinds.h"
 #include "game/sim/FishType.h"
 #include "game/sim/Shrimp.h"
 
@@ -14,18 +15,13 @@ namespace {
 
 const BoidsManagerDef DEFAULTS;
 
-// The catalogue's template of each fish type id.
+// The template of each body shape, in the order of FishTemplate.
 using F = FishTemplates;
-constexpr std::array<std::string F::*, BoidsManager::FISH_TYPE_NUM> TEMPLATE_OF = {
-    &F::fishTemplate,          &F::fishTemplate,         &F::fishTemplate,         &F::fishTemplate,
-    &F::fishTemplate,          &F::rasboraTemplate,      &F::rasboraSlimTemplate,  &F::rasboraSlimTemplate,
-    &F::rasboraHanabiTemplate, &F::ramireziTemplate,     &F::ramireziTemplate,     &F::shrimpTemplate,
-    &F::shrimpTemplate,        &F::shrimpTemplate,       &F::shrimpTemplate,       &F::shrimpTemplate,
-    &F::corydorasTemplate,     &F::corydorasTemplate,    &F::corydorasTemplate,    &F::platyTemplate,
-    &F::platyTemplate,         &F::platyTemplate,        &F::platyTemplate,        &F::brigittaeTemplate,
-    &F::phantomTemplate,       &F::dwarfGouramiTemplate, &F::dwarfGouramiTemplate, &F::dwarfGouramiTemplate,
-    &F::phantomTemplate,       &F::apistoTemplate,       &F::apistoTemplate,       &F::corydorasTemplate,
-    &F::fishTemplate,          &F::shrimpTemplate,       &F::pufferTemplate,
+constexpr std::array<std::string F::*, FISH_TEMPLATE_NUM> TEMPLATE_OF = {
+    &F::fishTemplate,      &F::rasboraTemplate, &F::rasboraSlimTemplate,  &F::rasboraHanabiTemplate,
+    &F::ramireziTemplate,  &F::shrimpTemplate,  &F::corydorasTemplate,    &F::platyTemplate,
+    &F::brigittaeTemplate, &F::phantomTemplate, &F::dwarfGouramiTemplate, &F::apistoTemplate,
+    &F::pufferTemplate,
 };
 
 // The singleton keeps the manager once found, so the steering's reads cost a flag test each.
@@ -48,10 +44,10 @@ bool BoidsManager::IsRamirezi(int fish_id) {
 }
 
 const std::string* BoidsManager::TemplateFor(int fish_id) const {
-    if (fish_id < 0 || fish_id >= FISH_TYPE_NUM) {
+    if (fish_id < 0 || fish_id >= DataManager::FISH_TYPE_NUM) {
         return nullptr;
     }
-    return &(_templates.*TEMPLATE_OF[static_cast<size_t>(fish_id)]);
+    return &(_templates.*TEMPLATE_OF[static_cast<size_t>(FishKindOf(fish_id).shape)]);
 }
 
 void BoidsManager::CreateFish(int fish_id) {

@@ -47,7 +47,6 @@ struct BoidsManagerDef {
 // holds the flock parameters and alternates the school's global speed.
 class BoidsManager : public SingletonComponent<BoidsManager> {
 public:
-    static constexpr int FISH_TYPE_NUM = 35;
     static constexpr int KILL_SLOTS = 201;
 
     explicit BoidsManager(const BoidsManagerDef& def = {});

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/sim/FishKinds.h"
 #include "game/sim/FishLook.h"
 
 #include <algorithm>
@@ -19,37 +20,7 @@ void ScaleCapsule(engine::CapsuleCollider& capsule, float x) {
 } // namespace
 
 float FishType::ScaleOf(int fish_type) {
-    switch (fish_type) {
-    case 1:
-    case 2:
-    case 32:
-        return 1.05f;
-    case 3:
-        return 0.9f;
-    case 6:
-    case 7:
-    case 8:
-        return 0.8f;
-    case 9:
-    case 10:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 29:
-    case 30:
-        return 1.4f;
-    case 23:
-        return 0.7f;
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-        return 1.2f;
-    default:
-        return 1.0f;
-    }
+    return FishKindOf(fish_type).scale;
 }
 
 void FishType::SetFishType(int fish_type) {

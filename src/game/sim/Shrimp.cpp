@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/sim/FishKinds.h"
 #include "game/sim/FishLook.h"
 #include "game/sim/FoodShrimp.h"
 #include "game/sim/ShrimpAnimator.h"
@@ -35,12 +36,7 @@ void Shrimp::SetFishType(int fish_type) {
     if (FishLook* look = sm.get()) {
         look->SetMaterial(materials[static_cast<size_t>(_id)]);
     }
-    float x = 1.1f;
-    if (_id < 15 || _id == 33) {
-        x = 1.21f;
-    } else if (_id == 15) {
-        x = 1.0120001f;
-    }
+    const float x = FishKindOf(_id).scale;
     transform().set_localScale({x, x, x});
 }
 

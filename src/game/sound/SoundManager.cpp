@@ -5,6 +5,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
 
@@ -63,12 +65,25 @@ engine::AudioSource& SoundManager::SourceFor(SoundType type, bool exclusive) {
 }
 
 float SoundManager::Play(SoundType type, bool exclusive, float volume, bool loop, float time) {
+    if (!IsSoundType(type)) {
+        engine::Log::Error(TAG, engine::Concat("no sound type ", static_cast<int>(type), ": nothing plays"));
+        return 0.0f;
+    }
     if (type == SoundType::NULL_TYPE) {
         return 0.0f;
     }
     const auto index = static_cast<std::size_t>(type);
-    if (index >= audioClipList.size() || !audioClipList[index].valid() ||
-        audioClipList[index].get() == nullptr) {
+    if (index >= audioClipList.size() || !audioClipList[index].valid()) {
+        engine::Log::Error(TAG, engine::Concat("no clip for ", SoundTypeName(type)));
+        return 0.0f;
+    }
+    // The frame never waits for a clip that is still being made; the sound is simply not played.
+    if (audioClipList[index].wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        engine::Log::Warning(
+            TAG, engine::Concat("the clip of ", SoundTypeName(type), " is not made yet: not played"));
+        return 0.0f;
+    }
+    if (audioClipList[index].get() == nullptr) {
         engine::Log::Error(TAG, engine::Concat("no clip for ", SoundTypeName(type)));
         return 0.0f;
     }
@@ -99,6 +114,9 @@ float SoundManager::Play(std::string_view type_str, bool exclusive, float volume
 }
 
 void SoundManager::Stop(SoundType type) {
+    if (!IsSoundType(type)) {
+        return;
+    }
     if (engine::AudioSource* source = Existing(type, true)) {
         source->player().Stop();
     }
@@ -118,12 +136,12 @@ void SoundManager::StopAll() {
 }
 
 bool SoundManager::isPlaying(SoundType type) {
-    const engine::AudioSource* source = Existing(type, true);
+    const engine::AudioSource* source = IsSoundType(type) ? Existing(type, true) : nullptr;
     return source != nullptr && source->player().IsPlaying();
 }
 
 engine::AudioSource* SoundManager::FindAudioSource(SoundType type) {
-    return Existing(type, true);
+    return IsSoundType(type) ? Existing(type, true) : nullptr;
 }
 
 } // namespace game

@@ -26,13 +26,15 @@ public:
     /// The component made last (nullptr before one is made or after it is gone).
     static SoundManager* instance() { return _instance; }
 
-    /// Clip of each type, indexed by the type's value (0..9); the scene fills it. Clips may still be in the
-    /// making: the first play of one waits for it.
+    /// Clip of each type, indexed by the type's value (0..9); the scene fills it. A clip still in the making
+    /// is not waited for: playing it logs a warning and plays nothing.
     std::vector<engine::PendingAudioClip> audioClipList;
 
     /// Plays `type` at `volume`. One-shot: on top of what its player plays; returns 0. Exclusive: unless its
     /// player already plays, starts the clip at `time` seconds with looping `loop` and returns the clip's
-    /// length in seconds; when it plays already only the volume changes and 0 is returned.
+    /// length in seconds (infinite for the streamed music and water, which start at their beginning); when
+    /// it plays already only the volume changes and 0 is returned. A value that is no SoundType is logged
+    /// as an error and plays nothing.
     float Play(SoundType type, bool exclusive, float volume, bool loop, float time);
     /// The same by name, ignoring case, with `time` 0; "NULL" and unknown names play nothing and return 0.
     float Play(std::string_view type_str, bool exclusive, float volume, bool loop);

@@ -19,8 +19,19 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
+bool IsSoundType(SoundType type) {
+    return static_cast<unsigned>(type) < NAMES.size();
+}
+
 std::string_view SoundTypeName(SoundType type) {
-    return NAMES[static_cast<std::size_t>(type)];
+    return IsSoundType(type) ? NAMES[static_cast<std::size_t>(type)] : std::string_view();
+}
+
+std::optional<SoundType> MusicTrack(int bgm) {
+    if (bgm < static_cast<int>(SoundType::BGM1) || bgm > static_cast<int>(SoundType::BGM7)) {
+        return std::nullopt;
+    }
+    return static_cast<SoundType>(bgm);
 }
 
 std::optional<SoundType> ParseSoundType(std::string_view name) {

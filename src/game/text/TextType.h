@@ -86,8 +86,9 @@ enum class TextType {
     BackupCompleted,
     DataNotFound,
     RestoreCompleted,
+    MessageFreshTank,
 };
 
-inline constexpr int TEXT_TYPE_COUNT = static_cast<int>(TextType::RestoreCompleted) + 1;
+inline constexpr int TEXT_TYPE_COUNT = static_cast<int>(TextType::MessageFreshTank) + 1;
 
 } // namespace game

@@ -10,6 +10,7 @@
 //   PromptCleaning .. NotificationCleaning2  main-screen prompts and reminder notifications
 //   WhatsNew, HelpToTranslate              what's-new popup, translation link
 //   TransferBtn .. RestoreCompleted        data transfer
+//   MessageFreshTank                       a save file that could not be read was kept aside
 //
 // Gold is "G" in ja, en and zh-Hant, "금화" (counter "개") in ko, "P" beside a figure and "Pièces" in
 // sentences in fr. The purchase questions begin with three line breaks that leave room for the picture
@@ -501,6 +502,19 @@ constexpr TextEntry TEXT_ENTRIES[] = {
          "Quittez puis relancez l'appli.\n"
          "\n<color=#707070>(Le code a expiré.)</color>",
          "還原完成。\n請結束並重新啟動App。\n\n<color=#707070>（此代碼已失效）</color>",
+     }},
+    {TextType::MessageFreshTank,
+     {
+         "保存データを読み込めなかったため、\n新しい水槽を始めました。\n\n元のファイルはここに残してあります"
+         "：\n"
+         "<color=#707070>{0}</color>",
+         "Your saved tank could not be read, so a fresh tank was started.\n\nThe old file was kept here:\n"
+         "<color=#707070>{0}</color>",
+         "저장된 데이터를 읽을 수 없어\n새 수조를 시작했습니다.\n\n이전 파일은 여기에 보관되어 있습니다:\n"
+         "<color=#707070>{0}</color>",
+         "Votre aquarium enregistré n'a pas pu être lu : un nouvel aquarium a été commencé.\n\n"
+         "L'ancien fichier est conservé ici :\n<color=#707070>{0}</color>",
+         "無法讀取儲存的資料，\n已開始新的水族箱。\n\n舊檔案保留於：\n<color=#707070>{0}</color>",
      }},
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace game {
@@ -27,7 +29,8 @@ constexpr const char* TAG = "TimeServer";
 // A daytime answer is one short line; anything much longer is not one.
 constexpr std::size_t DAYTIME_MAX_BYTES = 1024;
 
-// The first datagram from `server` within the time-out; datagrams from any other sender are dropped.
+// Sends the request to `host` and returns the first datagram that comes back from the address and port it
+// went to within the time-out; datagrams from any other sender are dropped.
 platform::NetResult<std::vector<std::uint8_t>> AskNtpServer(const std::string& host,
                                                             std::chrono::milliseconds timeout) {
     using Result = platform::NetResult<std::vector<std::uint8_t>>;
@@ -86,11 +89,19 @@ void TimeServer::SyncDate() {
     if (_attempt != nullptr && _attempt->threadRunning.load()) {
         return;
     }
-    engine::Log::Info(TAG, engine::Concat("Start SyncDate isRunning=", false, " succeeded=", _succeeded,
-                                          " time=", engine::Time::realtimeSinceStartup()));
+    engine::Log::Info(TAG,
+                      engine::Concat("Start SyncDate isRunning=", false, " succeeded=", _succeeded,
+                                     " time=", static_cast<float>(engine::Time::realtimeSinceStartup())));
     _attempt = std::make_shared<Attempt>();
-    std::thread(Request, _attempt, serverList, nistTried.load() ? std::string() : daytimeServer, udpTimeout)
-        .detach();
+    try {
+        std::thread(Request, _attempt, serverList, nistTried.load() ? std::string() : daytimeServer,
+                    udpTimeout)
+            .detach();
+    } catch (const std::system_error& error) {
+        // No thread to be had: the attempt completes at once, without a server.
+        _attempt->error = std::string("no worker thread: ") + error.what();
+        _attempt->threadRunning.store(false);
+    }
     StopRoutine(_waitForRequest);
     _waitForRequest = StartRoutine(WaitForRequest(_attempt));
 }
@@ -148,8 +159,11 @@ engine::Routine TimeServer::WaitForRequest(std::shared_ptr<Attempt> attempt) {
     if (engine::GameObject* notice = errorNotice.get()) {
         notice->SetActive(!_succeeded);
     }
-    if (Menu* shownMenu = menu.get()) {
-        shownMenu->OnScreenRotation();
+    if (!menu) {
+        menu = scene().FindObjectOfType<Menu>();
+    }
+    if (menu) {
+        menu->OnScreenRotation();
     }
     if (_attempt == attempt) {
         _attempt.reset();
@@ -224,9 +238,14 @@ void TimeServer::GrowMoss() {
     if (n <= 0) {
         return;
     }
-    if (Main* scene = main.get()) {
-        scene->DrawMoss(n);
+    if (!main) {
+        main = scene().FindObjectOfType<Main>();
     }
+    // Without the moss grid there is nothing to grow into, and the time already run is kept for it.
+    if (!main) {
+        return;
+    }
+    main->DrawMoss(n);
     engine::Log::Info(TAG, engine::Concat(" After DrawMoss +", n, " mossCnt=", MossCollider::mossCount,
                                           " now=", currentDate(), " last=", last));
     DataManager::set_last_moss_time(last.AddSeconds(n * MOSS_GROW_SECONDS));

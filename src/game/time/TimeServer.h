@@ -49,6 +49,7 @@ public:
 
     // Shown while no attempt has completed.
     engine::Handle<engine::GameObject> errorNotice;
+    // Found in the scene at first use when the scene leaves them unset.
     engine::Handle<Main> main;
     engine::Handle<Menu> menu;
     // Seconds; printed in the failure line and set back to 3 on every resume.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,6 +37,22 @@ int WaitUntil(int fd, short events, Clock::time_point deadline) {
 // A non-blocking socket, so every wait goes through poll with a deadline and nothing blocks longer.
 int NewSocket(int family, int type) {
     return socket(family, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
+
+// After a call on the non-blocking socket failed: the error text when the failure is final, or nothing
+// once the socket is ready for `events` again and the call is worth retrying.
+std::optional<std::string> WaitToRetry(int fd, short events, Clock::time_point deadline, const char* what) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        return ErrorText(what);
+    }
+    const int ready = WaitUntil(fd, events, deadline);
+    if (ready == 0) {
+        return std::string(what) + ": timed out";
+    }
+    if (ready < 0) {
+        return ErrorText(what);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -107,15 +124,8 @@ NetResult<bool> UdpSocket::SendTo(const SocketAddress& to, std::span<const std::
         if (sent >= 0) {
             return NetResult<bool>::Ok(true);
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            return NetResult<bool>::Fail(ErrorText("udp send"));
-        }
-        int ready = WaitUntil(_fd, POLLOUT, deadline);
-        if (ready == 0) {
-            return NetResult<bool>::Fail("udp send: timed out");
-        }
-        if (ready < 0) {
-            return NetResult<bool>::Fail(ErrorText("udp send"));
+        if (auto error = WaitToRetry(_fd, POLLOUT, deadline, "udp send")) {
+            return NetResult<bool>::Fail(*error);
         }
     }
 }
@@ -133,15 +143,8 @@ NetResult<Datagram> UdpSocket::Receive(std::chrono::milliseconds timeout) {
             return NetResult<Datagram>::Ok(Datagram{std::move(buffer), SocketAddress(&from, length)});
         }
         // An ICMP error from an earlier send (port unreachable) surfaces here; it is a failure too.
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            return NetResult<Datagram>::Fail(ErrorText("udp receive"));
-        }
-        int ready = WaitUntil(_fd, POLLIN, deadline);
-        if (ready == 0) {
-            return NetResult<Datagram>::Fail("udp receive: timed out");
-        }
-        if (ready < 0) {
-            return NetResult<Datagram>::Fail(ErrorText("udp receive"));
+        if (auto error = WaitToRetry(_fd, POLLIN, deadline, "udp receive")) {
+            return NetResult<Datagram>::Fail(*error);
         }
     }
 }
@@ -188,15 +191,8 @@ NetResult<std::string> TcpStream::ReadToEnd(std::chrono::milliseconds timeout, s
             }
             continue;
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            return NetResult<std::string>::Fail(ErrorText("tcp read"));
-        }
-        int ready = WaitUntil(_fd, POLLIN, deadline);
-        if (ready == 0) {
-            return NetResult<std::string>::Fail("tcp read: timed out");
-        }
-        if (ready < 0) {
-            return NetResult<std::string>::Fail(ErrorText("tcp read"));
+        if (auto error = WaitToRetry(_fd, POLLIN, deadline, "tcp read")) {
+            return NetResult<std::string>::Fail(*error);
         }
     }
 }
@@ -209,15 +205,11 @@ NetResult<bool> TcpStream::WriteAll(std::string_view text, std::chrono::millisec
             text.remove_prefix(static_cast<size_t>(sent));
             continue;
         }
-        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            return NetResult<bool>::Fail(ErrorText("tcp write"));
+        if (sent == 0) {
+            errno = EAGAIN; // nothing taken: wait for room as for a full buffer
         }
-        int ready = WaitUntil(_fd, POLLOUT, deadline);
-        if (ready == 0) {
-            return NetResult<bool>::Fail("tcp write: timed out");
-        }
-        if (ready < 0) {
-            return NetResult<bool>::Fail(ErrorText("tcp write"));
+        if (auto error = WaitToRetry(_fd, POLLOUT, deadline, "tcp write")) {
+            return NetResult<bool>::Fail(*error);
         }
     }
     return NetResult<bool>::Ok(true);

@@ -1,11 +1,10 @@
 #include "platform/settings/BuildSettings.h"
 
 #include "engine/core/Log.h"
+#include "platform/settings/InputFile.h"
 
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace platform {
 namespace {
@@ -41,6 +40,8 @@ const std::map<std::string, Reader>& Readers() {
         {"appVersion", Field(&BuildSettings::appVersion)},
         {"backupServerUrl", Field(&BuildSettings::backupServerUrl)},
         {"transferCodeScript", Field(&BuildSettings::transferCodeScript)},
+        {"serverFileScript", Field(&BuildSettings::serverFileScript)},
+        {"backupCaFile", Field(&BuildSettings::backupCaFile)},
         {"backupApiKey",
          [](const Json& value, BuildSettings& settings) {
              if (!value.is_string()) {
@@ -74,13 +75,11 @@ BuildSettings& CurrentSettings() {
 } // namespace
 
 std::optional<std::string> BuildSettings::LoadFile(const std::string& path, BuildSettings& into) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return "cannot read the settings file " + path;
+    std::variant<std::string, InputFileError> text = ReadInputFile(path);
+    if (const auto* error = std::get_if<InputFileError>(&text)) {
+        return "the settings file: " + error->message;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return LoadText(text.str(), path, into);
+    return LoadText(std::get<std::string>(text), path, into);
 }
 
 std::optional<std::string> BuildSettings::LoadText(const std::string& text, const std::string& origin,

@@ -27,10 +27,15 @@ private:
 struct BuildSettings {
     std::string appVersion = NERILO_VERSION;
 
-    /// Backup server: base address, the transfer-code script under it, and the API key of its file store.
+    /// Backup server: base address, the transfer-code script and the file script under it, and the API
+    /// key of its file store (12 lowercase hexadecimal characters; it has no default in the code).
     std::string backupServerUrl = "https://127.0.0.1:8443/";
     std::string transferCodeScript = "uniqueId.php";
+    std::string serverFileScript = "serverFile.php";
     Secret backupApiKey;
+    /// PEM file of the certificate authorities to trust for the backup server (a self-hosted server with
+    /// its own authority); empty trusts the system's.
+    std::string backupCaFile;
     /// Remote settings (daily limit of rewarded videos) are fetched from here; empty turns them off.
     std::string remoteSettingsUrl;
 

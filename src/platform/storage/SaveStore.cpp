@@ -71,6 +71,32 @@ private:
     sqlite3_stmt* _stmt = nullptr;
 };
 
+// A statement prepared once per connection and kept in `slot`; it is reset for the next use on every path
+// out of a function.
+class Reused {
+public:
+    Reused(sqlite3* db, sqlite3_stmt*& slot, std::string_view sql) : _stmt(slot) {
+        if (_stmt == nullptr) {
+            sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &slot,
+                               nullptr);
+        }
+    }
+    ~Reused() {
+        if (_stmt != nullptr) {
+            sqlite3_reset(_stmt);
+            sqlite3_clear_bindings(_stmt);
+        }
+    }
+    Reused(const Reused&) = delete;
+    Reused& operator=(const Reused&) = delete;
+
+    [[nodiscard]] bool ok() const { return _stmt != nullptr; }
+    [[nodiscard]] sqlite3_stmt* get() const { return _stmt; }
+
+private:
+    sqlite3_stmt*& _stmt;
+};
+
 std::string ErrorText(sqlite3* db) {
     return db != nullptr ? std::string(sqlite3_errmsg(db)) : std::string("out of memory");
 }
@@ -109,6 +135,10 @@ SaveStore& SaveStore::Default() {
 }
 
 void SaveStore::Close() {
+    sqlite3_finalize(_select);
+    sqlite3_finalize(_upsert);
+    _select = nullptr;
+    _upsert = nullptr;
     if (_db != nullptr) {
         sqlite3_close_v2(_db);
         _db = nullptr;
@@ -334,7 +364,7 @@ SaveStore::ReadResult SaveStore::Read(std::string_view key) {
     if (!EnsureOpen()) {
         return result;
     }
-    Statement select(_db, "SELECT type, value FROM entries WHERE key = ?1");
+    Reused select(_db, _select, "SELECT type, value FROM entries WHERE key = ?1");
     if (!select.ok()) {
         Fail("load", key, ErrorText(_db));
         return result;
@@ -365,7 +395,7 @@ bool SaveStore::Write(std::string_view key, const Stored& value) {
     if (!EnsureOpen()) {
         return false;
     }
-    Statement upsert(_db, "INSERT OR REPLACE INTO entries (key, type, value) VALUES (?1, ?2, ?3)");
+    Reused upsert(_db, _upsert, "INSERT OR REPLACE INTO entries (key, type, value) VALUES (?1, ?2, ?3)");
     if (!upsert.ok()) {
         Fail("save", key, ErrorText(_db));
         return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -101,6 +102,9 @@ public:
     /// Closes the connection and removes the file with its journal; true when no file is left. The next
     /// call starts a new, empty file.
     bool DeleteFile();
+    /// Closes the connection, leaving the file as it is; the next call opens it again. Whoever replaces
+    /// the file as a whole (a restore from a backup) closes the store first.
+    void Close();
     /// Opens the file now rather than at the first read or write; false when it cannot be opened.
     bool Open();
     /// Where this store kept an unreadable file it found, if it found one since it was made or pointed
@@ -128,13 +132,15 @@ private:
     OpenResult CreateSchema();
     [[nodiscard]] bool HasDatabaseHeader() const;
     bool SetAside();
-    void Close();
     void Fail(std::string_view action, std::string_view key, std::string_view reason);
     [[nodiscard]] ReadResult Read(std::string_view key);
     bool Write(std::string_view key, const Stored& value);
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;
+    // The two statements every load and save runs, prepared once per connection.
+    sqlite3_stmt* _select = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
     std::optional<std::filesystem::path> _setAside;
 };
 

@@ -1,6 +1,7 @@
 #include "content/audio/Sounds.h"
 
-#include "content/audio/ClipStats.h"
+#include "content/audio/RepeatSearch.h"
+#include "engine/audio/AudioStream.h"
 
 #include <algorithm>
 #include <array>
@@ -14,11 +15,59 @@
 namespace content {
 namespace {
 
+// A sound as it is heard: interleaved stereo frames, made a block at a time as the stream's worker makes
+// them (streamed sounds) or the clip's samples (one-shots).
+struct Rendering {
+    int rate = 0;
+    std::vector<float> samples;
+    [[nodiscard]] std::size_t FrameCount() const { return samples.size() / 2; }
+    [[nodiscard]] int SampleRate() const { return rate; }
+    [[nodiscard]] float Sample(std::size_t frame, int channel) const {
+        return samples[2 * frame + static_cast<std::size_t>(channel)];
+    }
+    [[nodiscard]] double Seconds() const { return static_cast<double>(FrameCount()) / rate; }
+};
+
+Rendering Render(SoundId id, double seconds, std::uint64_t seed = 1) {
+    const auto clip = MakeSound(id, seed);
+    Rendering rendering;
+    rendering.rate = clip->SampleRate();
+    if (!clip->IsStreamed()) {
+        for (std::size_t frame = 0; frame < clip->FrameCount(); ++frame) {
+            rendering.samples.push_back(clip->Sample(frame, 0));
+            rendering.samples.push_back(clip->Sample(frame, 1));
+        }
+        return rendering;
+    }
+    const auto generator = clip->NewGenerator();
+    const auto blocks =
+        static_cast<std::size_t>(seconds * clip->SampleRate()) / engine::AudioStream::BLOCK_FRAMES;
+    rendering.samples.resize(blocks * engine::AudioStream::BLOCK_FRAMES * 2);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        generator->Generate(
+            std::span(rendering.samples)
+                .subspan(b * engine::AudioStream::BLOCK_FRAMES * 2, engine::AudioStream::BLOCK_FRAMES * 2));
+    }
+    return rendering;
+}
+
+double Decibels(double amplitude) {
+    return amplitude > 1e-9 ? 20.0 * std::log10(amplitude) : -180.0;
+}
+
+double RmsDb(const Rendering& rendering, std::size_t firstFrame, std::size_t frames) {
+    double sum = 0.0;
+    for (std::size_t i = 2 * firstFrame; i < 2 * (firstFrame + frames); ++i) {
+        sum += static_cast<double>(rendering.samples[i]) * rendering.samples[i];
+    }
+    return Decibels(std::sqrt(sum / static_cast<double>(2 * frames)));
+}
+
 // Average power spectrum of the left channel over windows of WINDOW frames (Hann), as a listener's ear
 // would sum it over the clip. Bin k is k * rate / WINDOW Hz.
 constexpr std::size_t WINDOW = 1024;
 
-std::vector<double> PowerSpectrum(const engine::AudioClip& clip, std::size_t maxWindows = 24) {
+std::vector<double> PowerSpectrum(const Rendering& clip, std::size_t maxWindows = 24) {
     std::vector<double> power(WINDOW / 2);
     const std::size_t frames = clip.FrameCount();
     const std::size_t windows = std::min(maxWindows, std::max<std::size_t>(1, frames / WINDOW));
@@ -69,7 +118,7 @@ double ShareAbove(const std::vector<double>& power, int rate, double hz) {
 // Energy per pitch class (C = 0) of the notes C2 to C7, normalised: which key and chords a track uses.
 // Each note's energy comes from a Goertzel filter over long Hann windows (fine enough to part semitones
 // in the bass).
-std::array<double, 12> Chroma(const engine::AudioClip& clip) {
+std::array<double, 12> Chroma(const Rendering& clip) {
     constexpr std::size_t LONG_WINDOW = 8192;
     constexpr std::size_t WINDOWS = 12;
     std::array<double, 12> chroma{};
@@ -105,10 +154,16 @@ std::array<double, 12> Chroma(const engine::AudioClip& clip) {
 
 class SoundsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        for (SoundId id : AllSounds()) {
-            clips[id] = MakeSound(id);
+    // Twenty seconds of a streamed sound: past the swell of its start, into its first sections. Made once
+    // for the tests of a process that ask for it.
+    static constexpr double SECONDS = 20.0;
+
+    static const Rendering& Heard(SoundId id) {
+        auto found = renderings.find(id);
+        if (found == renderings.end()) {
+            found = renderings.emplace(id, Render(id, SECONDS)).first;
         }
+        return found->second;
     }
     static std::vector<SoundId> Music() {
         std::vector<SoundId> music;
@@ -117,67 +172,92 @@ protected:
         }
         return music;
     }
-    static inline std::map<SoundId, std::shared_ptr<const engine::AudioClip>> clips;
+    static inline std::map<SoundId, Rendering> renderings;
 };
 
 TEST_F(SoundsTest, EverySoundStaysBelowFullScaleAndIsAudible) {
     for (SoundId id : AllSounds()) {
-        const ClipStats stats = Measure(*clips[id]);
-        EXPECT_GT(stats.seconds, 0.0) << SoundName(id);
-        EXPECT_LE(stats.peakDb, -1.0) << SoundName(id) << ": headroom of 1 dB";
-        EXPECT_GT(stats.rmsDb, -40.0) << SoundName(id);
-        for (float sample : clips[id]->Samples()) {
+        const Rendering& sound = Heard(id);
+        ASSERT_GT(sound.FrameCount(), 0u) << SoundName(id);
+        float peak = 0.0f;
+        for (float sample : sound.samples) {
             ASSERT_TRUE(std::isfinite(sample)) << SoundName(id);
+            peak = std::max(peak, std::abs(sample));
         }
+        EXPECT_LE(Decibels(peak), -1.0) << SoundName(id) << ": headroom of 1 dB";
+        EXPECT_GT(RmsDb(sound, 0, sound.FrameCount()), -40.0) << SoundName(id);
     }
 }
 
-TEST_F(SoundsTest, LoopsJoinWithoutAJump) {
+TEST_F(SoundsTest, StreamsSwellInAndTheirBlocksJoinUnheard) {
     for (SoundId id : AllSounds()) {
-        if (!IsLoop(id)) {
+        if (!IsStreamed(id)) {
             continue;
         }
-        const ClipStats stats = Measure(*clips[id]);
-        // The step from the last frame to the first must look like any other step in the clip.
-        EXPECT_LE(stats.seamJump, 0.5f * stats.largestStep) << SoundName(id);
-        EXPECT_GE(stats.seconds, 15.0) << SoundName(id) << ": long enough not to tire the ear";
-    }
-}
-
-TEST_F(SoundsTest, OneShotsStartAndEndInSilence) {
-    for (SoundId id : {SoundId::Click, SoundId::Feed}) {
-        const engine::AudioClip& clip = *clips[id];
-        EXPECT_LE(clip.Length(), 0.5) << SoundName(id);
-        for (int channel = 0; channel < clip.Channels(); ++channel) {
-            EXPECT_LT(std::abs(clip.Sample(0, channel)), 0.01f) << SoundName(id);
-            EXPECT_LT(std::abs(clip.Sample(clip.FrameCount() - 1, channel)), 0.001f) << SoundName(id);
+        const Rendering& sound = Heard(id);
+        EXPECT_LT(std::abs(sound.Sample(0, 0)), 0.001f) << SoundName(id) << " starts from silence";
+        EXPECT_LT(RmsDb(sound, 0, sound.rate / 4), RmsDb(sound, 5 * sound.rate, 10 * sound.rate) - 10.0)
+            << SoundName(id) << " swells in";
+        // Where one block of the worker ends and the next begins, the step must look like any other.
+        float atSeams = 0.0f;
+        float inside = 0.0f;
+        for (std::size_t i = 1; i < sound.FrameCount(); ++i) {
+            for (int c = 0; c < 2; ++c) {
+                const float jump = std::abs(sound.Sample(i, c) - sound.Sample(i - 1, c));
+                float& largest = i % engine::AudioStream::BLOCK_FRAMES == 0 ? atSeams : inside;
+                largest = std::max(largest, jump);
+            }
         }
+        EXPECT_LE(atSeams, inside) << SoundName(id);
+        EXPECT_LT(inside, 0.2f) << SoundName(id) << ": no click";
     }
 }
 
-TEST_F(SoundsTest, TracksAreEquallyLoud) {
+TEST_F(SoundsTest, LoudnessIsSteadyAndTheTracksEquallyLoud) {
     std::vector<double> loudness;
-    for (SoundId id : Music()) {
-        loudness.push_back(Measure(*clips[id]).rmsDb);
+    for (SoundId id : AllSounds()) {
+        if (!IsStreamed(id)) {
+            continue;
+        }
+        const Rendering& sound = Heard(id);
+        // Past the swell of the start, every five seconds are about as loud as the rest.
+        const auto fiveSeconds = static_cast<std::size_t>(5 * sound.rate);
+        const double whole = RmsDb(sound, fiveSeconds, sound.FrameCount() - fiveSeconds);
+        for (std::size_t from = fiveSeconds; from + fiveSeconds <= sound.FrameCount(); from += fiveSeconds) {
+            EXPECT_NEAR(RmsDb(sound, from, fiveSeconds), whole, 3.0)
+                << SoundName(id) << " at " << from / sound.rate;
+        }
+        if (id != SoundId::Water) {
+            loudness.push_back(whole);
+        }
     }
     const auto [quietest, loudest] = std::ranges::minmax(loudness);
     EXPECT_LE(loudest - quietest, 2.0);
 }
 
-TEST_F(SoundsTest, NothingSoundsSharp) {
-    for (SoundId id : AllSounds()) {
-        const std::vector<double> power = PowerSpectrum(*clips[id]);
-        // Above 5 kHz the ear hears hiss and glare; these sounds keep under 2 % of their energy there.
-        EXPECT_LT(ShareAbove(power, clips[id]->SampleRate(), 5000.0), 0.02) << SoundName(id);
+TEST_F(SoundsTest, OneShotsStartAndEndInSilence) {
+    for (SoundId id : {SoundId::Click, SoundId::Feed}) {
+        const Rendering& sound = Heard(id);
+        EXPECT_LE(sound.Seconds(), 0.5) << SoundName(id);
+        for (int channel = 0; channel < 2; ++channel) {
+            EXPECT_LT(std::abs(sound.Sample(0, channel)), 0.01f) << SoundName(id);
+            EXPECT_LT(std::abs(sound.Sample(sound.FrameCount() - 1, channel)), 0.001f) << SoundName(id);
+        }
     }
 }
 
-TEST_F(SoundsTest, TracksDifferInHarmonyAndTempo) {
+TEST_F(SoundsTest, NothingSoundsSharp) {
+    for (SoundId id : AllSounds()) {
+        const std::vector<double> power = PowerSpectrum(Heard(id), 48);
+        // Above 5 kHz the ear hears hiss and glare; these sounds keep under 2 % of their energy there.
+        EXPECT_LT(ShareAbove(power, Heard(id).rate, 5000.0), 0.02) << SoundName(id);
+    }
+}
+
+TEST_F(SoundsTest, TracksDifferInHarmony) {
     std::vector<std::array<double, 12>> chroma;
-    std::vector<double> lengths;
     for (SoundId id : Music()) {
-        chroma.push_back(Chroma(*clips[id]));
-        lengths.push_back(clips[id]->Length());
+        chroma.push_back(Chroma(Heard(id)));
     }
     for (std::size_t a = 0; a < chroma.size(); ++a) {
         for (std::size_t b = a + 1; b < chroma.size(); ++b) {
@@ -186,14 +266,37 @@ TEST_F(SoundsTest, TracksDifferInHarmonyAndTempo) {
                 similarity += chroma[a][p] * chroma[b][p];
             }
             EXPECT_LT(similarity, 0.9) << "music" << a + 1 << " and music" << b + 1 << " share their harmony";
-            EXPECT_GT(std::abs(lengths[a] - lengths[b]), 0.5) << "music" << a + 1 << " and music" << b + 1;
         }
     }
 }
 
-TEST_F(SoundsTest, MakingASoundTwiceGivesTheSameSamples) {
-    const auto again = MakeSound(SoundId::Feed);
-    EXPECT_TRUE(std::ranges::equal(again->Samples(), clips[SoundId::Feed]->Samples()));
+TEST_F(SoundsTest, NoStretchOfTenSecondsComesBack) {
+    // Long enough for a phrase of ten seconds to come back after twenty (the hour-long search is the
+    // tool's: nerilo-render-sounds --seconds 3600).
+    for (SoundId id : AllSounds()) {
+        if (!IsStreamed(id)) {
+            continue;
+        }
+        const Rendering sound = Render(id, 30.0, 3);
+        RepeatSearch search(sound.rate);
+        search.Add(sound.samples);
+        const RepeatSearch::Result found = search.Find();
+        EXPECT_LT(found.longestSeconds, 10.0)
+            << SoundName(id) << ": " << found.firstAt << " s comes back at " << found.againAt << " s";
+    }
+}
+
+TEST_F(SoundsTest, ASeedGivesOneRenderingAndAnotherSeedAnother) {
+    const Rendering again = Render(SoundId::Music3, 10.0, 1);
+    EXPECT_TRUE(std::ranges::equal(again.samples,
+                                   std::span(Heard(SoundId::Music3).samples).first(again.samples.size())));
+    for (SoundId id : {SoundId::Music3, SoundId::Water}) {
+        const Rendering other = Render(id, 10.0, 2);
+        ASSERT_EQ(other.samples.size(), again.samples.size());
+        EXPECT_FALSE(
+            std::ranges::equal(other.samples, std::span(Heard(id).samples).first(other.samples.size())))
+            << SoundName(id);
+    }
 }
 
 } // namespace

@@ -14,17 +14,19 @@ constexpr int RATE = 1000;
 // Frames the gain ramp takes at RATE, plus one for rounding.
 const std::size_t RAMP_FRAMES = static_cast<std::size_t>(AudioMixer::RAMP_SECONDS * RATE) + 1;
 
-// A mono clip whose frame i holds (i + 1) / 1000, so every sample tells where it came from.
+// Frame i of Ramp: (i + 1) / 1024, exact in a clip's 16-bit samples, so every sample tells where it came
+// from.
+float RampSample(std::size_t frame) {
+    return static_cast<float>(frame + 1) / 1024.0f;
+}
+
+// A mono clip whose frame i holds RampSample(i).
 std::shared_ptr<const AudioClip> Ramp(std::size_t frames, int sampleRate = RATE) {
     std::vector<float> samples(frames);
     for (std::size_t i = 0; i < frames; ++i) {
-        samples[i] = static_cast<float>(i + 1) / 1000.0f;
+        samples[i] = RampSample(i);
     }
-    return std::make_shared<const AudioClip>(std::move(samples), sampleRate, 1);
-}
-
-float RampSample(std::size_t frame) {
-    return static_cast<float>(frame + 1) / 1000.0f;
+    return std::make_shared<const AudioClip>(samples, sampleRate, 1);
 }
 
 class AudioMixerTest : public ::testing::Test {

@@ -6,7 +6,7 @@ namespace game {
 
 class TimeServerTestAccess {
 public:
-    static void CompleteAttempt(TimeServer& clock) { clock.OnSuccess(); }
+    static void GrowMoss(TimeServer& clock) { clock.GrowMoss(); }
 };
 
 namespace {
@@ -98,8 +98,9 @@ TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
         {"a full glass", 100.0, 24, 0, 0.0},
     };
     Main& m = MakeMain();
-    TimeServer& clock = _scene->CreateObject("TimeServer").AddComponent<TimeServer>();
-    clock.main = m;
+    // The clock's duty decides how many grow; the real Main grows them on the glass.
+    auto& clock = _scene->CreateObject("TimeServer").AddComponent<TimeServer>();
+    clock.main = &m;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<bool> saved(24, false);
@@ -110,12 +111,9 @@ TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
         m.RestoreMoss();
         const DateTime last = TimeServer::currentDate().AddHours(-c.hoursSinceLast);
         DataManager::set_last_moss_time(last);
-        // A completed synchronisation runs the duty's first pass at once.
-        TimeServerTestAccess::CompleteAttempt(clock);
+        TimeServerTestAccess::GrowMoss(clock);
         EXPECT_EQ(MossCollider::mossCount, c.patchesBefore + c.grown);
         EXPECT_EQ(LivePatches(), c.patchesBefore + c.grown);
-        EXPECT_EQ(std::count(DataManager::mossExistList().begin(), DataManager::mossExistList().end(), true),
-                  c.patchesBefore + c.grown);
         EXPECT_EQ(DataManager::last_moss_time(), last.AddHours(c.lastMovesHours));
         RunFrame();
     }

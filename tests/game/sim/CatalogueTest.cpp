@@ -1,4 +1,5 @@
 #include "engine/core/Scene.h"
+#include "game/core/DataManager.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sim/FishType.h"
 
@@ -24,16 +25,16 @@ TEST(CatalogueTest, EveryIdHasItsTemplateAndBehaviour) {
         {7, &names.rasboraSlimTemplate, false, false, 0.8f},
         {8, &names.rasboraHanabiTemplate, false, false, 0.8f},
         {10, &names.ramireziTemplate, false, true, 1.4f},
-        {15, &names.shrimpTemplate, true, false, 1.0f},
-        {18, &names.corydorasTemplate, true, false, 1.0f},
+        {15, &names.shrimpTemplate, true, false, 1.0120001f},
+        {18, &names.corydorasTemplate, true, false, 1.1f},
         {22, &names.platyTemplate, false, false, 1.4f},
         {23, &names.brigittaeTemplate, false, false, 0.7f},
         {28, &names.phantomTemplate, false, false, 1.2f},
         {26, &names.dwarfGouramiTemplate, false, false, 1.2f},
         {29, &names.apistoTemplate, false, true, 1.4f},
-        {31, &names.corydorasTemplate, true, false, 1.0f},
+        {31, &names.corydorasTemplate, true, false, 1.1f},
         {32, &names.fishTemplate, false, false, 1.05f},
-        {33, &names.shrimpTemplate, true, false, 1.0f},
+        {33, &names.shrimpTemplate, true, false, 1.21f},
         {34, &names.pufferTemplate, false, false, 1.0f},
     };
     engine::Scene scene;
@@ -44,12 +45,10 @@ TEST(CatalogueTest, EveryIdHasItsTemplateAndBehaviour) {
         EXPECT_EQ(BoidsManager::IsRamirezi(row.id), row.ramirezi);
         ASSERT_NE(manager.TemplateFor(row.id), nullptr);
         EXPECT_EQ(*manager.TemplateFor(row.id), *row.templateName);
-        if (!row.floor) {
-            EXPECT_FLOAT_EQ(FishType::ScaleOf(row.id), row.scale);
-        }
+        EXPECT_FLOAT_EQ(FishType::ScaleOf(row.id), row.scale);
     }
     int floor = 0;
-    for (int id = 0; id < BoidsManager::FISH_TYPE_NUM; ++id) {
+    for (int id = 0; id < DataManager::FISH_TYPE_NUM; ++id) {
         floor += BoidsManager::IsFloorAnimal(id) ? 1 : 0;
     }
     EXPECT_EQ(floor, 10);

@@ -4,8 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
+#include <cmath>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,10 @@ namespace {
 
 constexpr int RATE = 1000;
 
-// Clip of type i: half a second of the constant level (i + 1) / 100, so the mix tells which sounds play.
+// Clip of type i: half a second of the constant level (i + 1) / 128 (exact in 16-bit samples), so the mix
+// tells which sounds play.
 float Level(SoundType type) {
-    return static_cast<float>(static_cast<int>(type) + 1) / 100.0f;
+    return static_cast<float>(static_cast<int>(type) + 1) / 128.0f;
 }
 
 class SoundManagerTest : public ::testing::Test {
@@ -166,6 +170,72 @@ TEST_F(SoundManagerTest, MissingClipIsLoggedAndPlaysNothing) {
     engine::Log::RemoveHook(hook);
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(Render(10).back(), 0.0f);
+}
+
+TEST_F(SoundManagerTest, ValuesThatAreNoSoundTypePlayNothingAndBreakNothing) {
+    int errors = 0;
+    const engine::Log::HookId hook = engine::Log::AddHook([&](const engine::LogMessage& message) {
+        errors += message.type == engine::LogType::Error && message.tag == "SoundManager" ? 1 : 0;
+    });
+    const std::size_t objects = scene.objectCount();
+    for (int value : {-1, 11, 12, 1000}) {
+        const auto type = static_cast<SoundType>(value);
+        EXPECT_EQ(manager.Play(type, true, 1.0f, true, 0.0f), 0.0f) << value;
+        SoundManager::Stop(type);
+        EXPECT_FALSE(SoundManager::isPlaying(type)) << value;
+        EXPECT_EQ(SoundManager::FindAudioSource(type), nullptr) << value;
+        EXPECT_EQ(SoundTypeName(type), "") << value;
+    }
+    engine::Log::RemoveHook(hook);
+    EXPECT_EQ(errors, 4);
+    EXPECT_EQ(scene.objectCount(), objects);
+    EXPECT_EQ(Render(10).back(), 0.0f);
+}
+
+TEST_F(SoundManagerTest, OnlyTheSevenTracksAreMusic) {
+    struct Case {
+        int bgm;
+        std::optional<SoundType> track;
+    };
+    const Case cases[] = {{0, std::nullopt},    {1, SoundType::BGM1}, {4, SoundType::BGM4},
+                          {7, SoundType::BGM7}, {8, std::nullopt},    {9, std::nullopt},
+                          {10, std::nullopt},   {-1, std::nullopt},   {1 << 20, std::nullopt}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MusicTrack(c.bgm), c.track) << c.bgm;
+    }
+}
+
+TEST_F(SoundManagerTest, AClipStillInTheMakingIsNotWaitedFor) {
+    std::promise<std::shared_ptr<const engine::AudioClip>> making;
+    manager.audioClipList[static_cast<std::size_t>(SoundType::BGM5)] = making.get_future().share();
+    EXPECT_EQ(manager.Play(SoundType::BGM5, true, 1.0f, true, 0.0f), 0.0f);
+    EXPECT_FALSE(SoundManager::isPlaying(SoundType::BGM5));
+    making.set_value(std::make_shared<const engine::AudioClip>(std::vector<float>(500, 0.25f), RATE, 1));
+    EXPECT_FLOAT_EQ(manager.Play(SoundType::BGM5, true, 1.0f, true, 0.0f), 0.5f) << "once made, it plays";
+}
+
+// Half a second of a constant level, made as it plays.
+class ConstantGenerator : public engine::AudioGenerator {
+public:
+    void Generate(std::span<float> out) override { std::ranges::fill(out, 0.25f); }
+};
+
+TEST_F(SoundManagerTest, StreamedTracksAreEndlessAndSwitchWithoutWaiting) {
+    const auto streamed =
+        engine::AudioClip::Streamed(RATE, 1, [] { return std::make_unique<ConstantGenerator>(); });
+    manager.audioClipList[static_cast<std::size_t>(SoundType::BGM2)] = engine::ReadyClip(streamed);
+    manager.audioClipList[static_cast<std::size_t>(SoundType::BGM3)] = engine::ReadyClip(streamed);
+    EXPECT_TRUE(std::isinf(manager.Play(SoundType::BGM2, true, 1.0f, true, 0.0f)));
+    EXPECT_EQ(manager.Play(SoundType::BGM2, true, 1.0f, true, 0.0f), 0.0f) << "plays on, not restarted";
+
+    // The options screen's switch: StopAll, the next track, the water again.
+    SoundManager::StopAll();
+    EXPECT_FALSE(SoundManager::isPlaying(SoundType::BGM2));
+    EXPECT_TRUE(std::isinf(manager.Play(SoundType::BGM3, true, 1.0f, true, 0.0f)));
+    manager.Play(SoundType::WATER, true, 1.0f, true, 0.0f);
+    EXPECT_TRUE(SoundManager::isPlaying(SoundType::BGM3));
+    EXPECT_TRUE(SoundManager::isPlaying(SoundType::WATER));
+    EXPECT_FALSE(SoundManager::isPlaying(SoundType::BGM2));
 }
 
 } // namespace

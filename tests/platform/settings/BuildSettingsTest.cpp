@@ -1,7 +1,6 @@
 #include "platform/settings/BuildSettings.h"
 
 #include "engine/core/Log.h"
-#include "platform/settings/DataFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -59,16 +58,6 @@ TEST(BuildSettings, UnknownKeysAreWarnedAboutAndTheSecretIsNeverInTheLog) {
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("feedfacecafe"), std::string::npos);
     }
-}
-
-TEST(DataFolder, PreparesAFolderAndRefusesAFile) {
-    namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("nerilo-data-test-" + std::to_string(::getpid()));
-    EXPECT_FALSE(platform::DataFolder::Prepare(root / "a" / "b"));
-    EXPECT_TRUE(fs::is_directory(root / "a" / "b"));
-    std::ofstream(root / "file") << "x";
-    EXPECT_TRUE(platform::DataFolder::Prepare(root / "file"));
-    fs::remove_all(root);
 }
 
 } // namespace

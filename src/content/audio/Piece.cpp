@@ -1,0 +1,512 @@
+#include "content/audio/Piece.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content {
+
+namespace {
+
+using synth::Instrument;
+using synth::Note;
+
+constexpr std::size_t MAX_VOICES = 160;
+constexpr std::size_t MAX_EVENTS = 512;
+constexpr std::size_t CHUNK = 256;
+constexpr int PHRASE_BARS = 2;
+constexpr int MOTIFS = 3;
+
+// A melodic cell of the piece: onsets and lengths in beats from the phrase's start, and the steps in scale
+// degrees from one note to the next.
+struct Motif {
+    std::vector<double> onsets;
+    std::vector<double> lengths;
+    std::vector<int> steps;
+};
+
+struct PhraseNote {
+    double onset;
+    double length;
+    int degree;
+};
+
+} // namespace
+
+class PieceGenerator::Composer {
+public:
+    Composer(const PieceDef& def, std::uint64_t seed)
+        : _def(def), _rng(seed * 0x2545F4914F6CDD1Dull + def.seed), _register(-5.0, 7.0, 25.0, seed + 11),
+          _energy(0.35, 1.0, 30.0, seed + 23), _master(synth::STREAM_RATE, def.master) {
+        _voices.reserve(MAX_VOICES);
+        _events.reserve(MAX_EVENTS);
+        _phrase.reserve(32);
+        const auto layers = _def.layers.size();
+        _figure.resize(layers, 0);
+        _rhythm.resize(layers, 0);
+        for (std::size_t i = 0; i < layers; ++i) {
+            _brightness.emplace_back(-0.15, 0.15, 25.0, seed + 101 + i);
+        }
+        for (int m = 0; m < MOTIFS; ++m) {
+            _motifs.push_back(MakeMotif());
+        }
+        _texture = _def.textures.empty() ? ~0u : _def.textures.front();
+        _sectionBarsLeft = _rng.Below(6, 10);
+    }
+
+    void Render(float* out, std::size_t frames) {
+        while (frames > 0) {
+            if (_now == _nextBarFrame) {
+                ComposeBar();
+            }
+            while (!_events.empty() && _events.front().frame <= _now) {
+                Start(_events.front());
+                _events.erase(_events.begin());
+            }
+            std::size_t until = _nextBarFrame;
+            if (!_events.empty()) {
+                until = std::min(until, _events.front().frame);
+            }
+            const std::size_t chunk = std::min({frames, CHUNK, until - _now});
+            RenderChunk(out, chunk);
+            out += 2 * chunk;
+            frames -= chunk;
+            _now += chunk;
+        }
+    }
+
+private:
+    struct Event {
+        std::size_t frame;
+        Instrument instrument;
+        Note note;
+        float brightness;
+    };
+
+    [[nodiscard]] double BeatSeconds() const { return 60.0 / _def.bpm; }
+
+    [[nodiscard]] std::size_t FrameAt(double seconds) const {
+        return static_cast<std::size_t>(std::llround(seconds * synth::STREAM_RATE));
+    }
+
+    [[nodiscard]] int Degree(int degree) const {
+        const int octave = degree >= 0 ? degree / 7 : (degree - 6) / 7;
+        return _def.tonic + 12 * octave + _def.scale[static_cast<std::size_t>(degree - 7 * octave)];
+    }
+
+    Motif MakeMotif() {
+        Motif motif;
+        const double beats = PHRASE_BARS * _def.beatsPerBar;
+        const int wanted =
+            std::max(3, static_cast<int>(std::lround(_def.layers.empty() ? 4.0 : MelodyDensity() * beats)) +
+                            _rng.Below(-1, 2));
+        // Onsets on the beat or its half, the first on the downbeat; the last note is held longest.
+        std::vector<double> grid;
+        for (double beat = 0.5; beat < beats - 1.0; beat += 0.5) {
+            grid.push_back(beat);
+        }
+        motif.onsets.push_back(0.0);
+        while (static_cast<int>(motif.onsets.size()) < wanted && !grid.empty()) {
+            const auto pick = static_cast<std::size_t>(_rng.Below(0, static_cast<int>(grid.size())));
+            motif.onsets.push_back(grid[pick]);
+            grid.erase(grid.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
+        std::ranges::sort(motif.onsets);
+        for (std::size_t i = 0; i < motif.onsets.size(); ++i) {
+            const double next = i + 1 < motif.onsets.size() ? motif.onsets[i + 1] : beats;
+            motif.lengths.push_back(std::max(0.5, (next - motif.onsets[i]) * 0.95));
+            if (i > 0) {
+                // Mostly steps, some small leaps, as a voice would sing.
+                constexpr std::array<int, 8> STEPS = {-1, 1, -1, 1, -2, 2, 0, 3};
+                motif.steps.push_back(STEPS[static_cast<std::size_t>(_rng.Below(0, 8))]);
+            }
+        }
+        return motif;
+    }
+
+    [[nodiscard]] double MelodyDensity() const {
+        for (const LayerDef& layer : _def.layers) {
+            if (layer.role == Role::Melody) {
+                return layer.density;
+            }
+        }
+        return 0.5;
+    }
+
+    [[nodiscard]] bool Plays(std::size_t layer) const { return (_texture >> layer & 1u) != 0; }
+
+    void NextSection() {
+        if (_def.textures.size() > 1) {
+            std::uint32_t next = _texture;
+            while (next == _texture) {
+                next = _def.textures[static_cast<std::size_t>(
+                    _rng.Below(0, static_cast<int>(_def.textures.size())))];
+            }
+            _texture = next;
+        }
+        _sectionBarsLeft = _rng.Below(8, 17);
+        // Now and then one motif of the piece is replaced by a new one: its material moves on slowly.
+        if (_rng.Uniform(0.0, 1.0) < 0.35) {
+            _motifs[static_cast<std::size_t>(_rng.Below(0, MOTIFS))] = MakeMotif();
+        }
+    }
+
+    void NextChord() {
+        const bool cadence = _sectionBarsLeft <= 2;
+        const int previous = _degree;
+        if (_bar == 0) {
+            _degree = 0;
+        } else if (_sectionBarsLeft <= 0) {
+            // A new section begins at home, or now and then on the sixth or the fourth degree.
+            NextSection();
+            constexpr std::array<int, 5> OPENINGS = {0, 0, 0, 5, 3};
+            _degree = OPENINGS[static_cast<std::size_t>(_rng.Below(0, 5))];
+        } else if (cadence && _degree != 4) {
+            // The end of a section leans home through the fifth, reached at once or from the fourth or the
+            // second degree.
+            constexpr std::array<int, 4> CADENCES = {4, 4, 3, 1};
+            _degree = _degree == 3 || _degree == 1 ? 4 : CADENCES[static_cast<std::size_t>(_rng.Below(0, 4))];
+        } else {
+            // Never straight back to the chord before: a swing between two chords would come back as the
+            // same few bars.
+            const std::vector<int>& moves = _def.moves[static_cast<std::size_t>(_degree)];
+            int next = _degree;
+            for (int attempt = 0; attempt < 8 && !moves.empty(); ++attempt) {
+                next = moves[static_cast<std::size_t>(_rng.Below(0, static_cast<int>(moves.size())))];
+                if (next != _previousDegree) {
+                    break;
+                }
+            }
+            _degree = next;
+        }
+        _previousDegree = previous;
+        _chordBarsLeft = _def.barsPerChord[static_cast<std::size_t>(
+            _rng.Below(0, static_cast<int>(_def.barsPerChord.size())))];
+        _chordBarsLeft = std::max(1, std::min(_chordBarsLeft, std::max(1, _sectionBarsLeft)));
+        _chordCount = _rng.Uniform(0.0, 1.0) < _def.seventhChance ? 4 : 3;
+        for (std::size_t n = 0; n < _chordCount; ++n) {
+            _chordDegrees[n] = _degree + 2 * static_cast<int>(n);
+        }
+        for (std::size_t i = 0; i < _def.layers.size(); ++i) {
+            const LayerDef& layer = _def.layers[i];
+            _figure[i] = static_cast<std::size_t>(_rng.Below(0, static_cast<int>(layer.figures.size())));
+            _rhythm[i] = static_cast<std::size_t>(_rng.Below(0, static_cast<int>(layer.rhythms.size())));
+        }
+        _chordStartBar = _bar;
+    }
+
+    // The chord's tones voiced close round `centre` (a MIDI note), lowest first.
+    [[nodiscard]] std::array<int, 4> Voiced(double centre) const {
+        std::array<int, 4> notes{};
+        for (std::size_t n = 0; n < _chordCount; ++n) {
+            int pitch = Degree(_chordDegrees[n]);
+            while (pitch < centre - 6.0) {
+                pitch += 12;
+            }
+            while (pitch >= centre + 6.0) {
+                pitch -= 12;
+            }
+            notes[n] = pitch;
+        }
+        std::sort(notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(_chordCount));
+        return notes;
+    }
+
+    void Schedule(double seconds, Instrument instrument, const Note& note, float brightness) {
+        if (_events.size() < MAX_EVENTS) {
+            _events.push_back({FrameAt(seconds), instrument, note, brightness});
+        }
+    }
+
+    void ComposeBar() {
+        const double barSeconds = BeatSeconds() * _def.beatsPerBar;
+        const double start = static_cast<double>(_bar) * barSeconds;
+        _registerValue = _register.Next(barSeconds);
+        _energyValue = _energy.Next(barSeconds);
+        if (_chordBarsLeft <= 0) {
+            NextChord();
+        }
+        for (std::size_t i = 0; i < _def.layers.size(); ++i) {
+            const float brightness = std::clamp(
+                _def.layers[i].brightness + static_cast<float>(_brightness[i].Next(barSeconds)), 0.0f, 1.0f);
+            if (Plays(i)) {
+                PlayLayer(_def.layers[i], i, start, brightness);
+            }
+        }
+        std::ranges::sort(_events, {}, &Event::frame);
+        --_chordBarsLeft;
+        --_sectionBarsLeft;
+        ++_bar;
+        _nextBarFrame = FrameAt(static_cast<double>(_bar) * barSeconds);
+    }
+
+    void PlayLayer(const LayerDef& layer, std::size_t index, double barStart, float brightness) {
+        const double beat = BeatSeconds();
+        const int beats = _def.beatsPerBar;
+        const double centre = _def.tonic + 12.0 * layer.octave + _registerValue;
+        const auto energy = static_cast<float>(_energyValue);
+        const auto jitter = [this] { return static_cast<float>(_rng.Uniform(0.85, 1.0)); };
+        const bool chordStarts = _chordStartBar == _bar;
+        switch (layer.role) {
+        case Role::Chords:
+            if (chordStarts) {
+                PlayChord(layer, barStart, centre, brightness);
+            }
+            break;
+        case Role::Comp: {
+            // The player varies the pattern and opens the voicing now and then, bar by bar.
+            std::array<int, 4> notes = Voiced(centre);
+            if (_rng.Uniform(0.0, 1.0) < 0.3) {
+                notes[0] += 12;
+            }
+            if (!chordStarts && _rng.Uniform(0.0, 1.0) < 0.6) {
+                _rhythm[index] =
+                    static_cast<std::size_t>(_rng.Below(0, static_cast<int>(layer.rhythms.size())));
+            }
+            for (double hit : layer.rhythms[_rhythm[index]]) {
+                // A player leaves out an off-beat now and then, more often in quiet stretches.
+                if (hit != 0.0 && _rng.Uniform(0.0, 1.0) < 0.3 * (1.2 - energy)) {
+                    continue;
+                }
+                const float velocity = (hit == 0.0 ? 0.8f : 0.6f) * (0.7f + 0.3f * energy) * jitter();
+                // An off-beat is now and then played half a beat early, as a player leans into the next.
+                const double at = hit != 0.0 && _rng.Uniform(0.0, 1.0) < 0.2 ? hit - 0.5 : hit;
+                for (std::size_t n = 0; n < _chordCount; ++n) {
+                    // A gentle roll: the chord's notes arrive a few milliseconds apart.
+                    Schedule(barStart + at * beat + 0.014 * static_cast<double>(n), layer.instrument,
+                             {.length = 1.4 * beat,
+                              .pitch = static_cast<double>(notes[n]),
+                              .velocity = velocity * layer.level,
+                              .pan = layer.pan},
+                             brightness);
+                }
+            }
+            break;
+        }
+        case Role::Arpeggio: {
+            const std::array<int, 4> notes = Voiced(centre);
+            const std::vector<int>& figure = layer.figures[_figure[index]];
+            const auto steps = static_cast<int>(std::lround(beats / layer.step));
+            const auto count = static_cast<int>(_chordCount);
+            const int offset = (_bar - _chordStartBar) * steps;
+            for (int s = 0; s < steps; ++s) {
+                // Quieter stretches leave out some of the figure's inner notes.
+                if (s > 0 && _rng.Uniform(0.0, 1.0) < 0.35 * (1.0 - energy)) {
+                    continue;
+                }
+                const int tone =
+                    figure[static_cast<std::size_t>((offset + s) % static_cast<int>(figure.size()))];
+                const int pitch = notes[static_cast<std::size_t>(tone % count)] + 12 * (tone / count);
+                const float accent = s == 0 ? 0.85f : 0.65f;
+                Schedule(barStart + s * layer.step * beat, layer.instrument,
+                         {.length = 2.5 * layer.step * beat,
+                          .pitch = static_cast<double>(pitch),
+                          .velocity = accent * (0.75f + 0.25f * energy) * jitter() * layer.level,
+                          .pan = layer.pan},
+                         brightness);
+            }
+            break;
+        }
+        case Role::Melody:
+            PlayMelody(layer, barStart, brightness);
+            break;
+        case Role::Bass: {
+            if (chordStarts || _rng.Uniform(0.0, 1.0) < 0.3) {
+                const double pitch = Degree(_degree) + 12.0 * layer.octave;
+                const bool fifth = beats >= 4 && _rng.Uniform(0.0, 1.0) < 0.3 * energy;
+                const double length = (fifth ? beats / 2.0 : beats - 0.1) * beat;
+                Schedule(barStart, layer.instrument,
+                         {.length = length, .pitch = pitch, .velocity = 0.8f * layer.level, .pan = layer.pan},
+                         brightness);
+                if (fifth) {
+                    Schedule(barStart + beats / 2.0 * beat, layer.instrument,
+                             {.length = length - 0.1 * beat,
+                              .pitch = pitch + 7.0,
+                              .velocity = 0.6f * layer.level,
+                              .pan = layer.pan},
+                             brightness);
+                }
+            }
+            break;
+        }
+        case Role::Sparkle:
+            for (int b = 0; b < beats; ++b) {
+                if (_rng.Uniform(0.0, 1.0) < layer.density * energy) {
+                    const std::array<int, 4> notes = Voiced(centre);
+                    const int pitch =
+                        notes[static_cast<std::size_t>(_rng.Below(0, static_cast<int>(_chordCount)))];
+                    const double offset = _rng.Uniform(0.0, 1.0) < 0.5 ? 0.0 : 0.5;
+                    Schedule(barStart + (b + offset) * beat, layer.instrument,
+                             {.length = beat,
+                              .pitch = static_cast<double>(pitch),
+                              .velocity = 0.5f * jitter() * layer.level,
+                              .pan = layer.pan + static_cast<float>(_rng.Uniform(-0.3, 0.3))},
+                             brightness);
+                }
+            }
+            break;
+        }
+    }
+
+    // The held chord as a player would lay it down: its tones enter one after another, now and then
+    // opened up (the lowest tone an octave higher) or coloured with the ninth.
+    void PlayChord(const LayerDef& layer, double barStart, double centre, float brightness) {
+        std::array<int, 4> notes = Voiced(centre);
+        std::size_t count = _chordCount;
+        if (_rng.Uniform(0.0, 1.0) < 0.3) {
+            notes[0] += 12;
+        }
+        const double length = BeatSeconds() * _def.beatsPerBar * _chordBarsLeft;
+        const auto play = [&](int pitch, std::size_t n) {
+            const double delay = n == 0 ? 0.0 : _rng.Uniform(0.0, 0.6) * BeatSeconds();
+            const float spread = 0.3f * (static_cast<float>(n) - 1.5f);
+            Schedule(barStart + delay, layer.instrument,
+                     {.length = length - delay,
+                      .pitch = static_cast<double>(pitch),
+                      .velocity = 0.75f * static_cast<float>(_rng.Uniform(0.8, 1.0)) * layer.level,
+                      .pan = layer.pan + spread},
+                     brightness);
+        };
+        for (std::size_t n = 0; n < count; ++n) {
+            play(notes[n], n);
+        }
+        if (count == 3 && _rng.Uniform(0.0, 1.0) < 0.3) {
+            play(Degree(_degree + 8) + 12 * layer.octave, 3);
+        }
+    }
+
+    // A phrase is made from one of the motifs, varied, at its start; each bar plays the notes that fall in
+    // it, landing on a chord tone on the downbeat. Between phrases the tune rests.
+    void PlayMelody(const LayerDef& layer, double barStart, float brightness) {
+        const int beats = _def.beatsPerBar;
+        if (_phraseBar >= PHRASE_BARS) {
+            _phrase.clear();
+            _phraseBar = 0;
+            _melodyRest = _rng.Below(0, 3) + (_energyValue < 0.55 ? 1 : 0);
+        }
+        if (_phrase.empty()) {
+            if (_melodyRest > 0) {
+                --_melodyRest;
+                return;
+            }
+            StartPhrase();
+        }
+        const double from = static_cast<double>(_phraseBar * beats);
+        for (const PhraseNote& note : _phrase) {
+            if (note.onset < from || note.onset >= from + beats) {
+                continue;
+            }
+            int degree = note.degree;
+            if (note.onset == from) {
+                degree = NearestChordDegree(degree);
+            }
+            Schedule(barStart + (note.onset - from) * BeatSeconds(), layer.instrument,
+                     {.length = note.length * BeatSeconds(),
+                      .pitch = static_cast<double>(Degree(degree) + 12 * layer.octave),
+                      .velocity = static_cast<float>(_rng.Uniform(0.65, 0.85)) * layer.level,
+                      .pan = layer.pan},
+                     brightness);
+        }
+        ++_phraseBar;
+    }
+
+    void StartPhrase() {
+        const Motif& motif = _motifs[static_cast<std::size_t>(_rng.Below(0, MOTIFS))];
+        const bool inverted = _rng.Uniform(0.0, 1.0) < 0.3;
+        int degree = NearestChordDegree(_melodyDegree);
+        for (std::size_t i = 0; i < motif.onsets.size(); ++i) {
+            if (i > 0) {
+                int step = motif.steps[i - 1] * (inverted ? -1 : 1);
+                if (_rng.Uniform(0.0, 1.0) < 0.2) {
+                    step += _rng.Below(-1, 2);
+                }
+                degree += step;
+                // The tune keeps to about an octave and a half, turning back at its edges.
+                if (degree < 0 || degree > 11) {
+                    degree -= 2 * step;
+                }
+            }
+            if (i > 0 && _rng.Uniform(0.0, 1.0) < 0.12) {
+                continue;
+            }
+            _phrase.push_back({motif.onsets[i], motif.lengths[i], std::clamp(degree, 0, 11)});
+        }
+        _melodyDegree = std::clamp(degree, 2, 9);
+    }
+
+    [[nodiscard]] int NearestChordDegree(int degree) const {
+        int best = _chordDegrees[0];
+        for (std::size_t n = 0; n < _chordCount; ++n) {
+            for (int octave = -1; octave <= 2; ++octave) {
+                const int candidate = _chordDegrees[n] % 7 + 7 * octave;
+                if (std::abs(candidate - degree) < std::abs(best - degree)) {
+                    best = candidate;
+                }
+            }
+        }
+        return std::clamp(best, 0, 11);
+    }
+
+    void Start(const Event& event) {
+        if (_voices.size() < MAX_VOICES) {
+            _voices.emplace_back(event.instrument, event.note, event.brightness, synth::STREAM_RATE);
+        }
+    }
+
+    void RenderChunk(float* out, std::size_t frames) {
+        std::fill_n(_left.begin(), frames, 0.0f);
+        std::fill_n(_right.begin(), frames, 0.0f);
+        for (std::size_t v = 0; v < _voices.size();) {
+            if (_voices[v].Render(_left.data(), _right.data(), frames)) {
+                ++v;
+            } else {
+                _voices[v] = _voices.back();
+                _voices.pop_back();
+            }
+        }
+        _master.Process(_left.data(), _right.data(), out, frames);
+    }
+
+    PieceDef _def;
+    synth::Rng _rng;
+    synth::Wander _register;
+    synth::Wander _energy;
+    std::vector<synth::Wander> _brightness;
+    synth::StreamMaster _master;
+    std::vector<synth::NoteVoice> _voices;
+    std::vector<Event> _events;
+    std::array<float, CHUNK> _left{};
+    std::array<float, CHUNK> _right{};
+    std::size_t _now = 0;
+    std::size_t _nextBarFrame = 0;
+    int _bar = 0;
+    double _registerValue = 0.0;
+    double _energyValue = 0.7;
+
+    int _degree = 0;
+    int _previousDegree = -1;
+    std::array<int, 4> _chordDegrees{};
+    std::size_t _chordCount = 3;
+    int _chordBarsLeft = 0;
+    int _chordStartBar = 0;
+    int _sectionBarsLeft = 0;
+    std::uint32_t _texture = 0;
+    std::vector<std::size_t> _figure;
+    std::vector<std::size_t> _rhythm;
+
+    std::vector<Motif> _motifs;
+    std::vector<PhraseNote> _phrase;
+    int _phraseBar = PHRASE_BARS;
+    int _melodyRest = 1;
+    int _melodyDegree = 4;
+};
+
+PieceGenerator::PieceGenerator(const PieceDef& def, std::uint64_t seed)
+    : _composer(std::make_unique<Composer>(def, seed)) {}
+
+PieceGenerator::~PieceGenerator() = default;
+
+void PieceGenerator::Generate(std::span<float> out) {
+    _composer->Render(out.data(), out.size() / 2);
+}
+
+} // namespace content

@@ -1,0 +1,282 @@
+// nerilo-backup-load: many clients back up and restore against a real nerilo-backup-server on loopback
+// for a while, optionally killing the server with SIGKILL halfway and starting it again, and then checks
+// that every upload the server confirmed is still there, byte for byte, under its own code.
+#include "platform/net/HttpClient.h"
+#include "platform/storage/ServerFileProtocol.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr const char* API_KEY = "0123456789ab";
+
+struct Settings {
+    std::string serverProgram = NERILO_BACKUP_SERVER;
+    int clients = 500;
+    double seconds = 60.0;
+    double killAt = 0.0;
+    int port = 18443;
+    std::string data;
+};
+
+class ServerProcess {
+public:
+    ServerProcess(const Settings& settings, fs::path folder)
+        : _settings(settings), _folder(std::move(folder)) {}
+    ~ServerProcess() { Stop(SIGTERM); }
+
+    bool Start() {
+        _pid = fork();
+        if (_pid == 0) {
+            const std::string data = (_folder / "store").string();
+            const std::string key = (_folder / "key").string();
+            const std::string listen = "127.0.0.1:" + std::to_string(_settings.port);
+            const std::string log = (_folder / "server.log").string();
+            if (std::freopen(log.c_str(), "a", stdout) == nullptr) {
+                _exit(126);
+            }
+            const char* program = _settings.serverProgram.c_str();
+            execl(program, program, "--data", data.c_str(), "--listen", listen.c_str(), "--api-key-file",
+                  key.c_str(), "--threads", "600", "--address-rate", "1e9", "--address-burst", "1e9",
+                  "--user-rate", "1e9", "--user-burst", "1e9", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            platform::HttpRequest probe;
+            probe.url = "http://127.0.0.1:" + std::to_string(_settings.port) + "/";
+            probe.timeoutSeconds = 1.0;
+            if (platform::PerformHttp(probe).completed) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    void Stop(int signal) {
+        if (_pid > 0) {
+            kill(_pid, signal);
+            waitpid(_pid, nullptr, 0);
+            _pid = -1;
+        }
+    }
+
+private:
+    const Settings& _settings;
+    fs::path _folder;
+    pid_t _pid = -1;
+};
+
+struct Sample {
+    double milliseconds;
+    bool upload;
+};
+
+// What one client knows of its backup: the last upload the server confirmed, and the uploads after it
+// whose answer never came (the server may or may not have committed each of them).
+struct ClientState {
+    std::string code;
+    std::string confirmed;
+    std::vector<std::string> unconfirmed;
+
+    // What the server may hold now: the confirmed upload or one that was sent after it.
+    [[nodiscard]] bool MayHold(const std::string& bytes) const {
+        return bytes == confirmed ||
+               std::find(unconfirmed.begin(), unconfirmed.end(), bytes) != unconfirmed.end();
+    }
+};
+
+struct Totals {
+    std::atomic<long> requests{0};
+    std::atomic<long> failures{0};
+    std::atomic<long> mixedUp{0};
+    std::atomic<bool> serverDown{false};
+    std::atomic<long> failuresWhileDown{0};
+};
+
+platform::HttpRequest Request(const Settings& settings, const std::string& method, const std::string& path) {
+    platform::HttpRequest request;
+    request.method = method;
+    request.url = "http://127.0.0.1:" + std::to_string(settings.port) + path;
+    request.secretHeaders.emplace_back(std::string(platform::server_file::API_KEY_HEADER),
+                                       platform::Secret(API_KEY));
+    request.timeoutSeconds = 30.0;
+    return request;
+}
+
+platform::HttpRequest FileRequest(const Settings& settings, const std::string& method,
+                                  const ClientState& state) {
+    platform::HttpRequest request = Request(settings, method, "/serverFile.php?file=nerilo_save.db");
+    request.userName = state.code.substr(0, 6);
+    request.password = platform::Secret(state.code.substr(6));
+    return request;
+}
+
+void RunClient(const Settings& settings, int index, Clock::time_point end, ClientState& state, Totals& totals,
+               std::vector<Sample>& samples) {
+    std::mt19937 random(static_cast<unsigned>(index) * 7919u + 1u);
+    auto timed = [&](const platform::HttpRequest& request, bool upload) {
+        const auto start = Clock::now();
+        platform::HttpResponse response = platform::PerformHttp(request);
+        samples.push_back({std::chrono::duration<double, std::milli>(Clock::now() - start).count(), upload});
+        ++totals.requests;
+        const bool ok = response.completed && response.status == 200;
+        if (!ok) {
+            ++totals.failures;
+            if (totals.serverDown) {
+                ++totals.failuresWhileDown;
+            }
+        }
+        return std::pair{ok, std::move(response)};
+    };
+    while (state.code.empty() && Clock::now() < end) {
+        auto [ok, response] = timed(Request(settings, "GET", "/uniqueId.php"), false);
+        if (ok) {
+            state.code = response.body;
+        }
+    }
+    for (long version = 0; Clock::now() < end; ++version) {
+        std::string file = "client " + std::to_string(index) + " version " + std::to_string(version) + "\n";
+        file.resize(2048 + random() % 6144, static_cast<char>('a' + random() % 26));
+        platform::HttpRequest upload = FileRequest(settings, "PUT", state);
+        upload.body = file;
+        if (timed(upload, true).first) {
+            state.confirmed = file;
+            state.unconfirmed.clear();
+        } else {
+            state.unconfirmed.push_back(file);
+        }
+        auto [ok, response] = timed(FileRequest(settings, "GET", state), false);
+        if (ok && !state.MayHold(response.body)) {
+            ++totals.mixedUp;
+        }
+    }
+}
+
+double Percentile(std::vector<double>& values, double fraction) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(index), values.end());
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    CLI::App app{"nerilo-backup-load: a load test of nerilo-backup-server on loopback"};
+    app.add_option("--server", settings.serverProgram, "the server program")->capture_default_str();
+    app.add_option("--clients", settings.clients, "clients at once")->capture_default_str();
+    app.add_option("--seconds", settings.seconds, "length of the load")->capture_default_str();
+    app.add_option("--kill-at", settings.killAt,
+                   "seconds into the load to SIGKILL and restart the server (0: never)");
+    app.add_option("--port", settings.port, "loopback port")->capture_default_str();
+    app.add_option("--data", settings.data,
+                   "folder for the server's store (default: a new temporary folder)");
+    CLI11_PARSE(app, argc, argv);
+
+    fs::path folder = settings.data;
+    if (folder.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "nerilo-load-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::cerr << "cannot make a temporary folder\n";
+            return 2;
+        }
+        folder = pattern;
+    }
+    fs::create_directories(folder);
+    std::ofstream(folder / "key") << API_KEY << "\n";
+    std::signal(SIGPIPE, SIG_IGN);
+
+    ServerProcess server(settings, folder);
+    if (!server.Start()) {
+        std::cerr << "the server did not start; see " << (folder / "server.log") << "\n";
+        return 2;
+    }
+    Totals totals;
+    std::vector<ClientState> states(static_cast<std::size_t>(settings.clients));
+    std::vector<std::vector<Sample>> samples(states.size());
+    const auto start = Clock::now();
+    const auto end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings.seconds));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        threads.emplace_back(RunClient, std::cref(settings), static_cast<int>(i), end, std::ref(states[i]),
+                             std::ref(totals), std::ref(samples[i]));
+    }
+    if (settings.killAt > 0.0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(settings.killAt));
+        totals.serverDown = true;
+        server.Stop(SIGKILL);
+        std::cout << "killed the server with SIGKILL at " << settings.killAt << " s\n";
+        if (!server.Start()) {
+            std::cerr << "the server did not start again\n";
+            return 2;
+        }
+        totals.serverDown = false;
+        std::cout << "started it again\n";
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+    // Every confirmed upload must still be there (or the one in flight after it, if the server took it).
+    long lost = 0;
+    long checked = 0;
+    for (const ClientState& state : states) {
+        if (state.code.empty() || (state.confirmed.empty() && state.unconfirmed.empty())) {
+            continue;
+        }
+        platform::HttpResponse response = platform::PerformHttp(FileRequest(settings, "GET", state));
+        ++checked;
+        const bool kept = response.completed && response.status == 200 && state.MayHold(response.body);
+        const bool nothingConfirmed = state.confirmed.empty() && response.completed && response.status == 404;
+        if (!kept && !nothingConfirmed) {
+            ++lost;
+        }
+    }
+
+    std::vector<double> all;
+    std::vector<double> uploads;
+    for (const auto& list : samples) {
+        for (const Sample& sample : list) {
+            all.push_back(sample.milliseconds);
+            if (sample.upload) {
+                uploads.push_back(sample.milliseconds);
+            }
+        }
+    }
+    std::printf(
+        "clients %d, %.1f s, requests %ld (%.0f per second), failed %ld (%ld while the server was down)\n",
+        settings.clients, elapsed, totals.requests.load(), static_cast<double>(totals.requests) / elapsed,
+        totals.failures.load(), totals.failuresWhileDown.load());
+    std::printf("latency ms: p50 %.1f, p90 %.1f, p99 %.1f, max %.1f; uploads p50 %.1f, p99 %.1f\n",
+                Percentile(all, 0.5), Percentile(all, 0.9), Percentile(all, 0.99), Percentile(all, 1.0),
+                Percentile(uploads, 0.5), Percentile(uploads, 0.99));
+    std::printf("mixed-up downloads %ld; backups checked at the end %ld, lost %ld\n", totals.mixedUp.load(),
+                checked, lost);
+    if (settings.data.empty()) {
+        server.Stop(SIGTERM);
+        fs::remove_all(folder);
+    }
+    const bool clean = totals.mixedUp == 0 && lost == 0 && (settings.killAt > 0.0 || totals.failures == 0);
+    return clean ? 0 : 1;
+}
