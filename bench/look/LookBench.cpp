@@ -1,8 +1,9 @@
 // The drawn tank at 750 x 1334 through software GL: the time from an empty scene to the first drawn
-// frame of the default tank (content painted, uploaded, the fish spawned), and one frame of the tank
-// with 100 fish (simulation, animation and drawing, waiting for the GPU).
+// frame of the default tank (content painted, uploaded, the fish spawned), and one frame of the whole
+// tank with 1, 100, 1,000 and 5,000 flocking fish (simulation, animation and drawing, waiting for the
+// GPU). Pin it as the app would run on a phone-class CPU:
 //
-//   build/bench/look/nerilo_look_bench
+//   LP_NUM_THREADS=2 taskset -c 0,1 build/bench/look/nerilo_look_bench
 #include "common/ScratchSave.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -57,6 +58,7 @@ public:
         glFinish();
     }
     engine::FrameLoop& loop() { return *_loop; }
+    const engine::Renderer& renderer() const { return _renderer; }
 
 private:
     ScratchSave _save{"nerilo-look-bench"};
@@ -96,12 +98,28 @@ void BM_FrameWithFish(benchmark::State& state) {
     for (int i = game::BoidsManager::fishCount(); i < state.range(0); ++i) {
         manager.CreateFish(FLOCKING_IDS[static_cast<size_t>(i) % std::size(FLOCKING_IDS)]);
     }
-    tank.loop().RunSeconds(3.0);
+    while (game::BoidsManager::fishCount() > state.range(0)) {
+        manager.DeleteFish(0);
+    }
+    // Let the school spread, one finished frame at a time so that the timed frames wait for no backlog.
+    for (int frame = 0; frame < 15; ++frame) {
+        tank.Frame();
+    }
     for (auto _ : state) {
         tank.Frame();
     }
     state.counters["fish"] = static_cast<double>(game::BoidsManager::fishCount());
+    state.counters["triangles"] = static_cast<double>(tank.renderer().stats().triangles);
+    state.counters["draws"] = static_cast<double>(tank.renderer().stats().drawCalls);
 }
-BENCHMARK(BM_FrameWithFish)->Name("Frame750x1334")->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+// Timed by the wall clock: most of a frame's work is done by the software GL's own threads.
+BENCHMARK(BM_FrameWithFish)
+    ->Name("Frame750x1334")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,11 +18,11 @@
 
 namespace scene {
 
-const content::FishModel& AnimalModel(content::FishTemplate shape) {
-    static std::array<std::optional<content::FishModel>, content::FISH_TEMPLATE_NUM> models;
-    auto& model = models[static_cast<size_t>(shape)];
+const content::FishModel& AnimalModel(content::FishTemplate shape, content::FishDetail detail) {
+    static std::array<std::array<std::optional<content::FishModel>, 2>, content::FISH_TEMPLATE_NUM> models;
+    auto& model = models[static_cast<size_t>(shape)][static_cast<size_t>(detail)];
     if (!model) {
-        model = content::BuildFishModel(shape);
+        model = content::BuildFishModel(shape, detail);
     }
     return *model;
 }
@@ -110,12 +110,12 @@ engine::MeshData Split(const engine::MeshData& mesh, bool fins) {
 
 } // namespace
 
-const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape) {
-    static std::array<std::optional<std::vector<AnimalPart>>, content::FISH_TEMPLATE_NUM> all;
-    auto& parts = all[static_cast<size_t>(shape)];
+const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape, content::FishDetail detail) {
+    static std::array<std::array<std::optional<std::vector<AnimalPart>>, 2>, content::FISH_TEMPLATE_NUM> all;
+    auto& parts = all[static_cast<size_t>(shape)][static_cast<size_t>(detail)];
     if (!parts) {
         parts.emplace();
-        const content::FishModel& model = AnimalModel(shape);
+        const content::FishModel& model = AnimalModel(shape, detail);
         for (size_t i = 0; i < model.nodes.size(); ++i) {
             const engine::MeshData& mesh = model.nodes[i].mesh;
             const int node = static_cast<int>(i);
@@ -157,8 +157,19 @@ std::shared_ptr<engine::Mesh> TankArt::PartMesh(content::FishTemplate shape, int
     const auto index = static_cast<size_t>(shape);
     if (!_meshesBuilt[index]) {
         _meshesBuilt[index] = true;
-        for (const AnimalPart& each : AnimalParts(shape)) {
-            _meshes[index].push_back(engine::Mesh::Create(each.mesh));
+        const std::vector<AnimalPart>& full = AnimalParts(shape, content::FishDetail::Full);
+        const std::vector<AnimalPart>& low = AnimalParts(shape, content::FishDetail::Low);
+        const bool lowMatches = std::equal(full.begin(), full.end(), low.begin(), low.end(),
+                                           [](const AnimalPart& a, const AnimalPart& b) {
+                                               return a.node == b.node && a.fins == b.fins &&
+                                                      a.mesh.blendShapes.size() == b.mesh.blendShapes.size();
+                                           });
+        for (size_t i = 0; i < full.size(); ++i) {
+            auto mesh = engine::Mesh::Create(full[i].mesh);
+            if (lowMatches) {
+                mesh->SetLowDetail(engine::Mesh::Create(low[i].mesh), LOW_DETAIL_PIXELS);
+            }
+            _meshes[index].push_back(std::move(mesh));
         }
     }
     const auto& meshes = _meshes[index];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/fish/FishCatalogue.h"
+#include "content/fish/FishModel.h"
 #include "engine/core/Component.h"
 #include "engine/render/MeshData.h"
 
@@ -10,7 +11,8 @@
 
 namespace content {
 struct FishModel;
-}
+enum class FishDetail;
+} // namespace content
 
 namespace engine {
 class Material;
@@ -22,9 +24,10 @@ class Texture;
 
 namespace scene {
 
-// The tank's models in CPU form, built once per template on first use and kept for the process: every
-// animal of a template builds its nodes from the same model.
-const content::FishModel& AnimalModel(content::FishTemplate shape);
+// The tank's models in CPU form, built once per template and detail on first use and kept for the
+// process: every animal of a template builds its nodes from the same model.
+const content::FishModel& AnimalModel(content::FishTemplate shape,
+                                      content::FishDetail detail = content::FishDetail::Full);
 
 // One drawn part of a model: the solid body of a node or its see-through fins. Fins are drawn after
 // every solid body, so that a fin never hides what lies behind it. A mesh with a blend shape stays whole.
@@ -33,8 +36,9 @@ struct AnimalPart {
     bool fins = false;
     engine::MeshData mesh;
 };
-// The parts of a template's model in node order, made once per template.
-const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape);
+// The parts of a template's model in node order, made once per template and detail.
+const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape,
+                                           content::FishDetail detail = content::FishDetail::Full);
 
 // The tank's pictures and meshes on the GPU, made on first use and shared: one mesh per node of each
 // template (drawn instanced across the school), one material per fish type id. Lives on one object of
@@ -42,6 +46,9 @@ const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape);
 // without drawing, as the tests do.
 class TankArt : public engine::Component {
 public:
+    // An animal part whose bounds cover fewer pixels across than this is drawn from the low-detail model.
+    static constexpr float LOW_DETAIL_PIXELS = 200.0f;
+
     // The art of the scene being built or run, or nullptr when it does not draw.
     [[nodiscard]] static TankArt* current() { return _current; }
     // Adds the art object to a scene that has a Renderer; does nothing otherwise.
@@ -49,7 +56,8 @@ public:
     // The renderer that draws the scene.
     [[nodiscard]] engine::Renderer& renderer() const { return *_renderer; }
 
-    // The mesh of part `part` of a template (AnimalParts order; nullptr past the end).
+    // The mesh of part `part` of a template (AnimalParts order; nullptr past the end), carrying the
+    // part's low-detail mesh for animals seen small.
     [[nodiscard]] std::shared_ptr<engine::Mesh> PartMesh(content::FishTemplate shape, int part);
     // The look of fish type `id`: its painted albedo and light, for its solid body or its fins (see-through
     // where the picture is). A body that is see-through itself (a shrimp's) is blended too.

@@ -120,6 +120,22 @@ TEST(AnimalPartsTest, BodiesAndFinsAreSplitAndEveryTriangleIsKept) {
     }
 }
 
+TEST(AnimalPartsTest, EveryPartHasItsLowDetailCounterpart) {
+    // The drawn tank swaps each part's mesh for the low-detail one of the same index.
+    for (int i = 0; i < content::FISH_TEMPLATE_NUM; ++i) {
+        const auto shape = static_cast<content::FishTemplate>(i);
+        SCOPED_TRACE(content::TemplateName(shape));
+        const auto& full = AnimalParts(shape);
+        const auto& low = AnimalParts(shape, content::FishDetail::Low);
+        ASSERT_EQ(low.size(), full.size());
+        for (size_t part = 0; part < full.size(); ++part) {
+            EXPECT_EQ(low[part].node, full[part].node);
+            EXPECT_EQ(low[part].fins, full[part].fins);
+            EXPECT_LT(low[part].mesh.triangleCount(), full[part].mesh.triangleCount());
+        }
+    }
+}
+
 TEST(TankLayoutTest, TheFieldOfViewFollowsTheScreensShape) {
     struct Case {
         int width;

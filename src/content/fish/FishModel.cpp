@@ -27,6 +27,40 @@ struct Look {
     float eye = 0.0f;
 };
 
+// How finely each kind of piece is cut.
+struct Cuts {
+    int bodyRings;
+    int segmentedBodyRings; // a shrimp's ringed abdomen needs more
+    int bodyAround;
+    int finColumns;
+    int finRows;
+    int tubeAround;
+    int tubeRingsPerSpan;
+    int eyeRings;
+    int eyeAround;
+};
+
+constexpr Cuts FULL_CUTS{.bodyRings = 28,
+                         .segmentedBodyRings = 48,
+                         .bodyAround = 16,
+                         .finColumns = 8,
+                         .finRows = 3,
+                         .tubeAround = 6,
+                         .tubeRingsPerSpan = 6,
+                         .eyeRings = 8,
+                         .eyeAround = 14};
+// Enough for a fish a couple of hundred pixels long: the outline stays smooth, the eyes round, the fins
+// whole.
+constexpr Cuts LOW_CUTS{.bodyRings = 14,
+                        .segmentedBodyRings = 20,
+                        .bodyAround = 10,
+                        .finColumns = 4,
+                        .finRows = 1,
+                        .tubeAround = 3,
+                        .tubeRingsPerSpan = 2,
+                        .eyeRings = 4,
+                        .eyeAround = 6};
+
 float SignPow(float v, float e) {
     return std::copysign(std::pow(std::abs(v), e), v);
 }
@@ -106,9 +140,9 @@ glm::vec3 Surface(const FishShape& s, float t, float theta) {
             t - 0.5f};
 }
 
-void AddBody(MeshData& m, const FishShape& s) {
-    const int rings = s.segments > 0 ? 48 : 28;
-    const int around = 16;
+void AddBody(MeshData& m, const FishShape& s, const Cuts& cuts) {
+    const int rings = s.segments > 0 ? cuts.segmentedBodyRings : cuts.bodyRings;
+    const int around = cuts.bodyAround;
     size_t firstVertex = m.positions.size();
     size_t firstIndex = m.indices.size();
     auto base = static_cast<std::uint32_t>(firstVertex);
@@ -189,8 +223,7 @@ MeshData Slab(const MeshData& sheet, float thickness) {
 
 // A sheet from base points to edge points, `rows` steps between them, facing `normal`.
 MeshData Sheet(const std::vector<glm::vec3>& base, const std::vector<glm::vec3>& edge, glm::vec3 normal,
-               glm::vec2 uvMin, glm::vec2 uvMax, bool sideView) {
-    const int rows = 3;
+               glm::vec2 uvMin, glm::vec2 uvMax, bool sideView, int rows) {
     MeshData m;
     auto columns = static_cast<int>(base.size());
     for (int c = 0; c < columns; ++c) {
@@ -226,14 +259,12 @@ MeshData Sheet(const std::vector<glm::vec3>& base, const std::vector<glm::vec3>&
     return m;
 }
 
-constexpr int FIN_COLUMNS = 8;
-
-MeshData MedianFin(const FishShape& s, const FinSpec& fin) {
+MeshData MedianFin(const FishShape& s, const FinSpec& fin, const Cuts& cuts) {
     std::vector<glm::vec3> base;
     std::vector<glm::vec3> edge;
     ProfileKey tail = SliceAt(s, 0.0f);
-    for (int c = 0; c < FIN_COLUMNS; ++c) {
-        float f = static_cast<float>(c) / static_cast<float>(FIN_COLUMNS - 1);
+    for (int c = 0; c < cuts.finColumns; ++c) {
+        float f = static_cast<float>(c) / static_cast<float>(cuts.finColumns - 1);
         FinRay ray = FinRayAt(s, fin, f);
         // The base reaches into the body, so that no seam shows where the fin leaves it.
         glm::vec2 root = ray.root;
@@ -247,7 +278,7 @@ MeshData MedianFin(const FishShape& s, const FinSpec& fin) {
         base.emplace_back(0.0f, root.y, root.x);
         edge.emplace_back(0.0f, ray.tip.y, ray.tip.x);
     }
-    return Slab(Sheet(base, edge, {1.0f, 0.0f, 0.0f}, {}, {}, true), FIN_THICKNESS);
+    return Slab(Sheet(base, edge, {1.0f, 0.0f, 0.0f}, {}, {}, true, cuts.finRows), FIN_THICKNESS);
 }
 
 glm::vec3 Rotate(glm::vec3 p, glm::vec3 pivot, glm::vec3 axis, float degrees) {
@@ -255,15 +286,15 @@ glm::vec3 Rotate(glm::vec3 p, glm::vec3 pivot, glm::vec3 axis, float degrees) {
 }
 
 // A paired fin on the right flank, splayed out by `splay` degrees about the line across its root.
-MeshData PairedFin(const FishShape& s, const FinSpec& fin, float splay, glm::vec3& pivot) {
+MeshData PairedFin(const FishShape& s, const FinSpec& fin, float splay, const Cuts& cuts, glm::vec3& pivot) {
     std::vector<glm::vec3> base;
     std::vector<glm::vec3> edge;
     glm::vec2 mean(0.0f);
     for (const glm::vec2& e : fin.edge) {
         mean += e;
     }
-    for (int c = 0; c < FIN_COLUMNS; ++c) {
-        float f = static_cast<float>(c) / static_cast<float>(FIN_COLUMNS - 1);
+    for (int c = 0; c < cuts.finColumns; ++c) {
+        float f = static_cast<float>(c) / static_cast<float>(cuts.finColumns - 1);
         float t = glm::mix(fin.start, fin.end, f);
         ProfileKey k = SliceAt(s, t);
         float y = glm::mix(k.bottom, k.top, fin.level);
@@ -290,7 +321,7 @@ MeshData PairedFin(const FishShape& s, const FinSpec& fin, float splay, glm::vec
     bool pectoral = fin.place == FinPlace::Pectoral;
     glm::vec2 uvMin(pectoral ? 0.0f : 0.5f, FISH_SIDE_V);
     glm::vec2 uvMax(pectoral ? 0.5f : 0.75f, 1.0f);
-    return Slab(Sheet(base, edge, normal, uvMin, uvMax, false), FIN_THICKNESS);
+    return Slab(Sheet(base, edge, normal, uvMin, uvMax, false, cuts.finRows), FIN_THICKNESS);
 }
 
 glm::vec3 CatmullRom(const std::vector<glm::vec3>& p, float x) {
@@ -307,9 +338,10 @@ glm::vec3 CatmullRom(const std::vector<glm::vec3>& p, float x) {
 }
 
 // A tapering round tube along a smoothed polyline, closed at both ends.
-MeshData Tube(const std::vector<glm::vec3>& points, float radius, glm::vec4 extra, bool sideView) {
-    const int around = 6;
-    const int perSpan = points.size() > 2 ? 6 : 2;
+MeshData Tube(const std::vector<glm::vec3>& points, float radius, glm::vec4 extra, bool sideView,
+              const Cuts& cuts) {
+    const int around = cuts.tubeAround;
+    const int perSpan = points.size() > 2 ? cuts.tubeRingsPerSpan : 2;
     MeshData m;
     int rings = static_cast<int>(points.size() - 1) * perSpan + 1;
     std::vector<glm::vec3> centres;
@@ -358,9 +390,9 @@ MeshData Tube(const std::vector<glm::vec3>& points, float radius, glm::vec4 extr
     return m;
 }
 
-MeshData Sphere(glm::vec3 centre, float radius, glm::vec4 extra) {
-    const int rings = 8;
-    const int around = 14;
+MeshData Sphere(glm::vec3 centre, float radius, glm::vec4 extra, const Cuts& cuts) {
+    const int rings = cuts.eyeRings;
+    const int around = cuts.eyeAround;
     MeshData m;
     AddVertex(m, centre + glm::vec3(0, radius, 0), SIDE_VIEW_UV, extra);
     for (int i = 1; i < rings; ++i) {
@@ -408,20 +440,20 @@ void AddPaired(Pieces& pieces, const MeshData& right, const FinSpec& fin, glm::v
     pieces.pivots.emplace_back(fin.nodeL, glm::vec3(-pivot.x, pivot.y, pivot.z));
 }
 
-Pieces BuildPieces(const FishShape& s, float flutter, bool separateEyes) {
+Pieces BuildPieces(const FishShape& s, float flutter, bool separateEyes, const Cuts& cuts) {
     Pieces pieces;
-    AddBody(pieces.body, s);
+    AddBody(pieces.body, s, cuts);
     for (const FinSpec& fin : s.fins) {
         if (fin.place == FinPlace::Pectoral || fin.place == FinPlace::Pelvic) {
             glm::vec3 pivot;
-            MeshData right = PairedFin(s, fin, fin.splay + flutter * fin.flutter, pivot);
+            MeshData right = PairedFin(s, fin, fin.splay + flutter * fin.flutter, cuts, pivot);
             AddPaired(pieces, right, fin, pivot);
         } else {
-            Append(pieces.body, MedianFin(s, fin));
+            Append(pieces.body, MedianFin(s, fin, cuts));
         }
     }
     for (const TubeSpec& tube : s.tubes) {
-        MeshData right = Tube(tube.points, tube.radius, glm::vec4(0.0f, 0.6f, 0.0f, 0.0f), false);
+        MeshData right = Tube(tube.points, tube.radius, glm::vec4(0.0f, 0.6f, 0.0f, 0.0f), false, cuts);
         if (tube.nodeR != nullptr) {
             glm::vec3 root = tube.points.front();
             pieces.parts.emplace_back(tube.nodeR, right);
@@ -436,7 +468,7 @@ Pieces BuildPieces(const FishShape& s, float flutter, bool separateEyes) {
         }
     }
     glm::vec3 eye = EyeCentre(s);
-    MeshData eyeR = Sphere(eye, s.eyeRadius, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    MeshData eyeR = Sphere(eye, s.eyeRadius, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), cuts);
     if (separateEyes) {
         pieces.parts.emplace_back("eye1.R", eyeR);
         pieces.parts.emplace_back("eye1.L", Mirrored(eyeR));
@@ -466,12 +498,12 @@ void Finish(MeshData& m, const SideBox& box, const FishShape& s, float tailTip) 
 }
 
 // The lower jaw of a ram, hinged below the eye.
-MeshData Jaw(const FishShape& s) {
+MeshData Jaw(const FishShape& s, const Cuts& cuts) {
     ProfileKey hinge = SliceAt(s, 0.86f);
     ProfileKey lip = SliceAt(s, 0.99f);
     glm::vec3 a(0.0f, hinge.bottom + 0.04f, 0.36f);
     glm::vec3 b(0.0f, lip.bottom + 0.005f, 0.5f);
-    return Tube({a, b}, 0.035f, glm::vec4(0.0f), true);
+    return Tube({a, b}, 0.035f, glm::vec4(0.0f), true, cuts);
 }
 
 struct NodeDef {
@@ -560,12 +592,13 @@ glm::mat4 FishModel::NodeMatrix(int index) const {
     return m;
 }
 
-FishModel BuildFishModel(FishTemplate shape) {
+FishModel BuildFishModel(FishTemplate shape, FishDetail detail) {
     const FishShape& s = ShapeOf(shape);
+    const Cuts& cuts = detail == FishDetail::Low ? LOW_CUTS : FULL_CUTS;
     bool puffer = shape == FishTemplate::Puffer;
-    Pieces pieces = BuildPieces(s, 0.0f, puffer);
+    Pieces pieces = BuildPieces(s, 0.0f, puffer, cuts);
     if (shape == FishTemplate::Ramirezi) {
-        pieces.parts.emplace_back("BoneMouth_(1)", Jaw(s));
+        pieces.parts.emplace_back("BoneMouth_(1)", Jaw(s, cuts));
     }
     if (puffer) {
         pieces.parts.emplace_back("dwarfPufferObj", std::move(pieces.body));
@@ -620,7 +653,7 @@ FishModel BuildFishModel(FishTemplate shape) {
 
     if (puffer) {
         // Blend shape 0: the pectoral fins at full flutter, as offsets from the rest pose.
-        Pieces fluttered = BuildPieces(s, 1.0f, true);
+        Pieces fluttered = BuildPieces(s, 1.0f, true, cuts);
         Finish(fluttered.body, box, s, tailTip);
         MeshData& rest = model.nodes[static_cast<size_t>(model.bodyNode)].mesh;
         MeshData::BlendShape fin;

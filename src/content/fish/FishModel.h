@@ -45,7 +45,14 @@ struct FishModel {
     [[nodiscard]] glm::mat4 NodeMatrix(int index) const;
 };
 
+/// How finely a model is cut. Both levels of a template have the same nodes, the same pieces on each
+/// node and the same texture mapping; only the number of triangles differs.
+enum class FishDetail {
+    Full, ///< for a fish seen large: about 2,300 triangles
+    Low   ///< for a fish a couple of hundred pixels long or smaller: about a quarter of that
+};
+
 /// Builds the body, fins, eyes and limbs of a template. Pure and deterministic; a few milliseconds.
-FishModel BuildFishModel(FishTemplate shape);
+FishModel BuildFishModel(FishTemplate shape, FishDetail detail = FishDetail::Full);
 
 } // namespace content

@@ -62,6 +62,13 @@ public:
     void MovePosition(glm::vec3 position);
     void MoveRotation(glm::quat rotation);
 
+    /// The component of this body's own object that answers for the body in contact callbacks (a
+    /// fish's steering, say), so that a callback holding any of the body's colliders reaches it without
+    /// a search through components; nullptr by default. Being on the same object, it is freed with the
+    /// body.
+    [[nodiscard]] Component* owner() const { return _owner; }
+    void set_owner(Component* owner) { _owner = owner; }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -72,6 +79,7 @@ private:
     void Integrate(float step, glm::vec3 gravity);
 
     PhysicsWorld* _world = nullptr;
+    Component* _owner = nullptr;
     std::uint32_t _group = 0; // given by the world: its colliders share it and never pair
     glm::vec3 _velocity{0.0f};
     glm::vec3 _angularVelocity{0.0f};

@@ -148,6 +148,31 @@ void main() {
 }
 )";
 
+constexpr const char* SCREEN_VERTEX = R"(#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 colour;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = uv;
+    vColour = colour;
+    gl_Position = uViewProjection * vec4(position, 0.0, 1.0);
+}
+)";
+
+constexpr const char* SCREEN_FRAGMENT = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uMainTex;
+in vec2 vUv;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = texture(uMainTex, vUv) * vColour;
+}
+)";
+
 } // namespace
 
 ShaderSource LitShaderSource() {
@@ -160,6 +185,10 @@ ShaderSource UnlitShaderSource() {
 
 ShaderSource ParticleShaderSource() {
     return {"Particle", PARTICLE_VERTEX, PARTICLE_FRAGMENT};
+}
+
+ShaderSource ScreenShaderSource() {
+    return {"Screen", SCREEN_VERTEX, SCREEN_FRAGMENT};
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -47,7 +48,7 @@ struct MaterialSettings {
 /// picture in Unlit). Offsets and scales move each texture's coordinates: uv * scale + offset.
 class Material {
 public:
-    explicit Material(MaterialSettings settings = {}) : _settings(settings) {}
+    explicit Material(MaterialSettings settings = {}) : _settings(settings), _id(NextId()) {}
     static std::shared_ptr<Material> Create(MaterialSettings settings = {}) {
         return std::make_shared<Material>(settings);
     }
@@ -81,13 +82,21 @@ public:
         glm::vec2 scale{1.0f};
     };
     [[nodiscard]] const TextureSlot& slot(int index) const { return _slots[index]; }
+    /// Unique for the life of the process, in order of creation: a sort key that runs alike every time.
+    [[nodiscard]] std::uint32_t id() const { return _id; }
 
 private:
     /// The slot of a texture name, or -1 (logged).
     static int SlotOf(std::string_view name);
 
+    static std::uint32_t NextId() {
+        static std::uint32_t next = 0;
+        return ++next;
+    }
+
     MaterialSettings _settings;
     TextureSlot _slots[SLOT_COUNT];
+    std::uint32_t _id;
 };
 
 } // namespace engine

@@ -3,8 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/VertexLayout.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
 #include <vector>
 
 namespace engine {
@@ -53,6 +55,8 @@ void Attribute(unsigned int location, int components, size_t offset) {
 } // namespace
 
 Mesh::Mesh(const MeshData& data) {
+    static std::uint32_t nextId = 0;
+    _id = ++nextId;
     if (!Valid(data)) {
         Log::Error("Mesh", "mesh data with mismatched arrays or indices out of range draws nothing");
         return;
@@ -73,6 +77,8 @@ Mesh::Mesh(const MeshData& data) {
         v.blendPosition = shape != nullptr ? shape->positionDeltas[i] : glm::vec3(0.0f);
         v.blendNormal =
             shape != nullptr && !shape->normalDeltas.empty() ? shape->normalDeltas[i] : glm::vec3(0.0f);
+        _boundingRadius =
+            std::max({_boundingRadius, glm::length(v.position), glm::length(v.position + v.blendPosition)});
     }
     _vertexCount = static_cast<int>(count);
     _indexCount = static_cast<int>(data.indices.size());

@@ -2,6 +2,7 @@
 
 #include "engine/render/MeshData.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -26,6 +27,25 @@ public:
     [[nodiscard]] int indexCount() const { return _indexCount; }
     [[nodiscard]] int vertexCount() const { return _vertexCount; }
     [[nodiscard]] int blendShapeCount() const { return _blendShapeCount; }
+    /// Radius of the sphere about the mesh's origin that holds every vertex, also at the blend shape's
+    /// full weight; mesh units.
+    [[nodiscard]] float boundingRadius() const { return _boundingRadius; }
+    /// Unique for the life of the process, in order of creation: a sort key that runs alike every time.
+    [[nodiscard]] std::uint32_t id() const { return _id; }
+
+    /// Level of detail: `low` is drawn in place of this mesh wherever this mesh's bounding sphere
+    /// covers less than `pixels` (its diameter, in render pixels). A cheaper cut of the same shape,
+    /// with the same blend shape if this has one; nullptr removes it.
+    void SetLowDetail(std::shared_ptr<Mesh> low, float pixels) {
+        _lowDetail = std::move(low);
+        _lowDetailPixels = pixels;
+    }
+    [[nodiscard]] const Mesh* lowDetail() const { return _lowDetail.get(); }
+    [[nodiscard]] float lowDetailPixels() const { return _lowDetailPixels; }
+    /// The mesh to draw when this one would cover `pixels` across on screen.
+    [[nodiscard]] const Mesh& DetailFor(float pixels) const {
+        return _lowDetail != nullptr && pixels < _lowDetailPixels ? *_lowDetail : *this;
+    }
 
     /// GL names (backend use).
     [[nodiscard]] unsigned int vertexArray() const { return _vertexArray; }
@@ -37,6 +57,10 @@ private:
     int _indexCount = 0;
     int _vertexCount = 0;
     int _blendShapeCount = 0;
+    float _boundingRadius = 0.0f;
+    std::uint32_t _id = 0;
+    std::shared_ptr<Mesh> _lowDetail;
+    float _lowDetailPixels = 0.0f;
 };
 
 } // namespace engine

@@ -25,6 +25,8 @@ namespace engine {
 namespace {
 
 constexpr const char* TAG = "Renderer";
+// World units of depth within which see-through draws are grouped rather than sorted.
+constexpr float SEE_THROUGH_SLICE = 0.25f;
 
 std::unique_ptr<Shader> Build(ShaderSource source) {
     return Shader::Compile(source.name, source.vertex, source.fragment);
@@ -178,7 +180,11 @@ void Renderer::RenderCamera(Camera& camera, unsigned int screenFramebuffer) {
         break;
     }
     glm::mat4 view = camera.worldToCameraMatrix();
-    Collect(camera, view);
+    const glm::mat4 projection = camera.projectionMatrix();
+    const int viewportHeight =
+        camera.targetTexture() != nullptr ? camera.targetTexture()->height() : Screen::height();
+    // Pixels that one world unit covers one unit in front of the camera.
+    Collect(camera, view, projection[1][1] * 0.5f * static_cast<float>(viewportHeight));
     BuildBatches();
     if (_batches.empty()) {
         return;
@@ -193,7 +199,7 @@ void Renderer::RenderCamera(Camera& camera, unsigned int screenFramebuffer) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceBufferBytes), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _upload.data());
-    SetCameraUniforms(camera, camera.projectionMatrix() * view);
+    SetCameraUniforms(camera, projection * view);
     for (const Batch& batch : _batches) {
         DrawBatch(batch);
     }
@@ -202,7 +208,7 @@ void Renderer::RenderCamera(Camera& camera, unsigned int screenFramebuffer) {
     glDisable(GL_BLEND);
 }
 
-void Renderer::Collect(const Camera& camera, const glm::mat4& view) {
+void Renderer::Collect(const Camera& camera, const glm::mat4& view, float pixelsPerUnit) {
     unsigned int mask = camera.cullingMask();
     auto visible = [mask](const Component& component) {
         return ((mask >> static_cast<unsigned int>(component.gameObject().layer() & 31)) & 1u) != 0;
@@ -223,8 +229,19 @@ void Renderer::Collect(const Camera& camera, const glm::mat4& view) {
             continue;
         }
         const InstanceData& data = _singles[i];
-        _items.push_back({renderer.material().get(), renderer.mesh().get(), &data, nullptr, 1,
-                          depthOf(glm::vec3(data.model[3])), false, static_cast<int>(_items.size())});
+        const float depth = depthOf(glm::vec3(data.model[3]));
+        const Mesh* mesh = renderer.mesh().get();
+        if (mesh->lowDetail() != nullptr) {
+            const float scale =
+                std::sqrt(std::max({glm::dot(glm::vec3(data.model[0]), glm::vec3(data.model[0])),
+                                    glm::dot(glm::vec3(data.model[1]), glm::vec3(data.model[1])),
+                                    glm::dot(glm::vec3(data.model[2]), glm::vec3(data.model[2]))}));
+            const float pixels =
+                2.0f * mesh->boundingRadius() * scale * pixelsPerUnit / std::max(depth, 1e-3f);
+            mesh = &mesh->DetailFor(pixels);
+        }
+        _items.push_back({renderer.material().get(), mesh, &data, nullptr, 1, depth, false,
+                          static_cast<int>(_items.size())});
     }
     for (const InstancedRenderer* renderer : RenderRegistry<InstancedRenderer>::all()) {
         if (renderer->mesh() == nullptr || renderer->material() == nullptr || renderer->instances().empty() ||
@@ -250,10 +267,13 @@ void Renderer::BuildBatches() {
     auto key = [](const DrawItem& item) {
         bool transparent = item.material->transparent();
         const MaterialSettings& s = item.material->settings();
-        // Opaque: group by shader, material and mesh. See-through: far to near.
+        // Opaque: group by shader, material and mesh. See-through: far to near by slices of depth, and
+        // grouped within a slice, so that a school's fins are a few draws rather than one per fish; only
+        // see-through parts closer together than a slice may blend in either order.
         // Ties keep the order of collection, so the frame does not flicker between equal choices.
-        return std::make_tuple(transparent, s.renderQueue, transparent ? -item.distance : 0.0f,
-                               static_cast<int>(s.shader), item.material, item.mesh, item.order);
+        const float slice = transparent ? -std::floor(item.distance / SEE_THROUGH_SLICE) : 0.0f;
+        return std::make_tuple(transparent, s.renderQueue, slice, static_cast<int>(s.shader),
+                               item.material->id(), item.mesh->id(), item.order);
     };
     std::sort(_items.begin(), _items.end(),
               [&key](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });
@@ -343,6 +363,7 @@ void Renderer::DrawBatch(const Batch& batch) {
     glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount(), GL_UNSIGNED_INT, nullptr, batch.count);
     _stats.drawCalls += 1;
     _stats.instances += batch.count;
+    _stats.triangles += static_cast<long long>(batch.mesh->indexCount() / 3) * batch.count;
 }
 
 } // namespace engine

@@ -33,12 +33,15 @@ struct RenderSettings {
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
+    long long triangles = 0;
 };
 
 /// Draws the scene in the frame's draw phase: every enabled Camera in order of depth, each showing the
-/// MeshRenderers, InstancedRenderers and ParticleSystems on the layers of its culling mask. Opaque
+/// MeshRenderers, InstancedRenderers and ParticleSystems on the layers of its culling mask. A mesh with
+/// a low level of detail (Mesh::SetLowDetail) is drawn by the level that its size on screen asks for. Opaque
 /// materials go first, sorted so that objects sharing a mesh and a material become one instanced draw;
-/// see-through ones follow from far to near. A camera without a target draws into whatever framebuffer
+/// see-through ones follow from far to near in slices of a quarter unit of depth, grouped the same way
+/// within each slice. A camera without a target draws into whatever framebuffer
 /// is bound when drawing starts (the window, or the FrameTarget's offscreen picture), at the render
 /// resolution. Needs a current GL context for its whole life; register after ClearPass.
 class Renderer final : public FrameSystem {
@@ -77,7 +80,7 @@ private:
     };
 
     void RenderCamera(Camera& camera, unsigned int screenFramebuffer);
-    void Collect(const Camera& camera, const glm::mat4& view);
+    void Collect(const Camera& camera, const glm::mat4& view, float pixelsPerUnit);
     void BuildBatches();
     void SetCameraUniforms(const Camera& camera, const glm::mat4& viewProjection);
     void DrawBatch(const Batch& batch);

@@ -59,5 +59,7 @@ struct ShaderSource {
 ShaderSource LitShaderSource();
 ShaderSource UnlitShaderSource();
 ShaderSource ParticleShaderSource();
+/// Flat triangles over the scene (ScreenBatch): texture times vertex colour.
+ShaderSource ScreenShaderSource();
 
 } // namespace engine

@@ -34,14 +34,19 @@ Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap)
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureFilter filter, TextureWrap wrap) {
     auto texture = std::make_shared<Texture>(image.width, image.height, filter, wrap);
-    if (image.empty() || image.rgba.size() != texture->_texels.size()) {
-        Log::Error("Texture", "an image of the wrong size cannot become a texture");
-        return texture;
-    }
-    // Both keep the top row first.
-    std::memcpy(texture->_texels.data(), image.rgba.data(), image.rgba.size());
+    texture->SetImage(image);
     texture->Apply();
     return texture;
+}
+
+void Texture::SetImage(const Image& image) {
+    if (image.empty() || image.width != _width || image.height != _height ||
+        image.rgba.size() != _texels.size()) {
+        Log::Error("Texture", "an image of the wrong size cannot become a texture");
+        return;
+    }
+    // Both keep the top row first.
+    std::memcpy(_texels.data(), image.rgba.data(), image.rgba.size());
 }
 
 Texture::~Texture() {

@@ -48,6 +48,9 @@ public:
     /// The same for the texels of `rect` only (clipped to the texture); `colours` is still the whole
     /// picture. A picture painted in small places converts only what changed.
     void SetPixels(std::span<const glm::vec4> colours, TexelRect rect);
+    /// Replaces the CPU copy with `image`, which must have this texture's size (else an error in the
+    /// log and no change); Apply uploads it.
+    void SetImage(const Image& image);
     void SetPixel(int x, int y, glm::vec4 colour);
     /// The CPU copy of one texel as colours 0..1; (0, 0) is the bottom left.
     [[nodiscard]] glm::vec4 GetPixel(int x, int y) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/ScreenBatch.h"
 #include "engine/ui/Rect.h"
 
 #include <cstdint>
@@ -19,13 +20,10 @@ using Color32 = glm::u8vec4;
 /// Converts a colour with channels 0..1 to 8-bit channels (rounded, clamped).
 Color32 ToColor32(glm::vec4 color);
 
-/// One corner of a triangle of the canvas. In a graphic's mesh the position is in the graphic's local
-/// canvas units; in a DrawList it is in screen pixels with the origin at the bottom left.
-struct UIVertex {
-    glm::vec2 position{0.0f};
-    glm::vec2 uv{0.0f};
-    Color32 color{255, 255, 255, 255};
-};
+/// One corner of a triangle of the canvas (position, uv, 8-bit color). In a graphic's mesh the position
+/// is in the graphic's local canvas units; in a DrawList it is in screen pixels with the origin at the
+/// bottom left, as the renderer's flat path draws it.
+using UIVertex = engine::ScreenVertex;
 
 /// A run of triangles that share one texture and one clip rectangle: one draw call.
 struct DrawCommand {

@@ -44,6 +44,10 @@ void Boid::Awake() {
     const float s = engine::R(1.0f, 1.05f);
     transform().set_localScale({s, s, s});
     _body = GetComponent<engine::Rigidbody>();
+    if (engine::Rigidbody* body = _body.get()) {
+        // Sensing volumes meet thousands of colliders a second; this spares each contact a search.
+        body->set_owner(this);
+    }
     prevTime = steering::Now() - engine::R(0.0f, 3.0f);
     ToggleShortMode();
 }

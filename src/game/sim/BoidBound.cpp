@@ -1,9 +1,11 @@
 #include "game/sim/BoidBound.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/sim/Boid.h"
 
 #include <string_view>
+#include <typeinfo>
 
 namespace game {
 namespace {
@@ -17,7 +19,13 @@ bool IsSeparationNode(const engine::Collider& collider) {
 } // namespace
 
 Boid* BoidBound::OtherFish(engine::Collider& other) const {
-    Boid* fish = other.gameObject().GetComponentInParent<Boid>();
+    // A fish's colliders all move with the body on its root, which its Boid claims when it wakes.
+    engine::Rigidbody* body = other.attachedRigidbody();
+    engine::Component* owner = body != nullptr ? body->owner() : nullptr;
+    if (owner == nullptr || typeid(*owner) != typeid(Boid)) {
+        return nullptr;
+    }
+    auto* fish = static_cast<Boid*>(owner);
     return fish != boid.get() ? fish : nullptr;
 }
 

@@ -65,8 +65,7 @@ double SignedVolume(const engine::MeshData& mesh) {
     return volume;
 }
 
-TEST_P(FishModelTest, MeshesAreWellFormedClosedAndFaceOutward) {
-    FishModel model = BuildFishModel(GetParam());
+void ExpectWellFormed(const FishModel& model) {
     ASSERT_FALSE(model.nodes.empty());
     EXPECT_EQ(model.nodes[0].parent, -1);
     EXPECT_FALSE(model.nodes[static_cast<size_t>(model.bodyNode)].mesh.positions.empty());
@@ -101,6 +100,55 @@ TEST_P(FishModelTest, MeshesAreWellFormedClosedAndFaceOutward) {
             EXPECT_EQ(shape.positionDeltas.size(), n);
             EXPECT_EQ(shape.normalDeltas.size(), n);
         }
+    }
+}
+
+TEST_P(FishModelTest, MeshesAreWellFormedClosedAndFaceOutward) {
+    for (content::FishDetail detail : {content::FishDetail::Full, content::FishDetail::Low}) {
+        SCOPED_TRACE(detail == content::FishDetail::Full ? "full detail" : "low detail");
+        ExpectWellFormed(BuildFishModel(GetParam(), detail));
+    }
+}
+
+TEST_P(FishModelTest, TheLowDetailHasTheSameNodesAndAQuarterOfTheTriangles) {
+    const FishModel full = BuildFishModel(GetParam());
+    const FishModel low = BuildFishModel(GetParam(), content::FishDetail::Low);
+    ASSERT_EQ(low.nodes.size(), full.nodes.size());
+    EXPECT_EQ(low.bodyNode, full.bodyNode);
+    size_t fullTriangles = 0;
+    size_t lowTriangles = 0;
+    for (size_t i = 0; i < full.nodes.size(); ++i) {
+        const content::FishNode& a = full.nodes[i];
+        const content::FishNode& b = low.nodes[i];
+        SCOPED_TRACE(a.name);
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.parent, a.parent);
+        EXPECT_EQ(b.position, a.position);
+        EXPECT_EQ(b.rotation, a.rotation);
+        EXPECT_EQ(b.mesh.positions.empty(), a.mesh.positions.empty());
+        EXPECT_EQ(b.mesh.blendShapes.size(), a.mesh.blendShapes.size());
+        fullTriangles += a.mesh.triangleCount();
+        lowTriangles += b.mesh.triangleCount();
+    }
+    EXPECT_LE(lowTriangles * 10, fullTriangles * 3) << lowTriangles << " of " << fullTriangles;
+}
+
+TEST_P(FishModelTest, TheLowDetailKeepsTheOutline) {
+    // The same side view within a hair: the cheaper cut must not change what a small fish looks like.
+    auto extent = [](const FishModel& model) {
+        glm::vec3 lo(1e9f);
+        glm::vec3 hi(-1e9f);
+        const engine::MeshData& body = model.nodes[static_cast<size_t>(model.bodyNode)].mesh;
+        for (const glm::vec3& p : body.positions) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        return hi - lo;
+    };
+    const glm::vec3 full = extent(BuildFishModel(GetParam()));
+    const glm::vec3 low = extent(BuildFishModel(GetParam(), content::FishDetail::Low));
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(low[axis], full[axis], 0.08f * full[axis]) << "axis " << axis;
     }
 }
 

@@ -398,6 +398,50 @@ TEST_F(RenderSceneTest, LitBodiesAreBrightAboveDarkBelowWithALitRim) {
     EXPECT_GT(edge.b, middle.b + 0.1f);
 }
 
+TEST_F(RenderSceneTest, AMeshSeenSmallIsDrawnByItsLowDetail) {
+    // The detailed square is cut into eight triangles, its low detail into two.
+    engine::MeshData fine = Square();
+    for (int copy = 0; copy < 3; ++copy) {
+        fine.indices.insert(fine.indices.end(), {0, 2, 1, 0, 3, 2});
+    }
+    auto detailed = engine::Mesh::Create(fine);
+    // The square's bounds are 1.41 across; with a 60 degree view into 200 pixels, 10 units away, that
+    // is 24 pixels at scale 1 and 98 at scale 4.
+    detailed->SetLowDetail(square, 50.0f);
+    EXPECT_NEAR(detailed->boundingRadius(), 0.7071f, 1e-4f);
+    auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
+    struct Case {
+        const char* name;
+        float nearScale;
+        float farScale;
+        long long triangles;
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"both small", 1.0f, 1.0f, 2 + 2, 1},
+        {"one large", 4.0f, 1.0f, 8 + 2, 2},
+        {"both large", 4.0f, 4.0f, 8 + 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Scene local;
+        auto& cameraObject = local.CreateObject("Camera");
+        cameraObject.transform().set_position({0.0f, 0.0f, -10.0f});
+        auto& view = cameraObject.AddComponent<engine::Camera>();
+        view.set_fieldOfView(60.0f);
+        view.set_targetTexture(target);
+        for (auto [x, scale] : {std::pair(-2.0f, c.nearScale), std::pair(2.0f, c.farScale)}) {
+            auto& object = local.CreateObject("square");
+            object.transform().set_position({x, 0.0f, 0.0f});
+            object.transform().set_localScale(glm::vec3(scale));
+            object.AddComponent<engine::MeshRenderer>(detailed, material);
+        }
+        renderer->Render(view);
+        EXPECT_EQ(renderer->stats().triangles, c.triangles);
+        EXPECT_EQ(renderer->stats().drawCalls, c.drawCalls);
+    }
+}
+
 TEST_F(RenderSceneTest, BadDataIsRefusedAndDrawsNothing) {
     engine::MeshData outOfRange = Square();
     outOfRange.indices.push_back(0);
