@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
+#include "game/screens/Menu.h"
 #include "game/services/NotificationsManager.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sim/Boundary.h"
@@ -21,7 +22,6 @@
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
 #include "scene/TankSounds.h"
-#include "scene/TankStart.h"
 #include "scene/TankTemplates.h"
 
 namespace scene {
@@ -87,7 +87,6 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.fishContainer = &fishContainer;
     manager.shrimpContainer = &shrimpContainer;
     manager.levelBound = &levelBound;
-    tank.AddComponent<TankStart>();
     BuildTankScenery(scene, geometry);
     BuildMossGlass(scene, geometry);
     BuildMainCanvas(scene);
@@ -96,6 +95,9 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     if (engine::GameObject* controller = scene.Find("UIManager")) {
         auto& clock = controller->AddComponent<game::TimeServer>();
         clock.main = game::Main::instance();
+        engine::Transform& canvas = scene.Find("Canvas")->transform();
+        clock.menu = canvas.Find("menu")->gameObject().GetComponent<game::Menu>();
+        clock.errorNotice = &canvas.Find("netError")->gameObject();
     }
     scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
 }

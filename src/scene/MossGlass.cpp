@@ -18,7 +18,6 @@
 #include "scene/MainScene.h"
 #include "scene/TankArt.h"
 #include "scene/TankLayers.h"
-#include "scene/TankLayout.h"
 #include "scene/TankScenery.h"
 
 namespace scene {
@@ -126,13 +125,6 @@ void BuildMossGlass(engine::Scene& scene, const TankGeometry& geometry) {
                 pictures->UpdateBG();
             }
         };
-    }
-    if (engine::GameObject* camera = scene.Find("Main Camera")) {
-        if (auto* layout = camera->GetComponent<TankLayout>()) {
-            layout->moss = main;
-            layout->glass = rect;
-            layout->glassCanvas = canvas;
-        }
     }
 }
 

@@ -19,7 +19,6 @@
 #include "scene/Quad.h"
 #include "scene/TankArt.h"
 #include "scene/TankLayers.h"
-#include "scene/TankLayout.h"
 
 #include <algorithm>
 #include <glm/glm.hpp>
@@ -299,7 +298,6 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
         AddFloor(scene, *floor, scenery);
         scenery.bubbleObject = AddBubbles(scene, *floor);
     }
-    cameraObject->AddComponent<TankLayout>().camera = camera;
 }
 
 } // namespace scene

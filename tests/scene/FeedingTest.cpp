@@ -49,7 +49,7 @@ TEST_F(FeedingTest, AnEatenFlakeIsWorthLessTheMoreFishShare) {
         EXPECT_EQ(DataManager::satiety_rate(), 50 + c.gain);
         _loop->RunFrame();
     }
-    EXPECT_EQ(game::TankView::Basic().feedBonusCount, 0);
+    EXPECT_EQ(TestView().feedBonusCount, 0);
 }
 
 TEST_F(FeedingTest, FillingTheTankInPlainViewShowsTheFeedBonusOnce) {
@@ -58,16 +58,16 @@ TEST_F(FeedingTest, FillingTheTankInPlainViewShowsTheFeedBonusOnce) {
     FlakeAt(0.02f);
     _loop->RunFrame();
     EXPECT_EQ(DataManager::satiety_rate(), 100);
-    EXPECT_EQ(game::TankView::Basic().feedBonusCount, 1);
+    EXPECT_EQ(TestView().feedBonusCount, 1);
     FlakeAt(0.02f);
     _loop->RunFrame();
     EXPECT_EQ(DataManager::satiety_rate(), 100);
-    EXPECT_EQ(game::TankView::Basic().feedBonusCount, 1);
+    EXPECT_EQ(TestView().feedBonusCount, 1);
 }
 
 TEST_F(FeedingTest, WhileTheTankIsCoveredEatingNeverFillsIt) {
     Begin();
-    game::TankView::Basic().covered = true;
+    TestView().covered = true;
     struct Case {
         int before;
         int after;
@@ -80,7 +80,7 @@ TEST_F(FeedingTest, WhileTheTankIsCoveredEatingNeverFillsIt) {
         EXPECT_FALSE(flake);
         EXPECT_EQ(DataManager::satiety_rate(), c.after);
     }
-    EXPECT_EQ(game::TankView::Basic().feedBonusCount, 0);
+    EXPECT_EQ(TestView().feedBonusCount, 0);
 }
 
 TEST_F(FeedingTest, FoodBehindAFishIsIgnoredButKept) {
@@ -196,14 +196,14 @@ TEST_F(FeedingTest, ABiteWhileCoveredNeverFillsTheTank) {
     engine::GameObject& pellet = *DropFood(*_scene, {0.0f, 0.0f, 0.6f}, FoodKind::PELLET);
     auto& food = *pellet.GetComponent<FoodShrimp>();
     _loop->RunFrame();
-    game::TankView::Basic().covered = true;
+    TestView().covered = true;
     SetSatiety(99);
     food.Ate();
     EXPECT_EQ(DataManager::satiety_rate(), 99);
-    game::TankView::Basic().covered = false;
+    TestView().covered = false;
     food.Ate();
     EXPECT_EQ(DataManager::satiety_rate(), 100);
-    EXPECT_EQ(game::TankView::Basic().feedBonusCount, 1);
+    EXPECT_EQ(TestView().feedBonusCount, 1);
 }
 
 TEST_F(FeedingTest, ThePelletCountNeverGoesBelowZero) {

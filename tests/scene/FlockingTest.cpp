@@ -5,7 +5,6 @@
 #include "game/sim/Shrimp.h"
 #include "game/sim/ShrimpBoundary.h"
 #include "game/sim/TailAnimation.h"
-#include "scene/TankLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +70,7 @@ TEST_F(TankTest, TurningToLandscapeReshapesBothBoxesAndTheFishFollow) {
     EXPECT_EQ(BoxSize(boundary), game::Boundary::PORTRAIT_SIZE);
     EXPECT_EQ(BoxSize(*floorBoxes[0]), game::ShrimpBoundary::PORTRAIT_SIZE);
 
-    game::TankView::Basic().Rotate(false);
+    TestView().Rotate(false);
     EXPECT_EQ(BoxSize(boundary), glm::vec3(1.75f, 0.8f, 1.5f));
     for (engine::GameObject* box : floorBoxes) {
         EXPECT_EQ(BoxSize(*box), glm::vec3(2.3f, 0.2f, 0.3f));
@@ -86,7 +85,7 @@ TEST_F(TankTest, TurningToLandscapeReshapesBothBoxesAndTheFishFollow) {
     });
     _loop->RunSeconds(40.0);
     EXPECT_LT(highest, 0.4f + 0.3f);
-    game::TankView::Basic().Rotate(true);
+    TestView().Rotate(true);
     EXPECT_EQ(BoxSize(boundary), game::Boundary::PORTRAIT_SIZE);
 }
 

@@ -126,7 +126,7 @@ TEST_F(FloorAnimalsTest, AShrimpFarOutSidewaysSwimsBackBeyondTheOrientationsThre
                           {true, 0.3f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
-        game::TankView::Basic().Rotate(c.portrait);
+        TestView().Rotate(c.portrait);
         shrimp.swiming = false;
         shrimp.currentType = State::EAT; // the next state moves
         glm::vec3 position = shrimp.transform().position();
@@ -218,7 +218,7 @@ TEST_F(FloorAnimalsTest, AShrimpEatsAPelletToNothingAndReturnsToItsCycle) {
 TEST_F(FloorAnimalsTest, OutsideItsFloorBoxAnAnimalHeadsForTheBoxOffsetSideways) {
     Begin();
     game::Shrimp& shrimp = FirstShrimp();
-    game::TankView::Basic().Rotate(false);
+    TestView().Rotate(false);
     engine::GameObject& floor = *_scene->Find("ShrimpPlane");
     auto& box = *floor.transform().GetChild(0).gameObject().GetComponent<game::ShrimpBoundary>();
     shrimp.EnterBoundary(box);

@@ -8,13 +8,13 @@
 #include "game/anim/Eye.h"
 #include "game/anim/PlatyBone.h"
 #include "game/anim/RamireziBone.h"
+#include "game/screens/UIManager.h"
 #include "game/sim/Shrimp.h"
 #include "game/sim/TailAnimation.h"
 #include "platform/device/Window.h"
 #include "scene/AnimalLook.h"
 #include "scene/AnimalThumbnail.h"
 #include "scene/TankArt.h"
-#include "scene/TankLayout.h"
 #include "scene/TankScenery.h"
 
 namespace scene {
@@ -136,22 +136,6 @@ TEST(AnimalPartsTest, EveryPartHasItsLowDetailCounterpart) {
     }
 }
 
-TEST(TankLayoutTest, TheFieldOfViewFollowsTheScreensShape) {
-    struct Case {
-        int width;
-        int height;
-        float degrees;
-    };
-    const Case cases[] = {
-        {1080, 1920, 20.0f},  {1080, 2340, 24.375f},   {1536, 2048, 20.0f}, {1920, 1080, 11.25f},
-        {2340, 1080, 11.25f}, {2048, 1536, 14.99625f}, {540, 960, 20.0f},   {960, 540, 11.25f},
-    };
-    for (const Case& c : cases) {
-        EXPECT_NEAR(TankLayout::FieldOfView(c.width, c.height), c.degrees, 1e-3f)
-            << c.width << "x" << c.height;
-    }
-}
-
 // A GL context (SDL's offscreen driver), a scene that draws and its art.
 class LookDrawTest : public testing::Test {
 protected:
@@ -231,11 +215,11 @@ protected:
         platform::DataFolder::Set(_folder);
         engine::Log::SetEchoToStderr(false);
         game::DataManager::Reload();
-        game::TankView::Basic().portrait = true;
+        TestView().portrait = true;
     }
     void TearDown() override {
         LookDrawTest::TearDown();
-        game::TankView::Basic().portrait = true;
+        TestView().portrait = true;
         if (!_folder.empty()) {
             platform::SaveStore::Default().DeleteFile();
             std::error_code error;
@@ -251,7 +235,8 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     BuildMainScene(*scene);
     game::DataManager::set_bg_type(4);
     engine::FrameLoop loop(*scene, true);
-    loop.RunFrames(2);
+    // Start-up lays the screen out in its sixth frame and turns the tank to the square screen's landscape.
+    loop.RunFrames(8);
     auto* background = scene->Find("BG")->GetComponent<engine::MeshRenderer>();
     auto* scenery = scene->FindObjectOfType<TankScenery>();
     ASSERT_NE(scenery, nullptr);
@@ -264,8 +249,8 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
 
     auto* camera = scene->Find("Main Camera")->GetComponent<engine::Camera>();
     ASSERT_NE(camera, nullptr);
-    EXPECT_NEAR(camera->fieldOfView(), TankLayout::FieldOfView(64, 64), 1e-4f);
-    EXPECT_FALSE(game::TankView::Current().isPortrait()) << "a square screen is held in landscape";
+    EXPECT_NEAR(camera->fieldOfView(), 19.994999f, 1e-4f);
+    EXPECT_FALSE(game::UIManager::isPortrait) << "a square screen is held in landscape";
     // A square screen's canvas is 1920 units tall, like a 9:16 phone's: the floor stands as on that phone.
     const TankGeometry geometry;
     const float floorY = geometry.FloorY(2338.0f - 1920.0f);

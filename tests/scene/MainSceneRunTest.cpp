@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace scene {
@@ -43,6 +44,10 @@ TEST(MainSceneRunTest, AHeadlessRunOfTheAppKeepsTheStartingTankSwimming) {
     options.seed = 3;
     options.seconds = 30.0;
     options.dataDir = pattern;
+    // The trusted clock asks no server: the run never reaches the network.
+    std::ofstream(std::filesystem::path(pattern) / "settings.json")
+        << R"({"ntpServers": [], "daytimeServer": ""})";
+    options.settingsFile = (std::filesystem::path(pattern) / "settings.json").string();
     TankSeen seen;
     const int code = app::Run(options, [&seen](engine::Scene& scene) {
         UseOfflineClock();

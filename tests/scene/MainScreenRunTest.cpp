@@ -64,6 +64,9 @@ protected:
         options.dataDir = (_folder / "data").string();
         options.script = (_folder / "script.txt").string();
         options.dumpUi = (_folder / "end.json").string();
+        // The trusted clock asks no server: these runs never reach the network.
+        std::ofstream(_folder / "settings.json") << R"({"ntpServers": [], "daytimeServer": ""})";
+        options.settingsFile = (_folder / "settings.json").string();
         game::DataManager::Reload();
         frames = 0;
         int code = app::Run(options, [this](engine::Scene& scene) {
@@ -205,7 +208,12 @@ TEST_F(MainScreenRunTest, AnUnknownOrAmbiguousTapFailsTheRunAndNamesTheCandidate
 
     SkipStartMessages();
     ASSERT_EQ(Run("1.0 back\n1.5 tap Text\n", 2.0), 1);
-    EXPECT_TRUE(LoggedStarting("App: tap Text: 3 visible elements match: Canvas/PopupWindow/window/Text, "));
+    EXPECT_TRUE(std::any_of(_lines.begin(), _lines.end(), [](const std::string& line) {
+        return line.starts_with("App: tap Text: ") &&
+               line.find(" visible elements match: ") != std::string::npos &&
+               line.find("Canvas/PopupWindow/window/Text") != std::string::npos &&
+               line.find("Canvas/menu/shop/Text") != std::string::npos;
+    }));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
+#include "scene/TestTankView.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -60,14 +61,13 @@ protected:
         engine::DeviceClock::Set(std::make_unique<engine::ManualDeviceClock>(
             std::chrono::sys_days{std::chrono::year{2027} / 1 / 5} + 8h, 0s));
         game::DataManager::Reload();
-        game::BasicTankView& view = game::TankView::Basic();
-        view.portrait = true;
-        view.covered = false;
-        view.feedBonusCount = 0;
+        TestView().Reset();
         game::FoodShrimp::ExistNum = 0;
         engine::Random::Seed(seed);
         _scene = std::make_unique<engine::Scene>();
         BuildMainScene(*_scene);
+        // The animals read the test's view, not the main screen's.
+        game::TankView::Install(&TestView());
         _loop = std::make_unique<engine::FrameLoop>(*_scene, true);
     }
 
@@ -77,8 +77,9 @@ protected:
         engine::DeviceClock::Set(nullptr);
     }
 
-    // The first frames: the manager starts and the tank fills from the stored counts.
-    void Begin() { _loop->RunFrames(2); }
+    // The first frames: the main screen counts two and fills the tank from the stored counts in the third;
+    // the animals then live one frame.
+    void Begin() { _loop->RunFrames(4); }
 
     static game::BoidsManager& Manager() { return *game::BoidsManager::instance(); }
     static engine::GameObject& FishAt(size_t index) { return *game::BoidsManager::fishList.at(index).get(); }

@@ -1,7 +1,7 @@
 #include "scene/TankScenery.h"
 
+#include "game/screens/UIManager.h"
 #include "scene/MainScene.h"
-#include "scene/TankLayout.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -27,8 +27,12 @@ constexpr ScreenCase SCREENS[] = {
 // the tallest phones.
 float FloorY(const ScreenCase& screen) {
     const bool tallest = static_cast<float>(screen.height) / static_cast<float>(screen.width) > 2.1666f;
-    return TankGeometry{}.FloorY(tallest ? 0.0f
-                                         : 2338.0f - TankLayout::CanvasHeight(screen.width, screen.height));
+    return TankGeometry{}.FloorY(tallest
+                                     ? 0.0f
+                                     : 2338.0f - game::UIManager::FitFor(static_cast<float>(screen.width),
+                                                                         static_cast<float>(screen.height),
+                                                                         screen.width < screen.height)
+                                                     .canvasHeight);
 }
 
 // What the camera sees of the scenery: every picture's edge must lie outside the view.
@@ -36,8 +40,11 @@ TEST(TankSceneryReach, NoPictureEdgeShowsOnAnyScreen) {
     const glm::vec3 camera = TankGeometry{}.cameraPosition;
     for (const ScreenCase& screen : SCREENS) {
         SCOPED_TRACE(screen.name);
-        const float halfFov =
-            TankLayout::FieldOfView(screen.width, screen.height) * 0.5f * std::numbers::pi_v<float> / 180.0f;
+        const bool portrait = screen.width < screen.height;
+        const float halfFov = game::UIManager::FitFor(static_cast<float>(screen.width),
+                                                      static_cast<float>(screen.height), portrait)
+                                  .fieldOfView *
+                              0.5f * std::numbers::pi_v<float> / 180.0f;
         const float up = std::tan(halfFov);
         const float across = up * static_cast<float>(screen.width) / static_cast<float>(screen.height);
         const float floorY = FloorY(screen);

@@ -1,25 +1,80 @@
 #include "game/screens/UIManager.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
+#include "game/moss/Main.h"
+#include "game/screens/Fades.h"
+#include "game/screens/Options.h"
+#include "game/screens/Shop.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/GDPRManager.h"
+#include "game/services/RemoteConfigManager.h"
+#include "game/sim/BoidsManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
 #include "game/time/TimeServer.h"
 
+#include <cmath>
+#include <functional>
+
 namespace game {
 namespace {
 
+constexpr const char* TAG = "UIManager";
 constexpr float START_MESSAGE_DELAY = 0.3f;
 constexpr float WHATS_NEW_HEIGHT = 776.0f;
 constexpr float INSTRUCTION_HEIGHT = 800.0f;
 constexpr float QUIT_HEIGHT = 676.0f;
 constexpr float FRESH_TANK_HEIGHT = 800.0f;
+constexpr float MENU_SHOW_FROM = 0.1f;
+constexpr float MENU_SHOW_SECONDS = 0.225f;
+constexpr float MENU_SHOW_DELAY = 0.1f;
+constexpr float MENU_HIDE_SECONDS = 0.2f;
+constexpr float HIDE_MENU_AFTER = 8.0f;
+// The render resolution's shorter side at most: enough for a phone held at arm's length.
+constexpr int MAX_RENDER_SHORT_SIDE = 750;
 
 float RealTime() {
     return static_cast<float>(engine::Time::realtimeSinceStartup());
+}
+
+void Click() {
+    if (SoundManager* sound = SoundManager::instance()) {
+        sound->Play(SoundType::CLICK, false, 1.0f, false, 0.0f);
+    }
+}
+
+engine::ui::Text* TextAt(engine::GameObject* root, std::string_view path) {
+    engine::Transform* found = root != nullptr ? root->transform().Find(path) : nullptr;
+    return found != nullptr ? found->gameObject().GetComponent<engine::ui::Text>() : nullptr;
+}
+
+// The first object named `name` at or below `root`, active or not.
+engine::Transform* FindDeep(engine::Transform& root, std::string_view name) {
+    for (engine::Transform* child : root.children()) {
+        if (child->gameObject().name() == name) {
+            return child;
+        }
+        if (engine::Transform* found = FindDeep(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void SetText(engine::ui::Text* text, const std::string& value) {
+    if (text != nullptr) {
+        text->set_text(value);
+    }
 }
 
 } // namespace
@@ -27,12 +82,78 @@ float RealTime() {
 UIManager::UIManager(UIManagerRefs refs) : _refs(std::move(refs)) {
     _instance = this;
     // A new scene is a new run of the main screen.
+    avoidPrompt = false;
     resolutionChanged = 0;
+    isPortrait = true;
+    isLongScreen = true;
+    foodMaxX = 0.7f;
+    canvasHeight = 1920.0f;
+    leftMargin = rightMargin = topMargin = bottomMargin = 0.0f;
+    TankView::Install(this);
+
+    _mainCamera = engine::Camera::main();
+    if (engine::GameObject* status = _refs.statusPanel.get()) {
+        _statusRT = status->GetComponent<engine::ui::RectTransform>();
+        _statusCG = status->GetComponent<engine::ui::CanvasGroup>();
+    }
+    if (engine::GameObject* menu = _refs.menuPanel.get()) {
+        _menuRT = menu->GetComponent<engine::ui::RectTransform>();
+        _menuCG = menu->GetComponent<engine::ui::CanvasGroup>();
+    }
+    if (engine::GameObject* clock = _refs.clockPanel.get()) {
+        _clockCG = clock->GetComponent<engine::ui::CanvasGroup>();
+    }
+    if (engine::ui::Text* netError = _refs.netErrorText.get()) {
+        _netErrorRT = netError->rectTransform().parentRectTransform();
+    }
 }
 
-UIManager::~UIManager() = default;
+UIManager::~UIManager() {
+    if (TankView::Current() == this) {
+        TankView::Install(nullptr);
+    }
+    for (engine::TweenHandle* tween : {&_clockCGTween, &_statusCGTween, &_menuCGTween}) {
+        tween->Kill();
+    }
+}
 
-void UIManager::Start() {}
+bool UIManager::IsOverlayOpen() {
+    PopupWindow* popup = PopupWindow::instance();
+    return (popup != nullptr && popup->isActive()) || Options::isActive || Shop::isActive;
+}
+
+bool UIManager::IsPlainView() const {
+    return !IsOverlayOpen() && !DataManager::isClockMode();
+}
+
+int UIManager::SubscribeScreenRotation(RotationHandler handler) {
+    const int id = _nextSubscriberId++;
+    _onScreenRotation.push_back({id, std::move(handler)});
+    return id;
+}
+
+void UIManager::UnsubscribeScreenRotation(int id) {
+    std::erase_if(_onScreenRotation, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+}
+
+void UIManager::FireScreenRotation() {
+    // A subscriber may leave while the event runs: walk a copy.
+    const std::vector<Subscriber> subscribers = _onScreenRotation;
+    for (const Subscriber& subscriber : subscribers) {
+        subscriber.handler();
+    }
+}
+
+void UIManager::Start() {
+    engine::DisplayMode display = engine::Screen::currentResolution();
+    engine::Log::Info(TAG, engine::Concat("resolution ", display.width, " x ", display.height, " @ ",
+                                          display.refreshRate, "Hz"));
+    glm::ivec2 lowered =
+        engine::Screen::LoweredResolution(display.width, display.height, MAX_RENDER_SHORT_SIDE);
+    engine::Screen::SetResolution(lowered.x, lowered.y);
+    OnLanguageChanged();
+    UpdateFov();
+}
 
 void UIManager::Update() {
     if (!GDPRManager::Initialized || GDPRManager::IsShowing) {
@@ -40,22 +161,73 @@ void UIManager::Update() {
     }
     if (resolutionChanged < 2) {
         if (resolutionChanged == 1) {
-            if (TimeServer* clock = GetComponent<TimeServer>()) {
-                clock->SyncDate();
-            }
-            StartRoutine(OnStart());
+            SecondFrame();
         }
         ++resolutionChanged;
         return;
     }
+    DetectRotation();
+    if (DataManager::isClockMode() && RealTime() - prevMenuClickTime >= 0.3f &&
+        engine::Input::GetMouseButtonUp()) {
+        OnClickMenuClock(true);
+        return;
+    }
+    AutoFeed();
     if (engine::Input::GetMouseButtonDown()) {
         mouseDownTime = RealTime();
+        if (!IsOverlayOpen()) {
+            ShowMenu();
+            ShowStatus();
+        }
+    }
+    if (engine::Input::GetMouseButtonUp()) {
+        RestartHideMenuTimer();
+    }
+    FeedByTap();
+    CountGold();
+    if (DataManager::isClockMode()) {
+        UpdateBatteryText();
+    } else {
+        UpdateStatusTexts();
     }
     CheckBackButton();
 }
 
+void UIManager::SecondFrame() {
+    prevWidth = engine::Screen::width();
+    // The trusted clock sits on this object.
+    if (TimeServer* clock = GetComponent<TimeServer>()) {
+        clock->SyncDate();
+    }
+    isPortrait = getOrientation() == engine::ScreenOrientation::Portrait;
+    engine::Log::Info(TAG, engine::Concat("resolutionChanged isPortrait=", isPortrait ? "True" : "False"));
+    StartRoutine(UpdateView());
+    StartRoutine(OnStart());
+}
+
+void UIManager::DetectRotation() {
+    if (engine::Screen::width() == prevWidth) {
+        return;
+    }
+    prevWidth = engine::Screen::width();
+    const engine::ScreenOrientation o = getOrientation();
+    const engine::ScreenOrientation reported = engine::Screen::orientation();
+    engine::Log::Info(TAG, engine::Concat("NEW_ORIENTATION ", engine::ToString(o),
+                                          " original=", engine::ToString(reported)));
+    isPortrait = o == engine::ScreenOrientation::Portrait;
+    if (isPortrait) {
+        engine::Screen::set_orientation(engine::ScreenOrientation::Portrait);
+    } else {
+        engine::Screen::set_orientation(reported == engine::ScreenOrientation::LandscapeRight
+                                            ? engine::ScreenOrientation::LandscapeRight
+                                            : engine::ScreenOrientation::LandscapeLeft);
+    }
+    StartRoutine(UpdateView());
+}
+
 engine::Routine UIManager::OnStart() {
     co_await engine::NextFrame();
+    OnClockModeChanged();
     if (const std::optional<std::filesystem::path> aside = DataManager::SetAsideSaveFile()) {
         // The user learns first that the tank is new and where the old one went; the usual start
         // message follows when this one closes.
@@ -69,6 +241,22 @@ engine::Routine UIManager::OnStart() {
                     });
     } else {
         ShowStartMessage();
+    }
+    RemoteConfigManager::Init();
+    if (BoidsManager* manager = BoidsManager::instance()) {
+        const std::vector<int>& counts = DataManager::fish_num_list();
+        for (size_t id = 0; id < counts.size(); ++id) {
+            for (int n = counts[id]; n > 0; --n) {
+                manager->CreateFish(static_cast<int>(id));
+            }
+        }
+    }
+    PlayMusicAndWater();
+    if (engine::GameObject* background = _refs.bg.get()) {
+        background->SetActive(true);
+    }
+    if (Main* main = _refs.main.get()) {
+        main->ShowBubble();
     }
 }
 
@@ -87,8 +275,135 @@ void UIManager::ShowStartMessage() {
     }
 }
 
+void UIManager::PlayMusicAndWater() {
+    SoundManager* sound = SoundManager::instance();
+    if (sound == nullptr) {
+        return;
+    }
+    // The music and the water are made as they play: starting them never waits.
+    if (const std::optional<SoundType> track = MusicTrack(DataManager::BGM())) {
+        sound->Play(*track, true, 1.0f, true, 0.0f);
+    }
+    if (DataManager::waterSound()) {
+        sound->Play(SoundType::WATER, true, 1.0f, true, 0.0f);
+    }
+}
+
+void UIManager::CountGold() {
+    if (IsOverlayOpen()) {
+        return;
+    }
+    const double gold = DataManager::UserGold();
+    if (std::abs(DataManager::UserGoldView - gold) < 1.0) {
+        DataManager::UserGoldView = gold;
+    } else {
+        DataManager::UserGoldView += DataManager::UserGoldViewStep;
+    }
+}
+
+void UIManager::ShowMenu() {
+    CancelInvoke("HideMenu");
+    engine::GameObject* menu = _refs.menuPanel.get();
+    if (menu == nullptr || menu->activeSelf()) {
+        return;
+    }
+    FadeGroupIn(_menuCGTween, menu, _menuCG, MENU_SHOW_FROM, MENU_SHOW_SECONDS, MENU_SHOW_DELAY);
+}
+
+void UIManager::HideMenu() {
+    FadeGroup(_menuCGTween, _menuCG, 0.0f, MENU_HIDE_SECONDS);
+}
+
+void UIManager::ShowStatus() {
+    CancelInvoke("HideStatus");
+    engine::GameObject* status = _refs.statusPanel.get();
+    if (status == nullptr || status->activeSelf()) {
+        return;
+    }
+    FadeGroupIn(_statusCGTween, status, _statusCG, MENU_SHOW_FROM, MENU_SHOW_SECONDS, MENU_SHOW_DELAY);
+}
+
+void UIManager::HideStatus() {
+    FadeGroup(_statusCGTween, _statusCG, 0.0f, MENU_HIDE_SECONDS);
+}
+
+void UIManager::RestartHideMenuTimer() {
+    if (DataManager::tutorial_status() <= 2) {
+        return;
+    }
+    CancelInvoke("HideMenu");
+    CancelInvoke("HideStatus");
+    Invoke("HideMenu", HIDE_MENU_AFTER, [this] { HideMenu(); });
+    Invoke("HideStatus", HIDE_MENU_AFTER, [this] { HideStatus(); });
+}
+
+void UIManager::OpenScreen(engine::GameObject* screen, const char* event, bool byUser) {
+    for (engine::GameObject* panel : {_refs.menuPanel.get(), _refs.statusPanel.get()}) {
+        if (panel != nullptr) {
+            panel->SetActive(false);
+        }
+    }
+    if (screen != nullptr) {
+        screen->SetActive(true);
+    }
+    if (byUser) {
+        AnalyticsManager::Log(event);
+        Click();
+    }
+}
+
+void UIManager::CloseScreen(engine::GameObject* screen, const char* event, bool byUser) {
+    SetMouseDownTime();
+    ShowStatus();
+    ShowMenu();
+    if (screen != nullptr) {
+        screen->SetActive(false);
+    }
+    if (byUser) {
+        AnalyticsManager::Log(event);
+        Click();
+    }
+}
+
+void UIManager::OnClickShop(bool byUser) {
+    OpenScreen(_refs.shopPanel.get(), "ClickShop", byUser);
+}
+
+void UIManager::OnClickShopClose(bool byUser) {
+    CloseScreen(_refs.shopPanel.get(), "ClickShopClose", byUser);
+}
+
+void UIManager::OnClickOptions(bool byUser) {
+    OpenScreen(_refs.optionsPanel.get(), "ClickOption", byUser);
+}
+
+void UIManager::OnClickOptionsClose(bool byUser) {
+    CloseScreen(_refs.optionsPanel.get(), "ClickOptionClose", byUser);
+}
+
 void UIManager::SetMouseDownTime() {
     mouseDownTime = RealTime() - 2.0f;
+}
+
+void UIManager::OnLanguageChanged() {
+    engine::GameObject* canvas = _refs.canvasTF.get();
+    SetText(TextAt(canvas, "menu/cleanup/Text"), LanguageHelper::GetText(TextType::BtnCleanup));
+    SetText(TextAt(canvas, "menu/shop/Text"), LanguageHelper::GetText(TextType::BtnShop));
+    SetText(TextAt(canvas, "menu/clock/Text"), LanguageHelper::GetText(TextType::BtnClock));
+    SetText(TextAt(canvas, "menu/options/Text"), LanguageHelper::GetText(TextType::BtnOptions));
+    if (engine::GameObject* status = _refs.statusPanel.get()) {
+        const TextType labels[] = {TextType::StatusText1, TextType::StatusText2, TextType::StatusText3,
+                                   TextType::StatusText4};
+        for (int i = 0; i < 4; ++i) {
+            engine::Transform* label = FindDeep(status->transform(), "StatsText_" + std::to_string(i + 1));
+            if (label != nullptr) {
+                SetText(label->gameObject().GetComponent<engine::ui::Text>(),
+                        LanguageHelper::GetText(labels[i]));
+            }
+        }
+    }
+    SetText(_refs.netErrorText.get(), LanguageHelper::GetText(TextType::MessageNetError));
+    UpdatePromptMessage();
 }
 
 void UIManager::ShowMessage(const std::string& message, float delay, float windowHeight,
@@ -109,22 +424,28 @@ void UIManager::CheckBackButton() {
     PopupWindow* popup = PopupWindow::instance();
     if (popup != nullptr && popup->isActive()) {
         popup->OnBackKey();
-        return;
+    } else if (Options::isActive) {
+        OnClickOptionsClose(true);
+    } else if (Shop::isActive) {
+        OnClickShopClose(true);
+    } else if (!DataManager::isClockMode()) {
+        if (popup == nullptr) {
+            return;
+        }
+        popup->SetText(LanguageHelper::GetText(TextType::MessageConfirmQuit));
+        popup->SetButtonText(LanguageHelper::GetText(TextType::BtnQuit),
+                             LanguageHelper::GetText(TextType::BtnCancel), "");
+        popup->Show(
+            0.0f, nullptr,
+            [](PopupWindow::CLOSE_TYPE type) {
+                if (type == PopupWindow::CLOSE_TYPE::OK) {
+                    engine::Application::Quit();
+                }
+            },
+            true, false, QUIT_HEIGHT);
+    } else {
+        OnClickMenuClock(true);
     }
-    if (popup == nullptr) {
-        return;
-    }
-    popup->SetText(LanguageHelper::GetText(TextType::MessageConfirmQuit));
-    popup->SetButtonText(LanguageHelper::GetText(TextType::BtnQuit),
-                         LanguageHelper::GetText(TextType::BtnCancel), "");
-    popup->Show(
-        0.0f, nullptr,
-        [](PopupWindow::CLOSE_TYPE type) {
-            if (type == PopupWindow::CLOSE_TYPE::OK) {
-                engine::Application::Quit();
-            }
-        },
-        true, false, QUIT_HEIGHT);
 }
 
 } // namespace game

@@ -3,24 +3,66 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Screen.h"
+#include "engine/tween/Tween.h"
 #include "game/screens/PopupWindow.h"
+#include "game/sim/TankView.h"
 
+#include <glm/vec2.hpp>
 #include <string>
+#include <vector>
 
 namespace engine {
+class Camera;
 class GameObject;
-}
+namespace ui {
+class Canvas;
+class CanvasGroup;
+class RectTransform;
+class Text;
+} // namespace ui
+} // namespace engine
 
 namespace game {
 
-// What the scene hands the controller.
+class HandInstruction;
+class Main;
+
+// What the scene hands the controller: its objects, pictures and templates.
 struct UIManagerRefs {
+    engine::Handle<engine::GameObject> cleanParticle;
+    engine::Handle<engine::GameObject> shrimpPlane;
+    engine::Handle<engine::ui::Canvas> canvasScaler;
+    engine::Handle<Main> main;
+    engine::Handle<engine::GameObject> bg;
+    engine::Handle<engine::ui::RectTransform> rawImageRT;
+    engine::Handle<engine::GameObject> chargingMark;
+    engine::Handle<engine::ui::RectTransform> batteryRT;
+    engine::Handle<engine::ui::Text> status1;
+    engine::Handle<engine::ui::Text> status2;
+    engine::Handle<engine::ui::Text> status3;
+    engine::Handle<engine::ui::Text> status4;
+    engine::Handle<engine::GameObject> statusPanel;
+    engine::Handle<engine::GameObject> clockPanel;
+    engine::Handle<engine::GameObject> menuPanel;
+    engine::Handle<engine::GameObject> shopPanel;
+    engine::Handle<engine::GameObject> optionsPanel;
+    engine::Handle<engine::ui::Text> promptText;
+    engine::Handle<engine::ui::Text> netErrorText;
+    engine::Handle<HandInstruction> hand;
+    engine::Handle<engine::ui::RectTransform> handContainer;
     engine::Handle<engine::GameObject> canvasTF;
+    // Templates: fish food, sinking food and the tap ripple.
+    std::string food;
+    std::string shrimpFood;
+    std::string ripple;
 };
 
-// Runs the main screen: start-up, the frame loop of input, menus, gold counter, status and back key,
-// and the one-button message popup. There is one, reachable through instance().
-class UIManager : public engine::Component {
+// Runs the main screen: the start-up sequence, the frame loop (rotation, clock mode, feeding, menu and
+// status panel, gold counter, status texts, prompts, back key), the screen switches, the layout for
+// the screen's shape and the rotation event. There is one, reachable through instance(); it is also the
+// tank view the animals read.
+class UIManager : public engine::Component, public ITankView {
 public:
     explicit UIManager(UIManagerRefs refs);
     ~UIManager() override;
@@ -29,31 +71,124 @@ public:
     // Start-up has passed its first two counted frames.
     [[nodiscard]] static bool IsInited() { return resolutionChanged > 1; }
 
+    // The feeding prompt is held back while the user scrubs.
+    static inline bool avoidPrompt = false;
     // Start-up frame counter: 0, 1, then 2 for good.
     static inline int resolutionChanged = 0;
-
-    // Layout values of the last layout pass. The tank's layout stand-in sets them until the controller
-    // lays the screen out itself.
     static inline bool isPortrait = true;
-    static inline bool isLongScreen = false;
-    // Height of the screen canvas in canvas units.
+    // The screen is more elongated than the reference shape of its orientation.
+    static inline bool isLongScreen = true;
+    // Sideways limit of sinking food, world units.
+    static inline float foodMaxX = 0.7f;
+    // Canvas height in canvas units.
     static inline float canvasHeight = 1920.0f;
-    // The feeding prompt is held back while the user scrubs moss.
-    static inline bool avoidPrompt = false;
+    // Safe-area margins in canvas units.
+    static inline float leftMargin = 0.0f;
+    static inline float rightMargin = 0.0f;
+    static inline float topMargin = 0.0f;
+    static inline float bottomMargin = 0.0f;
 
-    // The cleaning popup and bonus. There is no cleaning popup yet: this does nothing.
-    void ShowCleanUpBonus() {}
-
+    float autoFeedInterval = 10.0f;
+    int autoFeedCount = 0;
+    int autoFeedTabCount = 0;
+    float prevTime = 0.0f;
+    // Render pixels per native display pixel, and native display pixels per canvas unit.
+    float screenScale = 1.0f;
+    float canvasScale = 1.0f;
+    bool showCleanupPrompt = false;
+    bool showFeedPrompt = false;
     // Real time of the last pointer press.
     float mouseDownTime = 0.0f;
+    int prevWidth = 0;
+    // Scale of the background picture, and the screen's width / height.
+    float scale = 1.0f;
+    float aspectRatio = 1.0f;
+    int promptStatus = 0;
+    bool promptShowed = false;
+    std::string promptMessage;
+    // Size of the full battery bar.
+    glm::vec2 sizeVec{76.0f, 32.0f};
+    // Real time of the last clock-mode switch.
+    float prevMenuClickTime = 0.0f;
 
+    void ShowMenu();
+    void HideMenu();
+    void ShowStatus();
+    void HideStatus();
+    // After the tutorial, the menu and the status panel hide 8 s after the last release.
+    void RestartHideMenuTimer();
+
+    void OnClickShop(bool byUser);
+    void OnClickShopClose(bool byUser);
+    void OnClickOptions(bool byUser);
+    void OnClickOptionsClose(bool byUser);
     // Moves the last press 2 s into the past, so that the release in progress is not a tap on the water.
     void SetMouseDownTime();
+    // Re-reads the texts of the main screen.
+    void OnLanguageChanged();
+    // The back key: the popup's own action, the open screen's close, the quit question, or out of the
+    // clock mode.
+    void CheckBackButton();
     // The one-button message popup.
     void ShowMessage(const std::string& message, float delay, float windowHeight,
                      PopupWindow::EndCallback end_callback);
-    // The back key: the popup's own action, else the quit question.
-    void CheckBackButton();
+
+    // How the main screen fits a screen of `width` x `height` pixels held in portrait or landscape.
+    struct ScreenFit {
+        float fieldOfView = 20.0f; ///< the camera's vertical field of view, degrees
+        glm::vec2 referenceResolution{1080.0f, 1920.0f};
+        float matchWidthOrHeight = 0.0f;
+        float scale = 1.0f; ///< of the background picture
+        bool isLongScreen = true;
+        float canvasHeight = 1920.0f;
+    };
+    [[nodiscard]] static ScreenFit FitFor(float width, float height, bool portrait);
+
+    // Portrait when the screen is narrower than tall, else landscape-left.
+    engine::ScreenOrientation getOrientation() const;
+    // Camera, canvas and background for the current screen.
+    void UpdateFov();
+    void CulcScreenSize();
+    // Safe-area margins and the header elements' places.
+    void UpdateHeaderPosition();
+    // The layout routine, started at start-up and after every turn.
+    engine::Routine UpdateView();
+
+    // The daily bonuses and their popups.
+    void OnClickCleanup();
+    void ShowCleanUpBonus();
+    void ShowFeedBonus() override;
+    void ShowSpecialBonus();
+    void ShowRewardEarnedPopup();
+    void ShowReviewPopup();
+    // The prompt line: 1 the cleaning prompt, 2 the feeding prompt.
+    void ShowPrompt(int pstatus);
+    void HidePrompt();
+    void UpdatePromptMessage();
+    // Whether a drop is sinking food for the floor animals rather than fish food.
+    bool CoryTabAvailable(bool isAutoFeed);
+
+    static constexpr int CLEANUP_BONUS = 300;
+    static constexpr int FEED_BONUS = 300;
+    static constexpr int SPECIAL_BONUS = 800;
+    static constexpr int REWARD_BONUS = 200;
+
+    void OnClickMenuClock(bool byUser);
+    // Shows the clock, or the menu and the status panel, as the stored mode says.
+    void OnClockModeChanged();
+    void ShowClock();
+    void HideClock();
+    void UpdateBatteryText();
+
+    // An overlay is open: the popup window, the shop or the options screen.
+    [[nodiscard]] static bool IsOverlayOpen();
+
+    // The tank view.
+    [[nodiscard]] bool IsPortraitView() const override { return isPortrait; }
+    [[nodiscard]] float FoodLimitX() const override { return foodMaxX; }
+    [[nodiscard]] bool IsPlainView() const override;
+    int SubscribeScreenRotation(RotationHandler handler) override;
+    void UnsubscribeScreenRotation(int id) override;
 
     void Start() override;
     void Update() override;
@@ -62,9 +197,39 @@ private:
     engine::Routine OnStart();
     // The first-run instruction or the what's-new message, as the stored state asks.
     void ShowStartMessage();
+    void PlayMusicAndWater();
+    void AutoFeed();
+    void FeedByTap();
+    void DecidePrompt(int cleanness, int satiety);
+    void SecondFrame();
+    void DetectRotation();
+    void UpdateStatusTexts();
+    void FireScreenRotation();
+    // The shop and the options screen cover the menu and the status panel while open.
+    void OpenScreen(engine::GameObject* screen, const char* event, bool byUser);
+    void CloseScreen(engine::GameObject* screen, const char* event, bool byUser);
+    void CountGold();
 
     static inline engine::Handle<UIManager> _instance;
     UIManagerRefs _refs;
+    engine::Handle<engine::ui::RectTransform> _statusRT;
+    engine::Handle<engine::ui::RectTransform> _menuRT;
+    engine::Handle<engine::ui::CanvasGroup> _statusCG;
+    engine::Handle<engine::ui::CanvasGroup> _menuCG;
+    engine::Handle<engine::ui::CanvasGroup> _clockCG;
+    engine::Handle<engine::ui::RectTransform> _netErrorRT;
+    engine::Handle<engine::Camera> _mainCamera;
+    engine::TweenHandle _clockCGTween;
+    engine::TweenHandle _statusCGTween;
+    engine::TweenHandle _menuCGTween;
+    engine::TweenHandle _promptTween;
+
+    struct Subscriber {
+        int id;
+        RotationHandler handler;
+    };
+    std::vector<Subscriber> _onScreenRotation;
+    int _nextSubscriberId = 1;
 };
 
 } // namespace game

@@ -188,15 +188,14 @@ void Boid::GainSatiety() {
     const int fishCount = std::max(BoidsManager::fishCount(), 1);
     const int gain =
         static_cast<int>(std::nearbyint(100.0f / static_cast<float>(std::min(5 * fishCount, 20))));
-    ITankView& view = TankView::Current();
     const int old = DataManager::satiety_rate();
     // While another screen covers the tank, eating never fills the satiety to 100.
-    if (!view.IsPlainView() && old + gain >= 100) {
+    if (!TankView::IsPlainView() && old + gain >= 100) {
         return;
     }
     DataManager::set_satiety_rate(old + gain);
     if (old != 100 && std::min(old + gain, 100) == 100) {
-        view.ShowFeedBonus();
+        TankView::ShowFeedBonus();
     }
 }
 

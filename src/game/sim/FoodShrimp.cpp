@@ -66,7 +66,7 @@ void FoodShrimp::Step() {
             }
         }
     }
-    const float limitX = TankView::Current().foodMaxX();
+    const float limitX = TankView::FoodLimitX();
     pos.y = std::max(pos.y, floorY);
     pos.z = std::clamp(pos.z, planePosition.z - 0.2f, planePosition.z + 0.2f);
     pos.x = std::clamp(pos.x, -limitX, limitX);
@@ -74,12 +74,11 @@ void FoodShrimp::Step() {
 }
 
 void FoodShrimp::Ate() {
-    ITankView& view = TankView::Current();
     const int old = DataManager::satiety_rate();
-    if (view.IsPlainView() || old + 1 < 100) {
+    if (TankView::IsPlainView() || old + 1 < 100) {
         DataManager::set_satiety_rate(old + 1);
         if (old != 100 && std::min(old + 1, 100) == 100) {
-            view.ShowFeedBonus();
+            TankView::ShowFeedBonus();
         }
     }
     scale = std::max(scale - 0.045f, 0.1f);

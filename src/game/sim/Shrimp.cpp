@@ -133,7 +133,7 @@ void Shrimp::ChangeState() {
     }
 
     // Far out sideways with nothing to eat: swim back up and over to the middle.
-    const float limit = TankView::Current().isPortrait() ? 0.4f : 0.8f;
+    const float limit = TankView::IsPortrait() ? 0.4f : 0.8f;
     if (moving && pellet == nullptr && Now() > _foodFindTime + 2.0f &&
         std::abs(transform().position().x) > limit) {
         swiming = true;

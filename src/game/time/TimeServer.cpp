@@ -89,8 +89,9 @@ void TimeServer::SyncDate() {
     if (_attempt != nullptr && _attempt->threadRunning.load()) {
         return;
     }
-    engine::Log::Info(TAG, engine::Concat("Start SyncDate isRunning=", false, " succeeded=", _succeeded,
-                                          " time=", engine::Time::realtimeSinceStartup()));
+    engine::Log::Info(TAG,
+                      engine::Concat("Start SyncDate isRunning=", false, " succeeded=", _succeeded,
+                                     " time=", static_cast<float>(engine::Time::realtimeSinceStartup())));
     _attempt = std::make_shared<Attempt>();
     try {
         std::thread(Request, _attempt, serverList, nistTried.load() ? std::string() : daytimeServer,
