@@ -203,6 +203,15 @@ private:
         ScriptEvent at;
         at.x = element.x + element.width * 0.5f;
         at.y = element.y + element.height * 0.5f;
+        // A press outside the window reaches nothing; a script that taps a row scrolled out of view
+        // must say so instead of going on as if it had pressed it.
+        if (at.x < 0.0f || at.y < 0.0f || at.x >= static_cast<float>(_window.width()) ||
+            at.y >= static_cast<float>(_window.height())) {
+            engine::Log::Error(TAG, engine::Concat("tap ", name, ": ", element.path,
+                                                   " lies outside the window at ", at.x, ",", at.y,
+                                                   "; scroll it into view first"));
+            return false;
+        }
         _tapPoint = ScriptPoint(at, _window);
         engine::Input::PressPointer(*_tapPoint);
         return true;

@@ -14,6 +14,7 @@
 #include "platform/storage/ServerFileProtocol.h"
 
 #include <memory>
+#include <string_view>
 
 namespace game {
 namespace {
@@ -42,6 +43,25 @@ void ShowResult(const std::string& message, TextType button, std::function<void(
     popup->Show(
         0.0f, nullptr, [onClose = std::move(onClose)](PopupWindow::CLOSE_TYPE) { onClose(); }, false, false,
         CloudSaveManager::MESSAGE_HEIGHT);
+}
+
+// The message shows the code in a larger font, sized for a short code. Our codes carry more secret than
+// that, so at the message's own size a code would wrap and push the text out of the window: the larger
+// font shrinks until the code fits one line of the window's text area.
+std::string WithCodeOnOneLine(std::string message, std::size_t codeLength) {
+    constexpr std::string_view LARGE = "<size=140>";
+    // Canvas units of the text area, and the width of one character per unit of font size.
+    constexpr float TEXT_WIDTH = 720.0f;
+    constexpr float CHAR_WIDTH_PER_SIZE = 0.66f;
+    const std::size_t at = message.find(LARGE);
+    if (at == std::string::npos || codeLength == 0) {
+        return message;
+    }
+    const int fitting = static_cast<int>(TEXT_WIDTH / (CHAR_WIDTH_PER_SIZE * static_cast<float>(codeLength)));
+    if (fitting >= 140) {
+        return message;
+    }
+    return message.replace(at, LARGE.size(), "<size=" + std::to_string(fitting) + ">");
 }
 
 std::string ErrorMessage(const platform::ServerFileResult& result) {
@@ -131,8 +151,9 @@ engine::Routine CloudSaveManager::_Upload() {
         AnalyticsManager::Log("Upload", "message", ErrorMessage(result));
         co_return;
     }
-    ShowResult(Format(LanguageHelper::GetText(TextType::BackupCompleted), code), TextType::BtnCopy,
-               [code] { engine::Application::set_clipboard(code); });
+    ShowResult(
+        WithCodeOnOneLine(Format(LanguageHelper::GetText(TextType::BackupCompleted), code), code.size()),
+        TextType::BtnCopy, [code] { engine::Application::set_clipboard(code); });
     AnalyticsManager::Log("Upload", "message", "success");
 }
 

@@ -166,7 +166,10 @@ TEST_F(CloudSaveManagerTest, TheFirstBackupGetsACodeAndTheSecondReusesIt) {
     Finish(called);
     const std::string code = DataManager::transferCode();
     ASSERT_EQ(code.size(), 19u);
-    EXPECT_EQ(Message(), Format(LanguageHelper::GetText(TextType::BackupCompleted), code));
+    // The code's larger font is shrunk so that all 19 characters stay on one line of the window.
+    std::string expected = Format(LanguageHelper::GetText(TextType::BackupCompleted), code);
+    expected.replace(expected.find("<size=140>"), 10, "<size=57>");
+    EXPECT_EQ(Message(), expected);
     EXPECT_EQ(OkLabel(), LanguageHelper::GetText(TextType::BtnCopy));
     EXPECT_TRUE(clipboard.empty());
     popup->OnClickOK();
