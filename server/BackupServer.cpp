@@ -2,9 +2,21 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
+#include <sys/socket.h>
 
 namespace backup {
 namespace {
+
+// httplib listens with a queue of five pending connections; hundreds of clients connecting at once
+// would see their connections dropped and retried for seconds. The socket is listened on again with
+// the system's largest queue once it is bound.
+template <typename Base>
+class WideListening : public Base {
+public:
+    using Base::Base;
+    void WidenQueue() { ::listen(this->svr_sock_, SOMAXCONN); }
+};
 
 std::string UtcNow() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -67,15 +79,17 @@ void BackupServer::Route(httplib::Server& server, BackupService& service) {
 
 std::optional<std::string> BackupServer::Start(const ListenSettings& settings) {
     const bool tls = !settings.certificateFile.empty() || !settings.privateKeyFile.empty();
+    std::function<void()> widenQueue;
     if (tls) {
         if (settings.certificateFile.empty() || settings.privateKeyFile.empty()) {
             return "HTTPS needs both a certificate file and a private key file";
         }
-        auto secure = std::make_unique<httplib::SSLServer>(settings.certificateFile.c_str(),
-                                                           settings.privateKeyFile.c_str());
+        auto secure = std::make_unique<WideListening<httplib::SSLServer>>(settings.certificateFile.c_str(),
+                                                                          settings.privateKeyFile.c_str());
         if (!secure->is_valid()) {
             return "cannot load the certificate " + settings.certificateFile + " with its private key";
         }
+        widenQueue = [server = secure.get()] { server->WidenQueue(); };
         _server = std::move(secure);
     } else {
         if (!IsLoopback(settings.host)) {
@@ -83,7 +97,9 @@ std::optional<std::string> BackupServer::Start(const ListenSettings& settings) {
                    "on " +
                    settings.host;
         }
-        _server = std::make_unique<httplib::Server>();
+        auto plain = std::make_unique<WideListening<httplib::Server>>();
+        widenQueue = [server = plain.get()] { server->WidenQueue(); };
+        _server = std::move(plain);
     }
     const auto threads = static_cast<std::size_t>(std::max(1, settings.threads));
     _server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
@@ -110,6 +126,7 @@ std::optional<std::string> BackupServer::Start(const ListenSettings& settings) {
         }
         _port = settings.port;
     }
+    widenQueue();
     _thread = std::thread([this] { _server->listen_after_bind(); });
     return std::nullopt;
 }

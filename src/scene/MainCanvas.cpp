@@ -22,6 +22,8 @@
 #include "game/screens/Shop.h"
 #include "game/screens/UIManager.h"
 #include "game/sim/FoodShrimp.h"
+#include "scene/OptionsCanvas.h"
+#include "scene/ShopCanvas.h"
 #include "scene/TankTemplates.h"
 #include "scene/UiSkin.h"
 
@@ -376,10 +378,10 @@ GameObject& BuildMainCanvas(engine::Scene& scene) {
     netError.gameObject().SetActive(false);
 
     RectTransform& shop = Stretched(canvas, "shopPanel");
-    shop.gameObject().AddComponent<game::Shop>();
+    BuildShopPanel(shop.gameObject());
     shop.gameObject().SetActive(false);
     RectTransform& options = Stretched(canvas, "optionsPanel");
-    options.gameObject().AddComponent<game::Options>();
+    BuildOptionsPanel(options.gameObject());
     options.gameObject().SetActive(false);
 
     BuildPopupWindow(canvas);

@@ -16,6 +16,7 @@
 #include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "scene/DataTransferCanvas.h"
 #include "scene/MainCanvas.h"
 #include "scene/MossGlass.h"
 #include "scene/PhysicsHost.h"
@@ -89,7 +90,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.levelBound = &levelBound;
     BuildTankScenery(scene, geometry);
     BuildMossGlass(scene, geometry);
-    BuildMainCanvas(scene);
+    BuildDataTransferDialog(BuildMainCanvas(scene));
 
     // The clock sits beside the main screen controller, which starts its first synchronisation.
     if (engine::GameObject* controller = scene.Find("UIManager")) {

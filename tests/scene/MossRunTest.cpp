@@ -11,6 +11,7 @@
 #include "platform/settings/BuildSettings.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
+#include "scene/OfflineClock.h"
 
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,7 @@ protected:
         options.script = (_folder / "script.txt").string();
         game::DataManager::Reload();
         int code = app::Run(options, [&look](engine::Scene& scene) {
+            UseOfflineClock();
             BuildMainScene(scene);
             scene.CreateObject("watcher").AddComponent<Watcher>(look);
         });
@@ -155,6 +157,7 @@ TEST_F(MossRunTest, ATurnOfTheScreenRebuildsEveryPatchInItsSlot) {
     int wrongPlaces = -1;
     int patches = -1;
     int live = -1;
+    std::vector<bool> slots;
     const int code = Run("1.5 resize 480 270\n", 2.5, [&](int) {
         const engine::Camera* camera = engine::Camera::main();
         game::PaintScript* painter = game::PaintScript::instance();
@@ -170,6 +173,7 @@ TEST_F(MossRunTest, ATurnOfTheScreenRebuildsEveryPatchInItsSlot) {
             }
         }
         patches = game::MossCollider::mossCount;
+        slots = game::MossCollider::GetBoolList();
         live = static_cast<int>(engine::Scene::Current().FindObjectsOfType<game::MossCollider>().size());
     });
     ASSERT_EQ(code, 0);
@@ -177,7 +181,7 @@ TEST_F(MossRunTest, ATurnOfTheScreenRebuildsEveryPatchInItsSlot) {
     EXPECT_EQ(patches, 6);
     EXPECT_EQ(live, 6) << "the patches of the portrait layout are gone";
     EXPECT_EQ(wrongPlaces, 0);
-    EXPECT_EQ(game::MossCollider::GetBoolList(), saved);
+    EXPECT_EQ(slots, saved);
 }
 
 TEST_F(MossRunTest, ASaveFileThatCannotBeWrittenShowsTheSaveErrorAndQuitEndsTheApp) {

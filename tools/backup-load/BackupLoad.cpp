@@ -107,6 +107,8 @@ struct Totals {
     std::atomic<long> mixedUp{0};
     std::atomic<bool> serverDown{false};
     std::atomic<long> failuresWhileDown{0};
+    std::atomic<long> noAnswer{0};
+    std::atomic<long> busy{0};
 };
 
 platform::HttpRequest Request(const Settings& settings, const std::string& method, const std::string& path) {
@@ -138,6 +140,7 @@ void RunClient(const Settings& settings, int index, Clock::time_point end, Clien
         const bool ok = response.completed && response.status == 200;
         if (!ok) {
             ++totals.failures;
+            ++(response.completed ? totals.busy : totals.noAnswer);
             if (totals.serverDown) {
                 ++totals.failuresWhileDown;
             }
@@ -268,6 +271,9 @@ int main(int argc, char** argv) {
         "clients %d, %.1f s, requests %ld (%.0f per second), failed %ld (%ld while the server was down)\n",
         settings.clients, elapsed, totals.requests.load(), static_cast<double>(totals.requests) / elapsed,
         totals.failures.load(), totals.failuresWhileDown.load());
+    std::printf(
+        "failed requests: %ld without an answer (time-out or no connection), %ld answered with an error\n",
+        totals.noAnswer.load(), totals.busy.load());
     std::printf("latency ms: p50 %.1f, p90 %.1f, p99 %.1f, max %.1f; uploads p50 %.1f, p99 %.1f\n",
                 Percentile(all, 0.5), Percentile(all, 0.9), Percentile(all, 0.99), Percentile(all, 1.0),
                 Percentile(uploads, 0.5), Percentile(uploads, 0.99));

@@ -455,14 +455,7 @@ private:
     void RenderChunk(float* out, std::size_t frames) {
         std::fill_n(_left.begin(), frames, 0.0f);
         std::fill_n(_right.begin(), frames, 0.0f);
-        for (std::size_t v = 0; v < _voices.size();) {
-            if (_voices[v].Render(_left.data(), _right.data(), frames)) {
-                ++v;
-            } else {
-                _voices[v] = _voices.back();
-                _voices.pop_back();
-            }
-        }
+        synth::RenderVoices(_voices, _left.data(), _right.data(), frames);
         _master.Process(_left.data(), _right.data(), out, frames);
     }
 

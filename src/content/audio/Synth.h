@@ -177,6 +177,21 @@ private:
     std::size_t _fadeFrames;
 };
 
+/// Adds the next `frames` frames of every sounding voice (a note, a bubble: anything with
+/// `bool Render(float* left, float* right, std::size_t frames)`) into `left` and `right`, and lets go of
+/// the voices that have ended. The pool's order is not kept.
+template <typename Voice>
+void RenderVoices(std::vector<Voice>& voices, float* left, float* right, std::size_t frames) {
+    for (std::size_t v = 0; v < voices.size();) {
+        if (voices[v].Render(left, right, frames)) {
+            ++v;
+        } else {
+            voices[v] = voices.back();
+            voices.pop_back();
+        }
+    }
+}
+
 /// Leaves quiet samples untouched and bends the rare loud ones smoothly under -1 dBFS.
 [[nodiscard]] float SoftCeiling(float x);
 

@@ -145,14 +145,7 @@ private:
         });
         _left.Render(_leftBuffer.data(), frames);
         _right.Render(_rightBuffer.data(), frames);
-        for (std::size_t b = 0; b < _bubbles.size();) {
-            if (_bubbles[b].Render(_leftBuffer.data(), _rightBuffer.data(), frames)) {
-                ++b;
-            } else {
-                _bubbles[b] = _bubbles.back();
-                _bubbles.pop_back();
-            }
-        }
+        synth::RenderVoices(_bubbles, _leftBuffer.data(), _rightBuffer.data(), frames);
         _master.Process(_leftBuffer.data(), _rightBuffer.data(), out, frames);
         _time += seconds;
     }

@@ -57,8 +57,8 @@ glm::vec4 Film(float x, float y) {
     const float mottle = Fbm(x / 38.0f, y / 38.0f, MOTTLE_SEED, 4);
     const float grain = Fbm(x / 5.0f, y / 5.0f, GRAIN_SEED, 2);
     const float tint = Fbm(x / 260.0f, y / 260.0f, TINT_SEED, 3);
-    const float density = std::clamp(0.2f + 0.85f * (drift - 0.5f) + 0.5f * (mottle - 0.5f), 0.0f, 1.0f);
-    const float alpha = std::clamp(0.3f + 0.45f * density + 0.18f * (grain - 0.5f), 0.16f, 0.8f);
+    const float density = std::clamp(0.45f + 0.9f * (drift - 0.5f) + 0.55f * (mottle - 0.5f), 0.0f, 1.0f);
+    const float alpha = std::clamp(0.34f + 0.46f * density + 0.2f * (grain - 0.5f), 0.22f, 0.84f);
     glm::vec3 colour = glm::mix(FRESH, OLD, glm::smoothstep(0.35f, 0.7f, tint));
     // Thick film is darker: light passes through more of it.
     colour *= 1.08f - 0.32f * density + 0.12f * (grain - 0.5f);

@@ -13,6 +13,7 @@ void Input::BeginFrame() {
     _pressed = false;
     _released = false;
     _back = false;
+    _scroll = glm::vec2(0.0f);
     std::erase_if(_touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
     for (Touch& touch : _touches) {
         touch.phase = Touch::Phase::Stationary;
@@ -64,6 +65,7 @@ void Input::Reset() {
     _pressed = _held = _released = _back = false;
     _primaryId = -1;
     _position = glm::vec2(0.0f);
+    _scroll = glm::vec2(0.0f);
     _touches.clear();
 }
 

@@ -28,6 +28,9 @@ public:
     static const Touch& GetTouch(int index) { return _touches.at(static_cast<size_t>(index)); }
     /// The back key was pressed during this frame.
     static bool backKeyDown() { return _back; }
+    /// How far the mouse wheel turned during this frame, in wheel notches (y positive: away from the user,
+    /// which scrolls a list back towards its top).
+    static glm::vec2 mouseScrollDelta() { return _scroll; }
 
     // Written by the platform layer (and by scripted runs and tests).
     /// Clears the per-frame edges; keeps what is held.
@@ -36,6 +39,7 @@ public:
     static void MovePointer(glm::vec2 position, int id = 0);
     static void ReleasePointer(glm::vec2 position, int id = 0);
     static void PressBack() { _back = true; }
+    static void ScrollWheel(glm::vec2 notches) { _scroll += notches; }
     /// Forgets everything (a new scene, a test).
     static void Reset();
 
@@ -47,6 +51,7 @@ private:
     static inline bool _back = false;
     static inline int _primaryId = -1;
     static inline glm::vec2 _position{0.0f};
+    static inline glm::vec2 _scroll{0.0f};
     static inline std::vector<Touch> _touches;
 };
 

@@ -121,6 +121,16 @@ void Canvas::ForEachChild(const RectTransform& element, const Node& node, Visit 
     }
 }
 
+// A graphic whose rectangle lies far outside the clip (a row scrolled out of its list) would only be
+// scissored away: it is left out of the draw list. The margin of half the rectangle's size on every side
+// keeps text that spills a little past its rectangle.
+bool Canvas::MayShowIn(const Node& node) {
+    const Rect onScreen = TransformRect(node.toScreen, node.rect);
+    const glm::vec2 margin = onScreen.size() * 0.5f;
+    return onScreen.max.x + margin.x > node.clip.min.x && onScreen.min.x - margin.x < node.clip.max.x &&
+           onScreen.max.y + margin.y > node.clip.min.y && onScreen.min.y - margin.y < node.clip.max.y;
+}
+
 Canvas::Node Canvas::RootNode() {
     Node node;
     node.toScreen = _root->_rootToScreen;
@@ -148,7 +158,7 @@ void Canvas::BuildNode(RectTransform& element, const Node& parentNode, DrawList&
     }
     auto* mask = EnabledComponent<Mask>(object);
     auto* graphic = EnabledComponent<Graphic>(object);
-    if (graphic != nullptr && (mask == nullptr || mask->showMaskGraphic)) {
+    if (graphic != nullptr && (mask == nullptr || mask->showMaskGraphic) && MayShowIn(node)) {
         _context.rect = node.rect;
         const std::vector<UIVertex>& mesh = graphic->Mesh(_context);
         glm::vec4 tint = graphic->tint * glm::vec4(1.0f, 1.0f, 1.0f, node.alpha);

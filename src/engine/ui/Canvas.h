@@ -19,7 +19,8 @@ class RectTransform;
 ///
 /// Each frame the drawing backend calls Build (after the 3D scene is drawn), and the event system asks
 /// Raycast which element is under the pointer. Elements draw in hierarchy order, children after their
-/// parent, so later siblings are on top. Needs a RectTransform on the same object (added if missing).
+/// parent, so later siblings are on top; a graphic far outside the clip of its masks is left out. Needs a
+/// RectTransform on the same object (added if missing).
 class Canvas : public Component {
 public:
     static constexpr float MATCH_WIDTH = 0.0f;
@@ -57,6 +58,7 @@ private:
     void BuildNode(RectTransform& element, const Node& node, DrawList& out);
     void RaycastNode(RectTransform& element, const Node& node, glm::vec2 point, GameObject*& hit);
     Node RootNode();
+    static bool MayShowIn(const Node& node);
     template <typename Visit>
     static void ForEachChild(const RectTransform& element, const Node& node, Visit visit);
 

@@ -9,6 +9,7 @@ struct PointerEvent {
     glm::vec2 position{0.0f};
     glm::vec2 pressPosition{0.0f}; ///< where the pointer went down
     glm::vec2 delta{0.0f};         ///< movement since the previous event of this press
+    glm::vec2 scrollDelta{0.0f};   ///< wheel notches of a scroll event (y positive: away from the user)
 };
 
 // Interfaces a component implements to hear the pointer. The event system looks for them from the
@@ -61,6 +62,15 @@ public:
 
 protected:
     ~DragHandler() = default;
+};
+
+/// The mouse wheel turned while the pointer was over this element (or a child).
+class ScrollHandler {
+public:
+    virtual void OnScroll(const PointerEvent& event) = 0;
+
+protected:
+    ~ScrollHandler() = default;
 };
 
 /// This element became the selected one (a press on it) or stopped being it (a press elsewhere).

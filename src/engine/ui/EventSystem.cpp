@@ -99,6 +99,9 @@ void EventSystem::GatherInput() {
     if (Input::GetMouseButtonUp() && _down) {
         Release(Input::mousePosition());
     }
+    if (Input::mouseScrollDelta() != glm::vec2(0.0f)) {
+        Scroll(Input::mousePosition(), Input::mouseScrollDelta());
+    }
 }
 
 void EventSystem::Press(glm::vec2 position) {
@@ -151,6 +154,12 @@ void EventSystem::Release(glm::vec2 position) {
     _down = false;
     _dragging = false;
     _press = _click = _drag = _move = nullptr;
+}
+
+void EventSystem::Scroll(glm::vec2 position, glm::vec2 notches) {
+    PointerEvent event{position, position, {0.0f, 0.0f}, notches};
+    GameObject* target = FindHandler<ScrollHandler>(RaycastAll(position));
+    Execute<ScrollHandler>(target, [&](ScrollHandler& h) { h.OnScroll(event); });
 }
 
 void EventSystem::SceneClosing() {

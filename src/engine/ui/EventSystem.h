@@ -13,8 +13,8 @@ namespace engine::ui {
 
 /// Sends the primary pointer of engine::Input to the canvases: at the start of each frame it finds the
 /// topmost raycast-target graphic under the pointer (highest canvas first) and delivers pointer down,
-/// move, drag, up and click to the handlers on it or above it (see EventHandlers.h). Register it with
-/// Scene::AddSystem before the systems that read input; one per scene. Main thread only.
+/// move, drag, up, click and the wheel's scroll to the handlers on it or above it (see EventHandlers.h).
+/// Register it with Scene::AddSystem before the systems that read input; one per scene. Main thread only.
 class EventSystem : public FrameSystem {
 public:
     /// Pixels the pointer must travel from its press before a drag begins.
@@ -46,6 +46,7 @@ private:
     void Press(glm::vec2 position);
     void Move(glm::vec2 position);
     void Release(glm::vec2 position);
+    void Scroll(glm::vec2 position, glm::vec2 notches);
 
     Handle<GameObject> _press;
     Handle<GameObject> _click;

@@ -15,6 +15,11 @@ namespace {
 constexpr float VELOCITY_FOLLOW = 10.0f;
 // Below this speed (canvas units per second) gliding stops.
 constexpr float MIN_VELOCITY = 1.0f;
+// How fast the content follows a turn of the wheel: most of the way in a tenth of a second, so a notch
+// reads as a short glide rather than a jump.
+constexpr float WHEEL_FOLLOW = 20.0f;
+// Closer than this (canvas units) to where the wheel sends it, the content is there.
+constexpr float WHEEL_ARRIVED = 0.5f;
 
 } // namespace
 
@@ -85,6 +90,7 @@ bool ScrollRect::PointerY(const PointerEvent& event, float& y) const {
 void ScrollRect::OnPointerDown(const PointerEvent& event) {
     (void)event;
     _velocity = 0.0f;
+    _wheeling = false;
 }
 
 void ScrollRect::OnBeginDrag(const PointerEvent& event) {
@@ -96,6 +102,7 @@ void ScrollRect::OnBeginDrag(const PointerEvent& event) {
         return;
     }
     _dragging = true;
+    _wheeling = false;
     _velocity = 0.0f;
     _contentStartY = _previousY = content->anchoredPosition.y;
 }
@@ -113,8 +120,21 @@ void ScrollRect::OnEndDrag(const PointerEvent& event) {
     _dragging = false;
 }
 
+void ScrollRect::OnScroll(const PointerEvent& event) {
+    Range range;
+    if (_dragging || !content || !ContentRange(range)) {
+        return;
+    }
+    // Notches turned in quick succession add up from where the last one was heading.
+    float from = _wheeling ? _wheelTargetY : content->anchoredPosition.y;
+    _wheelTargetY = std::clamp(from - event.scrollDelta.y * scrollSensitivity, range.top, range.bottom);
+    _wheeling = true;
+    _velocity = 0.0f;
+}
+
 void ScrollRect::OnDisable() {
     _dragging = false;
+    _wheeling = false;
     _velocity = 0.0f;
 }
 
@@ -127,6 +147,11 @@ void ScrollRect::LateUpdate() {
     if (_dragging) {
         float measured = (y - _previousY) / dt;
         _velocity += (measured - _velocity) * std::min(1.0f, dt * VELOCITY_FOLLOW);
+    } else if (_wheeling) {
+        float step = (_wheelTargetY - y) * std::min(1.0f, dt * WHEEL_FOLLOW);
+        bool arrived = std::abs(_wheelTargetY - y - step) < WHEEL_ARRIVED;
+        SetContentY(arrived ? _wheelTargetY : y + step);
+        _wheeling = !arrived;
     } else if (inertia && _velocity != 0.0f) {
         _velocity *= std::pow(decelerationRate, dt);
         if (std::abs(_velocity) < MIN_VELOCITY) {

@@ -10,14 +10,18 @@ class RectTransform;
 
 /// A vertical scroll view: dragging moves `content` up and down inside `viewport` (the element itself
 /// unless set), never past its ends (content shorter than the viewport stays at the top). Let go while
-/// moving, the content glides on and slows down (inertia). Put a Mask on the viewport to clip.
-class ScrollRect : public Component, public PointerDownHandler, public DragHandler {
+/// moving, the content glides on and slows down (inertia). The mouse wheel moves it by
+/// `scrollSensitivity` canvas units a notch, gliding there over a few frames. Put a Mask on the viewport
+/// to clip.
+class ScrollRect : public Component, public PointerDownHandler, public DragHandler, public ScrollHandler {
 public:
     Handle<RectTransform> content;
     Handle<RectTransform> viewport;
     bool inertia = true;
     /// Fraction of the speed kept after one second of gliding.
     float decelerationRate = 0.135f;
+    /// Canvas units one notch of the mouse wheel moves the content.
+    float scrollSensitivity = 160.0f;
 
     /// 1 with the content's top at the viewport's top, 0 with its bottom at the viewport's bottom.
     [[nodiscard]] float verticalNormalizedPosition() const;
@@ -32,6 +36,7 @@ public:
     void OnBeginDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnEndDrag(const PointerEvent& event) override;
+    void OnScroll(const PointerEvent& event) override;
 
 private:
     struct Range {
@@ -48,6 +53,9 @@ private:
     float _pointerStartY = 0.0f;
     float _contentStartY = 0.0f;
     float _previousY = 0.0f;
+    // Where the wheel is taking the content, and whether it still is.
+    float _wheelTargetY = 0.0f;
+    bool _wheeling = false;
 };
 
 } // namespace engine::ui

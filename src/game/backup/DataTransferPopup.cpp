@@ -106,7 +106,11 @@ void DataTransferPopup::ShowLoading() {
 void DataTransferPopup::OnCLickBackup() {
     ShowLoading();
     if (CloudSaveManager* manager = CloudSaveManager::instance()) {
-        manager->Upload([this] { Hide(); });
+        manager->Upload([self = engine::Handle<DataTransferPopup>(this)] {
+            if (self) {
+                self->Hide();
+            }
+        });
     } else {
         Hide();
     }
@@ -139,7 +143,13 @@ void DataTransferPopup::OnCLickExecuteRestore() {
     const std::string code = _parts.inputField ? _parts.inputField->text() : std::string();
     ShowLoading();
     if (CloudSaveManager* manager = CloudSaveManager::instance()) {
-        manager->Download([this] { Hide(); }, code);
+        manager->Download(
+            [self = engine::Handle<DataTransferPopup>(this)] {
+                if (self) {
+                    self->Hide();
+                }
+            },
+            code);
     } else {
         Hide();
     }

@@ -76,6 +76,17 @@ bool MossCollider::kill() {
     return true;
 }
 
+void MossCollider::OnDestroy() {
+    if (isDestroyed) {
+        return;
+    }
+    isDestroyed = true;
+    if (mossCount > 0) {
+        --mossCount;
+    }
+    SetExist(_id, false, nullptr);
+}
+
 void MossCollider::Awake() {
     if (mossCount < SLOT_NUM) {
         ++mossCount;

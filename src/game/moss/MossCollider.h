@@ -39,6 +39,9 @@ public:
     bool kill();
 
     void Awake() override;
+    // A patch that goes without being killed (its scene closes) gives up its slot and its count too, so
+    // that a scene built afterwards starts from an empty glass.
+    void OnDestroy() override;
 
     bool isDestroyed = false;
 

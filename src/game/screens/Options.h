@@ -1,17 +1,116 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+#include "game/common/DateTime.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class GameObject;
+namespace ui {
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Text;
+} // namespace ui
+} // namespace engine
 
 namespace game {
 
-// The options screen on its panel. Its contents are not built yet; it tells the main screen whether it
-// is open.
+class Main;
+
+// The options screen: a scrolled list of rows, one per setting. Every click takes effect at once and is
+// stored; the fish counts are applied to the tank when the screen closes. Lives on the panel object,
+// which the main screen shows and hides.
 class Options : public engine::Component {
 public:
+    static constexpr std::string_view NEW_LINE_STRING = "\n";
+    static constexpr std::string_view CAUTION_STATEMENT = "-----------------\n";
+
+    // True while the screen is shown.
     static inline bool isActive = false;
 
-    void OnEnable() override { isActive = true; }
-    void OnDisable() override { isActive = false; }
+    // The text of the time row for `time` in time format `format` (the device's local time).
+    [[nodiscard]] static std::string TimeText(int format, DateTime time);
+
+    void OnClickBG();
+    void OnClickBGM();
+    void OnClickLanguage();
+    void OnClickDate();
+    void OnClickTime();
+    void OnClickAutoFeed();
+    void OnClickWater();
+    void OnClickSleep();
+    void OnClickOrientation();
+    void OnClickFAQ();
+    void OnClickContact();
+    void OnClickMoreApps();
+    void OnClickHelpToTranslate();
+    void OnClickDataTransfer();
+
+    void OnLanguageChanged();
+    void OnScreenRotation();
+    void SetBGText();
+    void SetBGMText();
+    void SetWaterText();
+    void SetAutoFeedText();
+    void SetSleepText();
+    void SetOrientationText();
+
+    // Scene references.
+    engine::Handle<Main> main;
+    engine::Handle<engine::ui::Text> bgButtonText;
+    engine::Handle<engine::ui::Text> bgmButtonText;
+    engine::Handle<engine::ui::Text> languageButtonText;
+    engine::Handle<engine::ui::Text> dateButtonText;
+    engine::Handle<engine::ui::Text> timeButtonText;
+    engine::Handle<engine::ui::Text> autoFeedButtonText;
+    engine::Handle<engine::ui::Text> waterButtonText;
+    engine::Handle<engine::ui::Text> sleepButtonText;
+    engine::Handle<engine::ui::Text> orientationButtonText;
+    engine::Handle<engine::ui::Text> moreAppsButtonText;
+    engine::Handle<engine::ui::Text> helpTranslateButtonText;
+    engine::Handle<engine::ui::Text> transferButtonText;
+    engine::Handle<engine::ui::Text> fishHeaderText;
+    engine::Handle<engine::ui::Text> fishHeaderText2;
+    engine::Handle<engine::ui::RectTransform> fishHeaderBG;
+    // Found by name when not set: the panel's fade group, its "container" and the rows'
+    // "container/Scroll View/Viewport/Content".
+    engine::Handle<engine::ui::CanvasGroup> cg;
+    engine::Handle<engine::GameObject> container;
+    engine::Handle<engine::ui::RectTransform> containerRT;
+    engine::Handle<engine::ui::RectTransform> content;
+
+    // Opens the backup dialog; the scene binds it. It reports false when there is no dialog to open.
+    std::function<bool()> showDataTransferPopup;
+
+    // The fish counts when the screen opened.
+    std::vector<std::int32_t> prev_fish_num_list;
+    // The clock preview of the time and date rows.
+    DateTime now;
+    std::string coron = ":";
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    void RefreshClockRows();
+    [[nodiscard]] engine::ui::Text* RowText(const std::string& path) const;
+    [[nodiscard]] engine::GameObject* Row(const std::string& name) const;
+    static void OpenLink(const std::string& url);
+
+    int _rotationId = 0;
+    engine::TweenHandle _fade;
+    engine::TweenHandle _grow;
 };
 
 } // namespace game

@@ -8,11 +8,14 @@
 #include "game/screens/PopupWindow.h"
 #include "game/sim/TankView.h"
 
+#include <functional>
 #include <glm/vec2.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+class Texture;
 class Camera;
 class GameObject;
 namespace ui {
@@ -122,6 +125,12 @@ public:
     void OnClickShopClose(bool byUser);
     void OnClickOptions(bool byUser);
     void OnClickOptionsClose(bool byUser);
+    // The two purchase confirmations the shop's buttons start; `callback` runs after a purchase.
+    void ShowPurchaseConfirmPopup(int fish_id, std::function<void()> callback,
+                                  std::shared_ptr<const engine::Texture> thumbnail, float posY,
+                                  float maskHeight);
+    void ShowCleanerConfirmPopup(std::function<void()> callback,
+                                 std::shared_ptr<const engine::Texture> thumbnail);
     // Moves the last press 2 s into the past, so that the release in progress is not a tap on the water.
     void SetMouseDownTime();
     // Re-reads the texts of the main screen.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace game {
@@ -13,6 +14,8 @@ public:
     static void Log(std::string_view eventName, std::string_view paramName, std::string_view paramStr) {
         Send(eventName, paramName, paramStr);
     }
+    // The analytics id of this installation; empty until a service has given one.
+    [[nodiscard]] static const std::string& id() { return _id; }
 
 private:
     friend class AnalyticsManagerTestAccess;
@@ -26,6 +29,7 @@ private:
     }
 
     static inline Observer _observer;
+    static inline std::string _id;
 };
 
 } // namespace game

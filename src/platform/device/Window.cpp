@@ -224,6 +224,13 @@ WindowEvents Window::PumpEvents() {
                     toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                engine::Input::ScrollWheel(
+                    sign * glm::vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)));
+            }
+            break;
         case SDL_FINGERDOWN:
             engine::Input::PressPointer(fingerToPixels(event.tfinger.x, event.tfinger.y),
                                         static_cast<int>(event.tfinger.fingerId) + 1);

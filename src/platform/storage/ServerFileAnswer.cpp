@@ -60,7 +60,12 @@ ServerFileResult ReadServerFileAnswer(const HttpResponse& response, bool expectF
     if (response.status >= 400 && protocolAnswer) {
         const long long code = json["error"].get<long long>();
         if (code >= protocol::NOT_FOUND && code <= protocol::BAD_REQUEST) {
-            return Failure(Readable(json["message"].get<std::string>()), static_cast<int>(code));
+            std::string message = Readable(json["message"].get<std::string>());
+            if (message.find_first_not_of(' ') == std::string::npos) {
+                // The popup shows the text before the code; it must never be blank.
+                message = "The backup server refused the request";
+            }
+            return Failure(std::move(message), static_cast<int>(code));
         }
     }
     switch (response.status) {

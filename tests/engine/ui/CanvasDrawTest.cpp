@@ -103,6 +103,25 @@ TEST_F(CanvasDrawTest, AnotherTextureOrAClipStartsANewDrawCall) {
     EXPECT_EQ(list.commands[0].clip, (Rect{{0, 0}, {540, 960}}));
 }
 
+TEST_F(CanvasDrawTest, RowsScrolledFarOutOfTheirMaskAreLeftOut) {
+    Image& viewport = Panel("viewport", nullptr, {0, 0}, {400, 200});
+    viewport.gameObject().AddComponent<Mask>().showMaskGraphic = false;
+    // Rows of 100 units below one another: the first in view, the second half out, the third just past
+    // the edge (within half its height), the fourth far below.
+    RectTransform& content =
+        Element("content", &viewport.rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    for (float y : {0.0f, -120.0f, -180.0f, -400.0f}) {
+        Panel("row", &content, {0, y}, {300, 100});
+    }
+    Build();
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].count, 3u * 6u);
+    // Scrolled up by 400, only the row that was far below shows.
+    content.anchoredPosition.y = 400.0f;
+    Build();
+    EXPECT_EQ(list.commands[0].count, 6u);
+}
+
 TEST_F(CanvasDrawTest, FadeGroupsMultiplyDownAndAFadedOutPanelDrawsNothing) {
     Image& panel = Panel("panel", nullptr, {0, 0}, {100, 100});
     auto& outer = panel.gameObject().AddComponent<CanvasGroup>();

@@ -244,6 +244,42 @@ TEST_F(ScrollTest, ALetGoListGlidesSlowerAndSlowerAndStopsAtItsEnd) {
     EXPECT_EQ(scroll->velocity(), 0.0f);
 }
 
+TEST_F(ScrollTest, TheWheelGlidesTheListANotchAtATimeWithinItsEnds) {
+    auto settle = [this] {
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+        }
+    };
+    auto wheel = [this](glm::vec2 at, float notches) {
+        Frame([&] {
+            engine::Input::MovePointer(at);
+            engine::Input::ScrollWheel({0.0f, notches});
+        });
+    };
+    glm::vec2 over{540, 960};
+    wheel(over, -1.0f); // towards the user: further down the list
+    EXPECT_GT(content->anchoredPosition.y, 0.0f);
+    EXPECT_LT(content->anchoredPosition.y, scroll->scrollSensitivity); // glides, does not jump
+    settle();
+    EXPECT_NEAR(content->anchoredPosition.y, scroll->scrollSensitivity, 1e-3f);
+    // Two quick notches add up; many more stop at the end of the list.
+    wheel(over, -1.0f);
+    wheel(over, -1.0f);
+    settle();
+    EXPECT_NEAR(content->anchoredPosition.y, 3.0f * scroll->scrollSensitivity, 1e-3f);
+    wheel(over, -10.0f);
+    settle();
+    EXPECT_NEAR(content->anchoredPosition.y, 600.0f, 1e-3f);
+    wheel(over, 20.0f);
+    settle();
+    EXPECT_NEAR(content->anchoredPosition.y, 0.0f, 1e-3f);
+    // Away from the list the wheel does nothing to it, and it never clicks a row.
+    wheel({50, 50}, -3.0f);
+    settle();
+    EXPECT_NEAR(content->anchoredPosition.y, 0.0f, 1e-3f);
+    EXPECT_EQ(rowClicks, 0);
+}
+
 class InputFieldTest : public EventSystemTest {
 protected:
     InputFieldTest() {

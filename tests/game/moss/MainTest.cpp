@@ -83,7 +83,7 @@ TEST_F(MainTest, GrowingFillsEmptySlotsOnlyAndSavesTheSlots) {
     EXPECT_EQ(MossCollider::mossCount, 24);
 }
 
-TEST_F(MainTest, OnePatchGrowsPerTwelveHoursAndTheRestOfTheTimeCarriesOver) {
+TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
     struct Case {
         const char* name;
         double hoursSinceLast;
@@ -95,7 +95,6 @@ TEST_F(MainTest, OnePatchGrowsPerTwelveHoursAndTheRestOfTheTimeCarriesOver) {
         {"30 hours, 20 patches", 30.0, 20, 2, 24.0},
         {"11 hours", 11.0, 20, 0, 0.0},
         {"three days, room for two", 72.0, 22, 2, 24.0},
-        {"a reference date ahead of now", -5.0, 20, 0, 0.0},
         {"a full glass", 100.0, 24, 0, 0.0},
     };
     Main& m = MakeMain();

@@ -97,5 +97,16 @@ TEST_F(MossColliderTest, ClearAllKillsEveryLivePatch) {
     }
 }
 
+TEST_F(MossColliderTest, PatchesOfAClosedSceneLeaveTheGlassEmptyForTheNextOne) {
+    NewPatch(*_scene, 10);
+    NewPatch(*_scene, 20).kill();
+    NewPatch(*_scene, 30);
+    _loop.reset();
+    _scene.reset();
+    EXPECT_EQ(MossCollider::mossCount, 0);
+    EXPECT_EQ(MossCollider::GetBoolList(), std::vector<bool>(24, false));
+    EXPECT_EQ(MossCollider::GetEmptyPos() >= 8, true);
+}
+
 } // namespace
 } // namespace game

@@ -172,6 +172,10 @@ TEST_F(ServerFileTest, ABadAnswerLeavesTheLocalSaveByteForByte) {
         response.status = 404;
         response.set_content(R"({"error": 0, "message": "fine"})", "application/json");
     });
+    bad.Get("/json-blank", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 401;
+        response.set_content(R"({"error": 4, "message": ""})", "application/json");
+    });
     const int port = bad.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { bad.listen_after_bind(); });
     while (!bad.is_running()) {
@@ -203,6 +207,7 @@ TEST_F(ServerFileTest, ABadAnswerLeavesTheLocalSaveByteForByte) {
         {base + "/huge", protocol::UNREACHABLE},
         {base + "/error500", protocol::BAD_ANSWER},
         {base + "/json-lies", protocol::BAD_ANSWER},
+        {base + "/json-blank", protocol::WRONG_API_KEY},
         {"http://127.0.0.1:" + std::to_string(silentPort) + "/silent", protocol::UNREACHABLE},
         {"http://127.0.0.1:1/refused", protocol::UNREACHABLE},
         {"http://backup.example/plain-http", protocol::UNREACHABLE},
