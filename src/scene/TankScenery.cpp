@@ -18,6 +18,7 @@
 #include "scene/MainScene.h"
 #include "scene/Quad.h"
 #include "scene/TankArt.h"
+#include "scene/TankBackdrop.h"
 #include "scene/TankLayers.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void AddBackground(engine::Scene& scene, TankScenery& scenery, const std::shared
                    -TankScenery::BACKGROUND_TOP_EXTRA / BACKGROUND_SIDE),
               scenery.bgMaterial);
     plane.transform().set_position({0.0f, 0.0f, BACK_Z});
+    plane.set_layer(TankLayers::BACKDROP);
     plane.AddComponent<game::DistortionMove>().mat = scenery.bgMaterial;
     scenery.bgTrans = plane;
     scenery.bgTextures.resize(content::BACKGROUND_NUM);
@@ -184,6 +186,9 @@ void AddSurface(engine::Scene& scene, TankScenery& scenery, const std::shared_pt
     engine::GameObject& surface =
         Drawn(scene, "WaterSurface", nullptr,
               Sheet(FLOOR_HALF_WIDTH, SURFACE_Y, NEAR_Z, BACK_Z, 16, 1.2f, true, SurfaceLight), material);
+    // Seen from below, the surface is never in front of anything under it, so it can be drawn with the
+    // background, under everything else.
+    surface.set_layer(TankLayers::BACKDROP);
     surface.AddComponent<game::DistortionMove>().mat = material;
 }
 
@@ -283,10 +288,18 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     auto& camera = cameraObject->AddComponent<engine::Camera>();
     camera.set_nearClipPlane(0.5f);
     camera.set_farClipPlane(30.0f);
-    camera.set_cullingMask(~(1u << TankLayers::THUMBNAIL));
+    camera.set_cullingMask(~((1u << TankLayers::THUMBNAIL) | (1u << TankLayers::BACKDROP)));
     if (TankArt::current() == nullptr) {
         return;
     }
+    // Drawn before the tank's camera, into a cleared picture that stays see-through where no scenery is.
+    engine::GameObject& far = scene.CreateObject("BackdropCamera", &cameraObject->transform());
+    auto& farCamera = far.AddComponent<engine::Camera>();
+    farCamera.set_depth(camera.depth() - 1.0f);
+    farCamera.set_clearFlags(engine::CameraClearFlags::SolidColor);
+    farCamera.set_backgroundColor(glm::vec4(0.0f));
+    farCamera.set_cullingMask(1u << TankLayers::BACKDROP);
+    far.AddComponent<TankBackdrop>();
     engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
     scenery.renderer = &TankArt::current()->renderer();

@@ -1,5 +1,6 @@
 #include "TankFixture.h"
 #include "content/fish/FishModel.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -286,6 +287,38 @@ TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTh
     game::DataManager::set_bg_type(3);
     scenery->UpdateBG();
     EXPECT_GT(bright, brightness() + 0.5f);
+}
+
+TEST_F(DrawnTankTest, TheFarSceneryIsDrawnAtHalfTheScreensSizeWithTheTankCamerasView) {
+    BuildMainScene(*scene);
+    engine::FrameLoop loop(*scene, true);
+    loop.RunFrames(8);
+    auto* tank = scene->Find("Main Camera")->GetComponent<engine::Camera>();
+    auto* far = scene->Find("Main Camera/BackdropCamera")->GetComponent<engine::Camera>();
+    ASSERT_NE(far, nullptr);
+    const auto check = [&](int width, int height) {
+        ASSERT_NE(far->targetTexture(), nullptr);
+        EXPECT_EQ(far->targetTexture()->width(), width);
+        EXPECT_EQ(far->targetTexture()->height(), height);
+        EXPECT_EQ(tank->backdrop(), far->targetTexture()->texture());
+        EXPECT_EQ(far->fieldOfView(), tank->fieldOfView());
+        EXPECT_EQ(far->aspect(), tank->aspect()) << "not the rounded picture's shape";
+        EXPECT_EQ(far->transform().position(), tank->transform().position());
+    };
+    check(32, 32);
+    // Each picture of the far scenery is drawn by one of the two cameras only.
+    for (const char* name : {"BG", "WaterSurface"}) {
+        const unsigned int layer = 1u << scene->Find(name)->layer();
+        EXPECT_NE(far->cullingMask() & layer, 0u) << name;
+        EXPECT_EQ(tank->cullingMask() & layer, 0u) << name;
+    }
+    EXPECT_EQ(far->cullingMask() & (1u << scene->Find("ShrimpPlane/Sand")->layer()), 0u);
+
+    // A turned or resized screen gets a picture of its new size, rounded up.
+    engine::Screen::SetSize(45, 81);
+    loop.RunFrames(2);
+    check(23, 41);
+    engine::Screen::SetSize(64, 64);
 }
 
 } // namespace

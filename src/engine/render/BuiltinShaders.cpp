@@ -118,6 +118,20 @@ void main() {
 }
 )";
 
+// Unlit without a ripple: most unlit pictures have none, and the ripple's extra texture read costs a
+// large sheet a good part of its time.
+constexpr const char* UNLIT_STILL_FRAGMENT = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uMainTex, vUv) * uColor * vColor;
+}
+)";
+
 constexpr const char* PARTICLE_VERTEX = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
@@ -173,6 +187,25 @@ void main() {
 }
 )";
 
+// A triangle twice the view's size made from the vertex index alone covers the view in one piece.
+constexpr const char* BACKDROP_VERTEX = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vUv = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* BACKDROP_FRAGMENT = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uMainTex;
+in vec2 vUv;
+out vec4 fragColour;
+void main() {
+    fragColour = texture(uMainTex, vUv);
+}
+)";
+
 } // namespace
 
 ShaderSource LitShaderSource() {
@@ -183,12 +216,20 @@ ShaderSource UnlitShaderSource() {
     return {"Unlit", MESH_VERTEX, UNLIT_FRAGMENT};
 }
 
+ShaderSource UnlitStillShaderSource() {
+    return {"UnlitStill", MESH_VERTEX, UNLIT_STILL_FRAGMENT};
+}
+
 ShaderSource ParticleShaderSource() {
     return {"Particle", PARTICLE_VERTEX, PARTICLE_FRAGMENT};
 }
 
 ShaderSource ScreenShaderSource() {
     return {"Screen", SCREEN_VERTEX, SCREEN_FRAGMENT};
+}
+
+ShaderSource BackdropShaderSource() {
+    return {"Backdrop", BACKDROP_VERTEX, BACKDROP_FRAGMENT};
 }
 
 } // namespace engine

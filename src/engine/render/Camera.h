@@ -11,6 +11,7 @@
 namespace engine {
 
 class RenderTarget;
+class Texture;
 
 /// A half-line in world space.
 struct Ray {
@@ -58,6 +59,10 @@ public:
     /// Draw into this offscreen target instead of the screen (nullptr: the screen).
     [[nodiscard]] const std::shared_ptr<RenderTarget>& targetTexture() const { return _target; }
     void set_targetTexture(std::shared_ptr<RenderTarget> target) { _target = std::move(target); }
+    /// A picture laid over the whole view right after clearing, before anything else is drawn, blended
+    /// as premultiplied alpha: far scenery that another camera draws at a lower resolution (nullptr: none).
+    [[nodiscard]] const std::shared_ptr<Texture>& backdrop() const { return _backdrop; }
+    void set_backdrop(std::shared_ptr<Texture> picture) { _backdrop = std::move(picture); }
 
     [[nodiscard]] glm::mat4 worldToCameraMatrix() const;
     [[nodiscard]] glm::mat4 projectionMatrix() const;
@@ -86,6 +91,7 @@ private:
     glm::vec4 _background{0.0f, 0.0f, 0.0f, 1.0f};
     unsigned int _cullingMask = 0xffffffffu;
     std::shared_ptr<RenderTarget> _target;
+    std::shared_ptr<Texture> _backdrop;
 };
 
 } // namespace engine

@@ -109,8 +109,11 @@ glm::vec4 TextureTransform(const Material::TextureSlot& slot) {
 Renderer::Renderer() {
     _lit = Build(LitShaderSource());
     _unlit = Build(UnlitShaderSource());
+    _unlitStill = Build(UnlitStillShaderSource());
     _particle = Build(ParticleShaderSource());
-    _ok = _lit != nullptr && _unlit != nullptr && _particle != nullptr;
+    _backdrop = Build(BackdropShaderSource());
+    _ok = _lit != nullptr && _unlit != nullptr && _unlitStill != nullptr && _particle != nullptr &&
+          _backdrop != nullptr;
     if (!_ok) {
         Log::Error(TAG, "a built-in shader failed; nothing will be drawn");
     }
@@ -119,10 +122,12 @@ Renderer::Renderer() {
     _softDot = SoftDotTexture();
     _quad = QuadMesh();
     glGenBuffers(1, &_instanceBuffer);
+    glGenVertexArrays(1, &_emptyVertexArray);
 }
 
 Renderer::~Renderer() {
     glDeleteBuffers(1, &_instanceBuffer);
+    glDeleteVertexArrays(1, &_emptyVertexArray);
 }
 
 void Renderer::Draw() {
@@ -179,6 +184,9 @@ void Renderer::RenderCamera(Camera& camera, unsigned int screenFramebuffer) {
     case CameraClearFlags::Nothing:
         break;
     }
+    if (camera.backdrop() != nullptr) {
+        DrawBackdrop(*camera.backdrop());
+    }
     glm::mat4 view = camera.worldToCameraMatrix();
     const glm::mat4 projection = camera.projectionMatrix();
     const int viewportHeight =
@@ -206,6 +214,23 @@ void Renderer::RenderCamera(Camera& camera, unsigned int screenFramebuffer) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void Renderer::DrawBackdrop(const Texture& picture) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _backdrop->Use();
+    glUniform1i(_backdrop->uniforms().mainTexture, 0);
+    BindTexture(0, &picture);
+    glBindVertexArray(_emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    ++_stats.drawCalls;
 }
 
 void Renderer::Collect(const Camera& camera, const glm::mat4& view, float pixelsPerUnit) {
@@ -302,7 +327,7 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
     glm::vec3 right = camera.transform().right();
     glm::vec3 up = camera.transform().up();
     glm::vec3 light = glm::normalize(_settings.lightDirection);
-    for (const Shader* shader : {_lit.get(), _unlit.get(), _particle.get()}) {
+    for (const Shader* shader : {_lit.get(), _unlit.get(), _unlitStill.get(), _particle.get()}) {
         const ShaderUniforms& u = shader->uniforms();
         shader->Use();
         glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -322,8 +347,9 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
 void Renderer::DrawBatch(const Batch& batch) {
     const MaterialSettings& s = batch.material->settings();
     const Shader* shader = batch.particles || s.shader == ShaderKind::Particle ? _particle.get()
-                           : s.shader == ShaderKind::Unlit                     ? _unlit.get()
-                                                                               : _lit.get();
+                           : s.shader != ShaderKind::Unlit                     ? _lit.get()
+                           : s.distortion != 0.0f                              ? _unlit.get()
+                                                                               : _unlitStill.get();
     shader->Use();
     const ShaderUniforms& u = shader->uniforms();
     const Material::TextureSlot& main = batch.material->slot(Material::MAIN);

@@ -84,13 +84,17 @@ private:
     void BuildBatches();
     void SetCameraUniforms(const Camera& camera, const glm::mat4& viewProjection);
     void DrawBatch(const Batch& batch);
+    void DrawBackdrop(const Texture& picture);
 
     bool _ok = false;
     RenderSettings _settings;
     RenderStats _stats;
     std::unique_ptr<Shader> _lit;
     std::unique_ptr<Shader> _unlit;
+    std::unique_ptr<Shader> _unlitStill;
     std::unique_ptr<Shader> _particle;
+    std::unique_ptr<Shader> _backdrop;
+    unsigned int _emptyVertexArray = 0;
     std::shared_ptr<Texture> _white;
     std::shared_ptr<Texture> _softDot;
     std::shared_ptr<Texture> _flatNormal;

@@ -58,8 +58,12 @@ struct ShaderSource {
 };
 ShaderSource LitShaderSource();
 ShaderSource UnlitShaderSource();
+/// Unlit for materials without distortion: the same picture without reading the ripple map.
+ShaderSource UnlitStillShaderSource();
 ShaderSource ParticleShaderSource();
 /// Flat triangles over the scene (ScreenBatch): texture times vertex colour.
 ShaderSource ScreenShaderSource();
+/// One picture over the whole view (a camera's backdrop), drawn as a single triangle without vertices.
+ShaderSource BackdropShaderSource();
 
 } // namespace engine

@@ -311,6 +311,33 @@ TEST_F(RenderSceneTest, ARenderTargetsPictureShowsUprightWhenSampledFlipped) {
     EXPECT_EQ(AtWorld(image, {0.0f, -1.5f, 0.0f}), glm::vec4(0, 0, 1, 1));
 }
 
+TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndShowsTheClearColourWhereItIsSeeThrough) {
+    // A second camera with the same view draws far scenery (layer 5) at half the resolution into a
+    // picture cleared see-through.
+    auto red = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {1, 0, 0, 1}});
+    AddSquare("far scenery", {0.0f, 3.0f, 0.0f}, 4.0f, red).gameObject().set_layer(5);
+    auto& farObject = scene.CreateObject("backdrop camera");
+    farObject.transform().set_position(camera->transform().position());
+    auto& far = farObject.AddComponent<engine::Camera>();
+    far.set_fieldOfView(camera->fieldOfView());
+    far.set_targetTexture(engine::RenderTarget::Create(SIZE / 2, SIZE / 2));
+    far.set_clearFlags(engine::CameraClearFlags::SolidColor);
+    far.set_backgroundColor(glm::vec4(0.0f));
+    far.set_cullingMask(1u << 5);
+    renderer->Render(far);
+
+    camera->set_cullingMask(~(1u << 5));
+    camera->set_backdrop(far.targetTexture()->texture());
+    // Farther than the scenery and drawn after it, yet in front: the backdrop is under everything.
+    auto blue = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {0, 0, 1, 1}});
+    AddSquare("fish", {0.0f, 3.0f, 4.0f}, 2.0f, blue);
+    engine::Image image = Draw();
+    EXPECT_EQ(AtWorld(image, {0.0f, 3.0f, 4.0f}), glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(AtWorld(image, {1.6f, 4.6f, 0.0f}), glm::vec4(1, 0, 0, 1)) << "upright, where it was drawn";
+    EXPECT_NEAR(AtWorld(image, {0.0f, -3.0f, 0.0f}).b, BACKGROUND.b, 0.01f);
+    EXPECT_EQ(AtWorld(image, {0.0f, -3.0f, 0.0f}).r, 0.0f);
+}
+
 TEST_F(RenderSceneTest, TextureOffsetsScrollThePicture) {
     auto picture =
         std::make_shared<engine::Texture>(2, 1, engine::TextureFilter::Nearest, engine::TextureWrap::Repeat);
