@@ -325,7 +325,10 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
             buildScene(scene);
         }
 #ifdef NERILO_DEVELOPER_TOOLS
-        FrameRateOverlay::AddTo(scene, stats.frames());
+        // Headless runs are compared by their pictures and UI dumps, which show the game alone.
+        if (!options.headless) {
+            FrameRateOverlay::AddTo(scene, stats.frames());
+        }
 #endif
         Runner runner(options, *window, frameTarget, audio, std::move(script), stats);
         runner.SortTimedScreenshots();
