@@ -315,7 +315,6 @@ void PaintScript::Push() {
                                         .width = _dirty.maxX - _dirty.minX,
                                         .height = _dirty.maxY - _dirty.minY};
         mainTex->SetPixels(canvasColors, changed);
-        mainTex->Apply(changed);
     }
     _dirty = Dirty{};
 }
