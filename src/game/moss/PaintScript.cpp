@@ -62,16 +62,7 @@ void PaintScript::OnDestroy() {
 
 void PaintScript::OnEnable() {
     mdflag = false;
-    if (originalColors.empty()) {
-        originalColors = ColoursOf(originalTex);
-    }
-    const size_t pixels = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
-    if (originalColors.size() != pixels) {
-        engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
-                                               " pixels; the glass shows no moss"));
-        originalColors.assign(pixels, glm::vec4(0.0f));
-    }
-    canvasColors.resize(pixels);
+    canvasColors.resize(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT);
     if (glassPicture) {
         mainTex = std::make_shared<engine::Texture>(FRAME_WIDTH, FRAME_HEIGHT);
     }
@@ -85,6 +76,22 @@ void PaintScript::OnEnable() {
     _brushHeight = eraserColors.empty() ? 0 : _eraser.height;
     _mossBrushWidth = mossColors.empty() ? 0 : _mossBrush.width;
     _mossBrushHeight = mossColors.empty() ? 0 : _mossBrush.height;
+}
+
+void PaintScript::TakeOriginal() {
+    if (!originalColors.empty()) {
+        return;
+    }
+    if (originalTex.valid()) {
+        originalColors = ColoursOf(originalTex.get());
+        originalTex = {};
+    }
+    const size_t pixels = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
+    if (originalColors.size() != pixels) {
+        engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
+                                               " pixels; the glass shows no moss"));
+        originalColors.assign(pixels, glm::vec4(0.0f));
+    }
 }
 
 void PaintScript::OnResolutionChanged() {
@@ -266,6 +273,9 @@ void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
     const int toY = std::min(y0 + spanY, FRAME_HEIGHT);
     if (fromX >= toX || fromY >= toY) {
         return;
+    }
+    if (!isEraser) {
+        TakeOriginal();
     }
     MarkDirty(fromX, fromY, toX, toY);
     for (int y = fromY; y < toY; ++y) {

@@ -84,8 +84,10 @@ public:
     std::string mossTemplate = "moss";
     engine::Handle<engine::GameObject> mossContainer;
     engine::Handle<engine::ParticleSystem> cleanParticle;
-    // The full moss picture (FRAME_WIDTH x FRAME_HEIGHT) and the two brushes, rows from the top.
-    engine::Image originalTex;
+    // The full moss picture (FRAME_WIDTH x FRAME_HEIGHT, rows from the top), which may still be in the
+    // making when the painter wakes: it is waited for when the first patch is stamped, and let go once
+    // taken into originalColors. The two brushes, rows from the top.
+    engine::PendingImage originalTex;
     engine::Image _eraser;
     engine::Image _mossBrush;
     glm::vec4 clearColor{0.0f};
@@ -127,6 +129,8 @@ private:
         [[nodiscard]] bool empty() const { return minX >= maxX || minY >= maxY; }
     };
     void Stamp(glm::vec2 centre, bool isEraser);
+    // Takes the moss picture into originalColors the first time a patch needs it.
+    void TakeOriginal();
     void MarkDirty(int x0, int y0, int x1, int y1);
     void Push();
 

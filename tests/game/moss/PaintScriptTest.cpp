@@ -1,6 +1,8 @@
 #include "MossFixture.h"
 #include "game/time/TimeServer.h"
 
+#include <future>
+
 namespace game {
 namespace {
 
@@ -83,6 +85,26 @@ TEST_F(PaintScriptTest, TheMossBrushRevealsTheMossPictureAndNeverThinsIt) {
         _scene->Destroy(p.gameObject());
         RunFrame();
     }
+}
+
+TEST_F(PaintScriptTest, AMossPicturePaintedLaterShowsOnceReadyAndIsNotKeptTwice) {
+    std::promise<engine::Image> painting;
+    engine::GameObject& glass = _scene->CreateObject("rawImageRT");
+    glass.SetActive(false);
+    auto& p = glass.AddComponent<PaintScript>();
+    p.originalTex = painting.get_future().share();
+    p._eraser = content::PaintEraserBrush();
+    p._mossBrush = Row({255});
+    glass.SetActive(true);
+    p.OnResolutionChanged();
+    EXPECT_TRUE(p.originalColors.empty()) << "waking the painter does not wait for the picture";
+
+    painting.set_value(Plain(540, 960, {10, 20, 30, 200}));
+    p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
+    const glm::vec4 stamped = p.canvasColors[59 * 540 + 49];
+    EXPECT_NEAR(glm::distance(glm::vec3(stamped), glm::vec3(10.0f, 20.0f, 30.0f) / 255.0f), 0.0f, 1e-6f);
+    EXPECT_NEAR(stamped.a, 200.0f / 255.0f, 1e-6f);
+    EXPECT_FALSE(p.originalTex.valid()) << "the picture is let go once taken into the painter's colours";
 }
 
 TEST_F(PaintScriptTest, ASegmentGetsOneStampPerTwoPixelsAndLeavesItsEndToTheNext) {
