@@ -79,18 +79,21 @@ void PaintScript::OnEnable() {
 }
 
 void PaintScript::TakeOriginal() {
-    if (!originalColors.empty()) {
+    if (!_original.empty()) {
         return;
     }
     if (originalTex.valid()) {
-        originalColors = ColoursOf(originalTex.get());
+        _original = originalTex.get();
         originalTex = {};
     }
-    const size_t pixels = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
-    if (originalColors.size() != pixels) {
+    if (_original.width != FRAME_WIDTH || _original.height != FRAME_HEIGHT ||
+        _original.rgba.size() != static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4) {
         engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
                                                " pixels; the glass shows no moss"));
-        originalColors.assign(pixels, glm::vec4(0.0f));
+        _original = {.width = FRAME_WIDTH,
+                     .height = FRAME_HEIGHT,
+                     .rgba =
+                         std::vector<std::uint8_t>(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4, 0)};
     }
 }
 
@@ -282,9 +285,13 @@ void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
         glm::vec4* row = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
         if (!isEraser) {
             const glm::vec4* brush = &mossColors[static_cast<size_t>(y - y0) * bw];
-            const glm::vec4* moss = &originalColors[static_cast<size_t>(y) * FRAME_WIDTH];
+            // The picture's rows run from the top; the canvas's from the bottom.
+            const std::uint8_t* picture =
+                &_original.rgba[static_cast<size_t>(FRAME_HEIGHT - 1 - y) * FRAME_WIDTH * 4];
             for (int x = fromX; x < toX; ++x) {
-                row[x] = glm::vec4(glm::vec3(moss[x]), std::max(row[x].a, moss[x].a * brush[x - x0].a));
+                const std::uint8_t* in = picture + static_cast<size_t>(x) * 4;
+                const glm::vec4 moss = glm::vec4(in[0], in[1], in[2], in[3]) * (1.0f / 255.0f);
+                row[x] = glm::vec4(glm::vec3(moss), std::max(row[x].a, moss.a * brush[x - x0].a));
             }
         } else if (!transposed) {
             const glm::vec4* brush = &eraserColors[static_cast<size_t>(y - y0) * bw];
