@@ -62,16 +62,7 @@ void PaintScript::OnDestroy() {
 
 void PaintScript::OnEnable() {
     mdflag = false;
-    if (originalColors.empty()) {
-        originalColors = ColoursOf(originalTex);
-    }
-    const size_t pixels = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
-    if (originalColors.size() != pixels) {
-        engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
-                                               " pixels; the glass shows no moss"));
-        originalColors.assign(pixels, glm::vec4(0.0f));
-    }
-    canvasColors.resize(pixels);
+    canvasColors.resize(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT);
     if (glassPicture) {
         mainTex = std::make_shared<engine::Texture>(FRAME_WIDTH, FRAME_HEIGHT);
     }
@@ -85,6 +76,25 @@ void PaintScript::OnEnable() {
     _brushHeight = eraserColors.empty() ? 0 : _eraser.height;
     _mossBrushWidth = mossColors.empty() ? 0 : _mossBrush.width;
     _mossBrushHeight = mossColors.empty() ? 0 : _mossBrush.height;
+}
+
+void PaintScript::TakeOriginal() {
+    if (!_original.empty()) {
+        return;
+    }
+    if (originalTex.valid()) {
+        _original = originalTex.get();
+        originalTex = {};
+    }
+    if (_original.width != FRAME_WIDTH || _original.height != FRAME_HEIGHT ||
+        _original.rgba.size() != static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4) {
+        engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
+                                               " pixels; the glass shows no moss"));
+        _original = {.width = FRAME_WIDTH,
+                     .height = FRAME_HEIGHT,
+                     .rgba =
+                         std::vector<std::uint8_t>(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4, 0)};
+    }
 }
 
 void PaintScript::OnResolutionChanged() {
@@ -267,14 +277,21 @@ void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
     if (fromX >= toX || fromY >= toY) {
         return;
     }
+    if (!isEraser) {
+        TakeOriginal();
+    }
     MarkDirty(fromX, fromY, toX, toY);
     for (int y = fromY; y < toY; ++y) {
         glm::vec4* row = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
         if (!isEraser) {
             const glm::vec4* brush = &mossColors[static_cast<size_t>(y - y0) * bw];
-            const glm::vec4* moss = &originalColors[static_cast<size_t>(y) * FRAME_WIDTH];
+            // The picture's rows run from the top; the canvas's from the bottom.
+            const std::uint8_t* picture =
+                &_original.rgba[static_cast<size_t>(FRAME_HEIGHT - 1 - y) * FRAME_WIDTH * 4];
             for (int x = fromX; x < toX; ++x) {
-                row[x] = glm::vec4(glm::vec3(moss[x]), std::max(row[x].a, moss[x].a * brush[x - x0].a));
+                const std::uint8_t* in = picture + static_cast<size_t>(x) * 4;
+                const glm::vec4 moss = glm::vec4(in[0], in[1], in[2], in[3]) * (1.0f / 255.0f);
+                row[x] = glm::vec4(glm::vec3(moss), std::max(row[x].a, moss.a * brush[x - x0].a));
             }
         } else if (!transposed) {
             const glm::vec4* brush = &eraserColors[static_cast<size_t>(y - y0) * bw];
@@ -315,9 +332,39 @@ void PaintScript::Push() {
                                         .width = _dirty.maxX - _dirty.minX,
                                         .height = _dirty.maxY - _dirty.minY};
         mainTex->SetPixels(canvasColors, changed);
-        mainTex->Apply(changed);
     }
+    UpdateShownCells();
     _dirty = Dirty{};
+}
+
+void PaintScript::UpdateShownCells() {
+    // Below half a step of the picture's 8 bits, a pixel uploads as fully clear.
+    constexpr float VISIBLE_ALPHA = 0.5f / 255.0f;
+    _shownCells.resize(static_cast<size_t>(CELL_COLUMNS) * CELL_ROWS, 1);
+    // A changed pixel decides the cells it lies in and those whose border it touches.
+    const int firstColumn = std::max(_dirty.minX - 1, 0) / CELL;
+    const int lastColumn = std::min(_dirty.maxX, FRAME_WIDTH - 1) / CELL;
+    const int firstRow = std::max(_dirty.minY - 1, 0) / CELL;
+    const int lastRow = std::min(_dirty.maxY, FRAME_HEIGHT - 1) / CELL;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const int x0 = std::max(column * CELL - 1, 0);
+            const int x1 = std::min((column + 1) * CELL + 1, FRAME_WIDTH);
+            const int y0 = std::max(row * CELL - 1, 0);
+            const int y1 = std::min((row + 1) * CELL + 1, FRAME_HEIGHT);
+            bool shown = false;
+            for (int y = y0; y < y1 && !shown; ++y) {
+                const glm::vec4* line = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
+                shown = std::any_of(line + x0, line + x1,
+                                    [](const glm::vec4& c) { return c.a >= VISIBLE_ALPHA; });
+            }
+            _shownCells[static_cast<size_t>(row) * CELL_COLUMNS + static_cast<size_t>(column)] =
+                shown ? 1 : 0;
+        }
+    }
+    if (engine::ui::RawImage* picture = glassPicture.get()) {
+        picture->set_shownCells(CELL_COLUMNS, CELL_ROWS, _shownCells);
+    }
 }
 
 } // namespace game

@@ -1,6 +1,8 @@
 #include "MossFixture.h"
 #include "game/time/TimeServer.h"
 
+#include <future>
+
 namespace game {
 namespace {
 
@@ -85,6 +87,30 @@ TEST_F(PaintScriptTest, TheMossBrushRevealsTheMossPictureAndNeverThinsIt) {
     }
 }
 
+TEST_F(PaintScriptTest, AMossPicturePaintedLaterShowsOnceReadyAndIsNotKeptTwice) {
+    std::promise<engine::Image> painting;
+    engine::GameObject& glass = _scene->CreateObject("rawImageRT");
+    glass.SetActive(false);
+    auto& p = glass.AddComponent<PaintScript>();
+    p.originalTex = painting.get_future().share();
+    p._eraser = content::PaintEraserBrush();
+    p._mossBrush = Row({255});
+    glass.SetActive(true);
+    p.OnResolutionChanged();
+    EXPECT_TRUE(p.originalTex.valid()) << "waking the painter leaves the picture to be taken later";
+
+    // The picture's rows run from the top: its lower half, where the patch goes, has its own colour.
+    engine::Image picture = Plain(540, 960, {200, 100, 50, 90});
+    const engine::Image lower = Plain(540, 480, {10, 20, 30, 200});
+    std::copy(lower.rgba.begin(), lower.rgba.end(), picture.rgba.begin() + 540 * 480 * 4);
+    painting.set_value(std::move(picture));
+    p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
+    const glm::vec4 stamped = p.canvasColors[59 * 540 + 49];
+    EXPECT_NEAR(glm::distance(glm::vec3(stamped), glm::vec3(10.0f, 20.0f, 30.0f) / 255.0f), 0.0f, 1e-6f);
+    EXPECT_NEAR(stamped.a, 200.0f / 255.0f, 1e-6f);
+    EXPECT_FALSE(p.originalTex.valid()) << "the picture is taken once, not kept twice";
+}
+
 TEST_F(PaintScriptTest, ASegmentGetsOneStampPerTwoPixelsAndLeavesItsEndToTheNext) {
     PaintScript& p = MakePainter(Row({128}));
     std::fill(p.canvasColors.begin(), p.canvasColors.end(), glm::vec4(1.0f));
@@ -99,6 +125,38 @@ TEST_F(PaintScriptTest, ASegmentGetsOneStampPerTwoPixelsAndLeavesItsEndToTheNext
     p.AddToTexture({-1.6f, 0.9f}, {-1.6f, 0.9f}, true, false);
     EXPECT_NEAR(AlphaAt(p, 0, 0), 1.0f - 2.0f * (1.0f - 128.0f / 255.0f), 1e-6f) << "-0.9 truncates to 0";
     EXPECT_NEAR(AlphaAt(p, 1, 0), 1.0f, 1e-6f);
+}
+
+TEST_F(PaintScriptTest, OnlyTheCellsWithSomethingToShowAreDrawn) {
+    constexpr int CELL = PaintScript::CELL;
+    PaintScript& p = MakePainter(Plain(9, 9, {255, 255, 255, 1}), Plain(3, 3, {255, 255, 255, 255}),
+                                 Plain(540, 960, {10, 20, 30, 200}));
+    const auto shown = [&] {
+        std::vector<int> cells;
+        for (size_t i = 0; i < p.shownCells().size(); ++i) {
+            if (p.shownCells()[i] != 0) {
+                cells.push_back(static_cast<int>(i));
+            }
+        }
+        return cells;
+    };
+    const auto cell = [](int column, int row) { return row * PaintScript::CELL_COLUMNS + column; };
+    ASSERT_EQ(p.shownCells().size(), static_cast<size_t>(PaintScript::CELL_COLUMNS * PaintScript::CELL_ROWS));
+    EXPECT_TRUE(shown().empty()) << "a clear glass draws nothing";
+
+    // A stamp inside one cell shows that cell; one on a cell's first column shows the cell beside it
+    // too, which the picture's smoothing reaches.
+    p.AddToTexture({1.5f * CELL, 1.5f * CELL}, {1.5f * CELL, 1.5f * CELL}, false, true);
+    EXPECT_EQ(shown(), std::vector<int>{cell(1, 1)});
+    const glm::vec2 border{4.0f * CELL + 1.5f, 10.5f * CELL};
+    p.AddToTexture(border, border, false, true);
+    EXPECT_EQ(shown(), (std::vector<int>{cell(1, 1), cell(3, 10), cell(4, 10)}));
+
+    // Wiping a patch away hides its cells again; the other patch stays.
+    p.AddToTexture(border, border, true, true);
+    EXPECT_EQ(shown(), std::vector<int>{cell(1, 1)});
+    p.ClearCanvas(true);
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(PaintScriptTest, TheGridAndOffsetFollowTheScreen) {
