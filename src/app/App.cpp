@@ -240,7 +240,7 @@ private:
 
 } // namespace
 
-int Run(const Options& options, const SceneBuilder& buildScene) {
+int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart& earlyStart) {
     RunStats stats(RunStats::Clock::now());
     engine::Log::SetEchoToStderr(true);
     if (options.seed) {
@@ -283,6 +283,9 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         script = std::move(std::get<InputScript>(loaded));
     }
 
+    if (earlyStart) {
+        earlyStart();
+    }
     std::string error;
     auto window = platform::Window::Open({.width = options.width,
                                           .height = options.height,
