@@ -35,6 +35,8 @@ constexpr float NEAR_Z = TankScenery::NEAR_Z;
 constexpr float SURFACE_Y = TankScenery::SURFACE_Y;
 // How strongly the surface shows in the brightest moods; darker ones dim it with their light shafts.
 constexpr float SURFACE_ALPHA = 0.75f;
+// Behind the background plane, where no view looks: the open water's colour, opaque.
+constexpr glm::vec4 BACKDROP_CLEAR{0.03f, 0.16f, 0.24f, 1.0f};
 // One repeat of the sand picture, in world units.
 constexpr float SAND_TILE = 0.75f;
 
@@ -293,12 +295,13 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     if (TankArt::current() == nullptr) {
         return;
     }
-    // Drawn before the tank's camera, into a cleared picture that stays see-through where no scenery is.
+    // Drawn before the tank's camera. The background plane fills every view; the water's colour behind
+    // it only keeps the picture opaque, so that the tank's camera can lay it down without blending.
     engine::GameObject& far = scene.CreateObject("BackdropCamera", &cameraObject->transform());
     auto& farCamera = far.AddComponent<engine::Camera>();
     farCamera.set_depth(camera.depth() - 1.0f);
     farCamera.set_clearFlags(engine::CameraClearFlags::SolidColor);
-    farCamera.set_backgroundColor(glm::vec4(0.0f));
+    farCamera.set_backgroundColor(BACKDROP_CLEAR);
     farCamera.set_cullingMask(1u << TankLayers::BACKDROP);
     far.AddComponent<TankBackdrop>();
     engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);

@@ -59,8 +59,10 @@ public:
     /// Draw into this offscreen target instead of the screen (nullptr: the screen).
     [[nodiscard]] const std::shared_ptr<RenderTarget>& targetTexture() const { return _target; }
     void set_targetTexture(std::shared_ptr<RenderTarget> target) { _target = std::move(target); }
-    /// A picture laid over the whole view right after clearing, before anything else is drawn, blended
-    /// as premultiplied alpha: far scenery that another camera draws at a lower resolution (nullptr: none).
+    /// A picture laid over the whole view right after clearing, before anything else is drawn: far
+    /// scenery that another camera draws at a lower resolution (nullptr: none). It replaces what is there
+    /// rather than blending over it, which costs the software rasteriser a good part of a full-screen
+    /// pass, so the camera that draws it clears to an opaque colour.
     [[nodiscard]] const std::shared_ptr<Texture>& backdrop() const { return _backdrop; }
     void set_backdrop(std::shared_ptr<Texture> picture) { _backdrop = std::move(picture); }
 

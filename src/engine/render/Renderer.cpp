@@ -221,8 +221,7 @@ void Renderer::DrawBackdrop(const Texture& picture) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
     _backdrop->Use();
     glUniform1i(_backdrop->uniforms().mainTexture, 0);
     BindTexture(0, &picture);
@@ -230,7 +229,6 @@ void Renderer::DrawBackdrop(const Texture& picture) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     ++_stats.drawCalls;
 }
 

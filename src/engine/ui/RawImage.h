@@ -3,7 +3,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Texture;
@@ -27,6 +29,12 @@ public:
     [[nodiscard]] Rect uvRect() const { return _uvRect; }
     void set_uvRect(Rect uv);
 
+    /// Draws only part of the picture: the uvRect is cut into `columns` x `rows` cells (row 0 at its
+    /// bottom) and cell (c, r) is drawn when `shown[r * columns + c]` is not 0. A picture that is mostly
+    /// see-through (the glass with a few patches of moss) then fills only the pixels that show
+    /// something. `columns` or `rows` of 0 draws the whole picture again.
+    void set_shownCells(int columns, int rows, std::vector<std::uint8_t> shown);
+
     [[nodiscard]] const CanvasTexture* mainTexture() const override;
     [[nodiscard]] unsigned int externalTexture() const override;
 
@@ -37,6 +45,9 @@ private:
     const CanvasTexture* _texture = nullptr;
     std::shared_ptr<const Texture> _rendererTexture;
     Rect _uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};
+    int _cellColumns = 0;
+    int _cellRows = 0;
+    std::vector<std::uint8_t> _shownCells;
 };
 
 } // namespace engine::ui

@@ -333,7 +333,38 @@ void PaintScript::Push() {
                                         .height = _dirty.maxY - _dirty.minY};
         mainTex->SetPixels(canvasColors, changed);
     }
+    UpdateShownCells();
     _dirty = Dirty{};
+}
+
+void PaintScript::UpdateShownCells() {
+    // Below half a step of the picture's 8 bits, a pixel uploads as fully clear.
+    constexpr float VISIBLE_ALPHA = 0.5f / 255.0f;
+    _shownCells.resize(static_cast<size_t>(CELL_COLUMNS) * CELL_ROWS, 1);
+    // A changed pixel decides the cells it lies in and those whose border it touches.
+    const int firstColumn = std::max(_dirty.minX - 1, 0) / CELL;
+    const int lastColumn = std::min(_dirty.maxX, FRAME_WIDTH - 1) / CELL;
+    const int firstRow = std::max(_dirty.minY - 1, 0) / CELL;
+    const int lastRow = std::min(_dirty.maxY, FRAME_HEIGHT - 1) / CELL;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const int x0 = std::max(column * CELL - 1, 0);
+            const int x1 = std::min((column + 1) * CELL + 1, FRAME_WIDTH);
+            const int y0 = std::max(row * CELL - 1, 0);
+            const int y1 = std::min((row + 1) * CELL + 1, FRAME_HEIGHT);
+            bool shown = false;
+            for (int y = y0; y < y1 && !shown; ++y) {
+                const glm::vec4* line = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
+                shown = std::any_of(line + x0, line + x1,
+                                    [](const glm::vec4& c) { return c.a >= VISIBLE_ALPHA; });
+            }
+            _shownCells[static_cast<size_t>(row) * CELL_COLUMNS + static_cast<size_t>(column)] =
+                shown ? 1 : 0;
+        }
+    }
+    if (engine::ui::RawImage* picture = glassPicture.get()) {
+        picture->set_shownCells(CELL_COLUMNS, CELL_ROWS, _shownCells);
+    }
 }
 
 } // namespace game

@@ -115,6 +115,16 @@ public:
     float prev_time = 0.0f;
     glm::vec2 pos{0.0f};
 
+    // The picture is shown in square cells of this many canvas pixels, and only the cells with
+    // something to show are drawn: a clean glass costs the frame nothing.
+    static constexpr int CELL = 30;
+    static constexpr int CELL_COLUMNS = FRAME_WIDTH / CELL;
+    static constexpr int CELL_ROWS = FRAME_HEIGHT / CELL;
+    static_assert(CELL_COLUMNS * CELL == FRAME_WIDTH && CELL_ROWS * CELL == FRAME_HEIGHT);
+    // Per cell, rows from the bottom: 1 where any pixel of the cell (or one beside it, which the
+    // picture's smoothing reaches) is not fully clear.
+    [[nodiscard]] const std::vector<std::uint8_t>& shownCells() const { return _shownCells; }
+
     // Pushes of the canvas to the picture since the painter was made, and texels they sent.
     [[nodiscard]] long long applyCount() const { return _applyCount; }
 
@@ -132,6 +142,7 @@ private:
     void TakeOriginal();
     void MarkDirty(int x0, int y0, int x1, int y1);
     void Push();
+    void UpdateShownCells();
 
     static inline engine::Handle<PaintScript> _instance;
     int _brushWidth = 0;
@@ -141,6 +152,7 @@ private:
     // The moss picture once taken, kept as its 8-bit pixels: it is only ever read a stamp at a time.
     engine::Image _original;
     Dirty _dirty;
+    std::vector<std::uint8_t> _shownCells;
     long long _applyCount = 0;
 };
 

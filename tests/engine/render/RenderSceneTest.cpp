@@ -311,9 +311,10 @@ TEST_F(RenderSceneTest, ARenderTargetsPictureShowsUprightWhenSampledFlipped) {
     EXPECT_EQ(AtWorld(image, {0.0f, -1.5f, 0.0f}), glm::vec4(0, 0, 1, 1));
 }
 
-TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndShowsTheClearColourWhereItIsSeeThrough) {
+TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndReplacesTheClearedView) {
     // A second camera with the same view draws far scenery (layer 5) at half the resolution into a
-    // picture cleared see-through.
+    // picture cleared to an opaque colour of its own.
+    constexpr glm::vec4 FAR_WATER{0.0f, 0.4f, 0.0f, 1.0f};
     auto red = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {1, 0, 0, 1}});
     AddSquare("far scenery", {0.0f, 3.0f, 0.0f}, 4.0f, red).gameObject().set_layer(5);
     auto& farObject = scene.CreateObject("backdrop camera");
@@ -322,7 +323,7 @@ TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndShowsTheClearColourWhereI
     far.set_fieldOfView(camera->fieldOfView());
     far.set_targetTexture(engine::RenderTarget::Create(SIZE / 2, SIZE / 2));
     far.set_clearFlags(engine::CameraClearFlags::SolidColor);
-    far.set_backgroundColor(glm::vec4(0.0f));
+    far.set_backgroundColor(FAR_WATER);
     far.set_cullingMask(1u << 5);
     renderer->Render(far);
 
@@ -334,8 +335,9 @@ TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndShowsTheClearColourWhereI
     engine::Image image = Draw();
     EXPECT_EQ(AtWorld(image, {0.0f, 3.0f, 4.0f}), glm::vec4(0, 0, 1, 1));
     EXPECT_EQ(AtWorld(image, {1.6f, 4.6f, 0.0f}), glm::vec4(1, 0, 0, 1)) << "upright, where it was drawn";
-    EXPECT_NEAR(AtWorld(image, {0.0f, -3.0f, 0.0f}).b, BACKGROUND.b, 0.01f);
-    EXPECT_EQ(AtWorld(image, {0.0f, -3.0f, 0.0f}).r, 0.0f);
+    const glm::vec4 open = AtWorld(image, {0.0f, -3.0f, 0.0f});
+    EXPECT_NEAR(open.g, FAR_WATER.g, 0.01f);
+    EXPECT_EQ(open.b, 0.0f) << "the tank camera's own clear colour is covered, not blended with";
 }
 
 TEST_F(RenderSceneTest, TextureOffsetsScrollThePicture) {

@@ -167,6 +167,37 @@ TEST_F(CanvasDrawTest, RawImageShowsThePartOfThePictureItNames) {
     EXPECT_EQ(mesh[2].uv, glm::vec2(1.0f, 0.5f));
 }
 
+TEST_F(CanvasDrawTest, RawImageDrawsOnlyItsShownCellsOneQuadPerRun) {
+    engine::Image pixels;
+    pixels.width = pixels.height = 4;
+    pixels.rgba.assign(64, 255);
+    CanvasTexture picture(pixels);
+    auto& raw = Element("raw", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {540, 960})
+                    .gameObject()
+                    .AddComponent<RawImage>();
+    raw.set_texture(&picture);
+    raw.set_uvRect({{0.0f, 0.0f}, {1.0f, 0.5f}});
+    // Three columns, two rows from the bottom: the left and right cells below, the right two above.
+    raw.set_shownCells(3, 2, {1, 0, 1, 0, 1, 1});
+    const std::vector<UIVertex> cells = raw.Mesh();
+    ASSERT_EQ(cells.size(), 3u * 6u);
+    EXPECT_EQ(cells[0].position, glm::vec2(-270, -480)) << "bottom left cell";
+    EXPECT_EQ(cells[2].position, glm::vec2(-90, 0));
+    EXPECT_EQ(cells[0].uv, glm::vec2(0.0f, 1.0f));
+    EXPECT_NEAR(cells[2].uv.x, 1.0f / 3.0f, 1e-6f);
+    EXPECT_NEAR(cells[2].uv.y, 0.75f, 1e-6f) << "half of the lower half of the picture";
+    EXPECT_EQ(cells[12].position, glm::vec2(-90, 0)) << "the top row's two cells are one quad";
+    EXPECT_EQ(cells[14].position, glm::vec2(270, 480));
+    EXPECT_EQ(cells[14].uv, glm::vec2(1.0f, 0.5f));
+
+    raw.set_shownCells(3, 2, std::vector<std::uint8_t>(6, 0));
+    EXPECT_TRUE(raw.Mesh().empty()) << "nothing to show draws nothing";
+    raw.set_shownCells(3, 2, {1, 1}); // the wrong size for the grid
+    EXPECT_EQ(raw.Mesh().size(), 6u) << "the whole picture rather than a wrong part of it";
+    raw.set_shownCells(0, 0, {});
+    EXPECT_EQ(raw.Mesh().size(), 6u);
+}
+
 TEST_F(CanvasDrawTest, SlicedImageKeepsItsCorners) {
     engine::Image pixels;
     pixels.width = pixels.height = 30;

@@ -127,6 +127,38 @@ TEST_F(PaintScriptTest, ASegmentGetsOneStampPerTwoPixelsAndLeavesItsEndToTheNext
     EXPECT_NEAR(AlphaAt(p, 1, 0), 1.0f, 1e-6f);
 }
 
+TEST_F(PaintScriptTest, OnlyTheCellsWithSomethingToShowAreDrawn) {
+    constexpr int CELL = PaintScript::CELL;
+    PaintScript& p = MakePainter(Plain(9, 9, {255, 255, 255, 1}), Plain(3, 3, {255, 255, 255, 255}),
+                                 Plain(540, 960, {10, 20, 30, 200}));
+    const auto shown = [&] {
+        std::vector<int> cells;
+        for (size_t i = 0; i < p.shownCells().size(); ++i) {
+            if (p.shownCells()[i] != 0) {
+                cells.push_back(static_cast<int>(i));
+            }
+        }
+        return cells;
+    };
+    const auto cell = [](int column, int row) { return row * PaintScript::CELL_COLUMNS + column; };
+    ASSERT_EQ(p.shownCells().size(), static_cast<size_t>(PaintScript::CELL_COLUMNS * PaintScript::CELL_ROWS));
+    EXPECT_TRUE(shown().empty()) << "a clear glass draws nothing";
+
+    // A stamp inside one cell shows that cell; one on a cell's first column shows the cell beside it
+    // too, which the picture's smoothing reaches.
+    p.AddToTexture({1.5f * CELL, 1.5f * CELL}, {1.5f * CELL, 1.5f * CELL}, false, true);
+    EXPECT_EQ(shown(), std::vector<int>{cell(1, 1)});
+    const glm::vec2 border{4.0f * CELL + 1.5f, 10.5f * CELL};
+    p.AddToTexture(border, border, false, true);
+    EXPECT_EQ(shown(), (std::vector<int>{cell(1, 1), cell(3, 10), cell(4, 10)}));
+
+    // Wiping a patch away hides its cells again; the other patch stays.
+    p.AddToTexture(border, border, true, true);
+    EXPECT_EQ(shown(), std::vector<int>{cell(1, 1)});
+    p.ClearCanvas(true);
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(PaintScriptTest, TheGridAndOffsetFollowTheScreen) {
     struct Case {
         const char* name;
