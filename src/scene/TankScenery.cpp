@@ -20,6 +20,7 @@
 #include "scene/TankArt.h"
 #include "scene/TankBackdrop.h"
 #include "scene/TankLayers.h"
+#include "scene/TankPictures.h"
 
 #include <algorithm>
 #include <glm/glm.hpp>
@@ -154,7 +155,7 @@ glm::vec4 SandLight(float z) {
 }
 
 void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
-    auto sand = Repeating(content::PaintSandFloor(384));
+    auto sand = Repeating(TakeSandFloorPicture());
     // Blended after every solid body, so that its far edge can fade into the background.
     auto material = engine::Material::Create(
         {.shader = engine::ShaderKind::Unlit, .blend = engine::BlendMode::Alpha, .renderQueue = 2500});
@@ -181,7 +182,7 @@ void AddSurface(engine::Scene& scene, TankScenery& scenery, const std::shared_pt
                                               .depthWrite = false,
                                               .renderQueue = 3000,
                                               .distortion = 0.03f});
-    material->set_mainTexture(Repeating(content::PaintSurfaceShimmer()));
+    material->set_mainTexture(Repeating(TakeSurfaceShimmerPicture()));
     scenery.surfaceMaterial = material;
     material->SetTexture("_BumpMap", ripple);
     material->SetTextureScale("_BumpMap", {0.5f, 0.5f});
@@ -253,7 +254,7 @@ void TankScenery::UpdateBG() {
     auto& picture = bgTextures[static_cast<size_t>(type)];
     _moods.resize(bgTextures.size());
     if (!picture) {
-        engine::Image painted = content::PaintBackground(type);
+        engine::Image painted = TakeBackgroundPicture(type);
         _moods[static_cast<size_t>(type)] = {.lower = MeanColour(painted, 0.6f, 0.8f),
                                              .water = MeanColour(painted, 0.2f, 0.35f)};
         picture = engine::Texture::FromImage(painted);
@@ -306,7 +307,7 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
     scenery.renderer = &TankArt::current()->renderer();
-    auto ripple = Repeating(content::PaintDistortionNormalMap());
+    auto ripple = Repeating(TakeRippleMapPicture());
     AddBackground(scene, scenery, ripple, geometry.floorLowestY);
     AddSurface(scene, scenery, ripple);
     AddShafts(scene, scenery);
