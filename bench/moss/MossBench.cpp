@@ -147,7 +147,6 @@ void BM_WholePictureUpload(benchmark::State& state) {
     game::PaintScript& painter = *game::PaintScript::instance();
     for (auto _ : state) {
         painter.mainTex->SetPixels(painter.canvasColors);
-        painter.mainTex->Apply();
         glFinish();
     }
 }

@@ -188,7 +188,6 @@ void BM_TextureSetPixelsAndApply(benchmark::State& state) {
     for (auto _ : state) {
         colours[static_cast<size_t>(state.iterations()) % colours.size()].a = 0.0f;
         texture.SetPixels(colours);
-        texture.Apply();
         glFinish();
     }
 }

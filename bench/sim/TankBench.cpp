@@ -1,5 +1,7 @@
-// One physics step of the tank with N flocking fish: every fish's steering, then the physics world
-// (integration, trigger pairs, enter and exit calls), in the real scene.
+// The tank with N flocking fish in the real scene, without drawing. BM_Frame is one whole frame of the
+// frame loop (on average 5/3 physics steps, then updates, delayed calls, routines and late updates), the
+// main thread's own work for the simulation; BM_FixedStep is one physics step: every fish's steering,
+// then the physics world (integration, trigger pairs, enter and exit calls).
 #include "common/ScratchSave.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -84,6 +86,6 @@ void BM_Frame(benchmark::State& state) {
 
 BENCHMARK(BM_FixedStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SteeringOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

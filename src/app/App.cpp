@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/FrameRateOverlay.h"
 #include "app/InputScript.h"
 #include "app/RunStats.h"
 #include "app/UiTree.h"
@@ -80,7 +81,7 @@ glm::vec2 ScriptPoint(const ScriptEvent& event, const platform::Window& window) 
 class Runner {
 public:
     Runner(const Options& options, platform::Window& window, engine::FrameTarget& frameTarget,
-           engine::AudioDevice& audio, std::optional<InputScript> script, RunStats* stats)
+           engine::AudioDevice& audio, std::optional<InputScript> script, RunStats& stats)
         : _options(options), _window(window), _frameTarget(frameTarget), _audio(audio),
           _script(std::move(script)), _stats(stats) {}
 
@@ -217,11 +218,7 @@ private:
         return true;
     }
 
-    void FrameDone(RunStats::Clock::time_point begin) {
-        if (_stats != nullptr) {
-            _stats->FrameDone(begin);
-        }
-    }
+    void FrameDone(RunStats::Clock::time_point begin) { _stats.FrameDone(begin); }
 
     void SetPaused(engine::FrameLoop& loop, bool paused) {
         loop.SetPaused(paused);
@@ -233,7 +230,7 @@ private:
     engine::FrameTarget& _frameTarget;
     engine::AudioDevice& _audio;
     std::optional<InputScript> _script;
-    RunStats* _stats;
+    RunStats& _stats;
     std::vector<TimedScreenshot> _timed;
     std::optional<glm::vec2> _tapPoint;
 };
@@ -241,7 +238,8 @@ private:
 } // namespace
 
 int Run(const Options& options, const SceneBuilder& buildScene) {
-    RunStats stats(RunStats::Clock::now());
+    RunStats stats(RunStats::Clock::now(),
+                   options.stats ? engine::FrameStats::Keep::All : engine::FrameStats::Keep::Recent);
     engine::Log::SetEchoToStderr(true);
     if (options.seed) {
         engine::Random::Seed(*options.seed);
@@ -326,8 +324,13 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         if (buildScene) {
             buildScene(scene);
         }
-        Runner runner(options, *window, frameTarget, audio, std::move(script),
-                      options.stats ? &stats : nullptr);
+#ifdef NERILO_DEVELOPER_TOOLS
+        // Headless runs are compared by their pictures and UI dumps, which show the game alone.
+        if (!options.headless) {
+            FrameRateOverlay::AddTo(scene, stats.frames());
+        }
+#endif
+        Runner runner(options, *window, frameTarget, audio, std::move(script), stats);
         runner.SortTimedScreenshots();
         code = runner.Run(scene);
         for (engine::FrameSystem* system : scene.systems()) {

@@ -15,8 +15,9 @@ class RunStats {
 public:
     using Clock = std::chrono::steady_clock;
 
-    /// `start`: when the app began to start up.
-    explicit RunStats(Clock::time_point start) : _start(start) {}
+    /// `start`: when the app began to start up; `keep`: whether every frame is kept for the report or only
+    /// the last few for a live display.
+    RunStats(Clock::time_point start, engine::FrameStats::Keep keep) : _start(start), _frames(keep) {}
 
     /// A frame that began at `begin` is finished now.
     void FrameDone(Clock::time_point begin);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioStream.h"
 
 #include "engine/core/Assert.h"
+#include "engine/core/ThreadPriority.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,8 @@ AudioStream::~AudioStream() {
 }
 
 void AudioStream::Work(const std::stop_token& stop) {
+    // The ring holds half a second made ahead, so the making can yield to the frame for that long.
+    LowerThisThreadPriority();
     const auto channels = static_cast<std::size_t>(_channels);
     while (!stop.stop_requested()) {
         const std::uint32_t wake = _wake.load();

@@ -14,7 +14,8 @@ namespace engine {
 
 /// One rendering of a streamed clip: a worker thread runs the clip's generator and keeps up to
 /// AHEAD_SECONDS of sound made ahead in a ring; the mixer pulls frames from the ring as it plays them.
-/// Only what is about to be heard is ever made, and the thread that pulls never waits or allocates.
+/// Only what is about to be heard is ever made, and the thread that pulls never waits or allocates. The
+/// worker runs at a lowered priority (LowerThisThreadPriority), so a busy frame keeps its cores.
 ///
 /// Made and destroyed on the main thread (destruction stops and joins the worker, which takes at most one
 /// block's making). Pull is for one consumer thread at a time (the device thread or the mixer's caller).

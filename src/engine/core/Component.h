@@ -76,7 +76,17 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    /// The callbacks a component's class overrides, of those the scene and the physics world call for
+    /// every component: the others are the base's empty ones and are never called.
+    enum Hears : unsigned char {
+        HEARS_FIXED_UPDATE = 1,
+        HEARS_UPDATE = 2,
+        HEARS_LATE_UPDATE = 4,
+        HEARS_TRIGGERS = 8,
+    };
+
     GameObject* _gameObject = nullptr;
+    unsigned char _hears = HEARS_FIXED_UPDATE | HEARS_UPDATE | HEARS_LATE_UPDATE | HEARS_TRIGGERS;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

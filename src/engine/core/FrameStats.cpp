@@ -15,12 +15,18 @@ double NearestRank(std::vector<double>& sorted, double fraction) {
 
 } // namespace
 
-FrameStats::FrameStats(std::size_t reserve) {
-    _times.reserve(reserve);
+FrameStats::FrameStats(Keep keep, std::size_t reserve) : _keep(keep) {
+    if (keep == Keep::All) {
+        _times.reserve(reserve);
+    }
 }
 
 void FrameStats::Record(double seconds) {
-    _times.push_back(seconds);
+    _recent[_frames % RECENT_FRAMES] = seconds;
+    ++_frames;
+    if (_keep == Keep::All) {
+        _times.push_back(seconds);
+    }
 }
 
 FrameStats::Summary FrameStats::Summarise() const {
@@ -37,11 +43,12 @@ FrameStats::Summary FrameStats::Summarise() const {
 }
 
 double FrameStats::recentMean() const {
-    const std::size_t count = std::min(_times.size(), RECENT_FRAMES);
+    const std::size_t count = std::min(_frames, RECENT_FRAMES);
     if (count == 0) {
         return 0.0;
     }
-    return std::accumulate(_times.end() - static_cast<std::ptrdiff_t>(count), _times.end(), 0.0) /
+    // Until the window has filled, only its first `count` places hold frames.
+    return std::accumulate(_recent.begin(), _recent.begin() + static_cast<std::ptrdiff_t>(count), 0.0) /
            static_cast<double>(count);
 }
 

@@ -26,8 +26,10 @@ void GameObject::SetActive(bool active) {
     _scene->RefreshSubtree(*this);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+void GameObject::AttachComponent(std::unique_ptr<Component> component, unsigned char hears) {
     component->_gameObject = this;
+    component->_hears = hears;
+    _triggerListeners += (hears & Component::HEARS_TRIGGERS) != 0 ? 1 : 0;
     Component& attached = *component;
     _components.push_back(std::move(component));
     _scene->OnComponentAttached(attached);

@@ -63,6 +63,9 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    /// Some component here overrides OnTriggerEnter or OnTriggerExit: the physics world tells the others
+    /// nothing, since their callbacks are the empty ones.
+    [[nodiscard]] bool hearsTriggers() const { return _triggerListeners > 0; }
 
     /// Finds an active object by name or path ("menu/cleanup/Text") from the roots of the current scene.
     static GameObject* Find(std::string_view path);
@@ -70,24 +73,54 @@ public:
 private:
     friend class Scene;
 
-    void AttachComponent(std::unique_ptr<Component> component);
+    /// Which of the callbacks called on every component class T overrides (Component::Hears bits).
+    template <typename T>
+    static consteval unsigned char CallbacksOf();
+    void AttachComponent(std::unique_ptr<Component> component, unsigned char hears);
 
     Scene* _scene;
     std::string _name;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
+    int _triggerListeners = 0;
     int _layer = 0;
     bool _activeSelf = true;
     bool _persistent = false;
     bool _destroyRequested = false;
 };
 
+template <typename T>
+consteval unsigned char GameObject::CallbacksOf() {
+    // Named through T, a callback is a member of T, or of a class between, when one of them overrides it,
+    // and a member of Component when none does. An override that cannot be named from here counts as one.
+    using Step = void (Component::*)();
+    using Trigger = void (Component::*)(Collider&);
+    constexpr bool fixedUpdate = !requires {
+        requires std::is_same_v<decltype(&T::FixedUpdate), Step>;
+    };
+    constexpr bool update = !requires {
+        requires std::is_same_v<decltype(&T::Update), Step>;
+    };
+    constexpr bool lateUpdate = !requires {
+        requires std::is_same_v<decltype(&T::LateUpdate), Step>;
+    };
+    constexpr bool enter = !requires {
+        requires std::is_same_v<decltype(&T::OnTriggerEnter), Trigger>;
+    };
+    constexpr bool exit = !requires {
+        requires std::is_same_v<decltype(&T::OnTriggerExit), Trigger>;
+    };
+    return static_cast<unsigned char>(
+        (fixedUpdate ? Component::HEARS_FIXED_UPDATE : 0) | (update ? Component::HEARS_UPDATE : 0) |
+        (lateUpdate ? Component::HEARS_LATE_UPDATE : 0) | (enter || exit ? Component::HEARS_TRIGGERS : 0));
+}
+
 template <typename T, typename... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& result = *component;
-    AttachComponent(std::move(component));
+    AttachComponent(std::move(component), CallbacksOf<T>());
     return result;
 }
 

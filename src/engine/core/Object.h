@@ -43,6 +43,10 @@ public:
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
 
+    /// Whether this handle was made from `object`, alive or gone, by address alone: unlike get(), it reads
+    /// nothing of the object's lifetime, so a search through many handles touches only the handles.
+    [[nodiscard]] bool MadeFrom(const T* object) const { return _object == object; }
+
     /// Two handles are equal when they name the same object (gone objects compare by their old address).
     friend bool operator==(const Handle& a, const Handle& b) { return a._object == b._object; }
     friend bool operator==(const Handle& a, const T* b) { return a.get() == b; }

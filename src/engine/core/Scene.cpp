@@ -103,6 +103,16 @@ GameObject* Scene::Build(std::string_view templateName, Transform* parent, const
 
 void Scene::OnComponentAttached(Component& component) {
     _components.push_back(&component);
+    _unstarted.push_back(&component);
+    if ((component._hears & Component::HEARS_FIXED_UPDATE) != 0) {
+        _fixedUpdaters.push_back(&component);
+    }
+    if ((component._hears & Component::HEARS_UPDATE) != 0) {
+        _updaters.push_back(&component);
+    }
+    if ((component._hears & Component::HEARS_LATE_UPDATE) != 0) {
+        _lateUpdaters.push_back(&component);
+    }
     if (!building()) {
         Refresh(component);
     }
@@ -209,44 +219,38 @@ void Scene::RemoveSystem(FrameSystem& system) {
 }
 
 void Scene::RunPendingStarts() {
-    size_t count = _components.size();
+    size_t count = _unstarted.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
+        Component* component = _unstarted[i];
         if (!component->_started && component->isActiveAndEnabled()) {
             component->_started = true;
             component->Start();
         }
     }
+    std::erase_if(_unstarted, [](const Component* component) { return component->_started; });
+}
+
+template <typename Callback>
+void Scene::RunStarted(const std::vector<Component*>& list, Callback callback) {
+    size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = list[i];
+        if (component->_started && component->isActiveAndEnabled()) {
+            callback(*component);
+        }
+    }
 }
 
 void Scene::RunFixedUpdate() {
-    size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
-        if (component->_started && component->isActiveAndEnabled()) {
-            component->FixedUpdate();
-        }
-    }
+    RunStarted(_fixedUpdaters, [](Component& component) { component.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
-        if (component->_started && component->isActiveAndEnabled()) {
-            component->Update();
-        }
-    }
+    RunStarted(_updaters, [](Component& component) { component.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
-        if (component->_started && component->isActiveAndEnabled()) {
-            component->LateUpdate();
-        }
-    }
+    RunStarted(_lateUpdaters, [](Component& component) { component.LateUpdate(); });
 }
 
 void Scene::RunDelayedCalls() {
@@ -325,11 +329,15 @@ void Scene::RemoveDestroyed() {
         doomedComponents.insert(doomedComponents.end(), components.begin(), components.end());
     }
 
-    std::erase_if(_components, [](const Component* component) { return component->_removed; });
+    for (std::vector<Component*>* list :
+         {&_components, &_unstarted, &_fixedUpdaters, &_updaters, &_lateUpdaters}) {
+        std::erase_if(*list, [](const Component* component) { return component->_removed; });
+    }
     // Components destroyed on their own (their object stays) leave their object's list now.
     for (Component* component : doomedComponents) {
         GameObject& owner = *component->_gameObject;
         if (!owner._destroyRequested) {
+            owner._triggerListeners -= (component->_hears & Component::HEARS_TRIGGERS) != 0 ? 1 : 0;
             std::erase_if(owner._components, [&](const auto& owned) { return owned.get() == component; });
         }
     }

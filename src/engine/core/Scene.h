@@ -94,9 +94,19 @@ private:
     void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
     void OnComponentAttached(Component& component);
     [[nodiscard]] bool building() const { return _building > 0; }
+    /// Runs `callback` on each component of `list` that has started and is active and enabled; those
+    /// added meanwhile wait for the next time.
+    template <typename Callback>
+    static void RunStarted(const std::vector<Component*>& list, Callback callback);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components; // creation order
+    // The components that have not started yet and those whose class has a callback of each phase, also
+    // in creation order: a phase visits only these.
+    std::vector<Component*> _unstarted;
+    std::vector<Component*> _fixedUpdaters;
+    std::vector<Component*> _updaters;
+    std::vector<Component*> _lateUpdaters;
     std::map<std::string, Template, std::less<>> _templates;
     std::vector<FrameSystem*> _systems;
     std::vector<Handle<GameObject>> _pendingDestroy;

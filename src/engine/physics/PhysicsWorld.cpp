@@ -26,9 +26,13 @@ void SortEvents(std::vector<Event>& events) {
     }
 }
 
-// Every component of the object hears about `other`, disabled ones included. Callbacks may add
-// components, so the list is walked by index.
+// Every component of the object hears about `other`, disabled ones included; an object none of whose
+// components overrides the callbacks has nothing to hear. Callbacks may add components, so the list is
+// walked by index.
 void Tell(GameObject& object, Collider& other, bool enter) {
+    if (!object.hearsTriggers()) {
+        return;
+    }
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& component = *object.components()[i];
         if (enter) {

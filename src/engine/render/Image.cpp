@@ -1,10 +1,27 @@
 #include "engine/render/Image.h"
 
+#include "engine/core/ThreadPriority.h"
+
 #include <cstring>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 namespace engine {
+
+PendingImage ReadyImage(Image image) {
+    std::promise<Image> made;
+    made.set_value(std::move(image));
+    return made.get_future().share();
+}
+
+PendingImage PaintInBackground(std::function<Image()> paint) {
+    return std::async(std::launch::async,
+                      [paint = std::move(paint)] {
+                          LowerThisThreadPriority();
+                          return paint();
+                      })
+        .share();
+}
 
 Image ReadFramebuffer(int width, int height) {
     Image image{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4)};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,18 @@ struct Image {
 
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
 };
+
+/// A picture that may still be in the making on another thread (a procedural picture painted while the
+/// app starts); get() waits for it. Empty (not valid()) when there is no picture at all.
+using PendingImage = std::shared_future<Image>;
+
+/// A pending picture that is already there.
+[[nodiscard]] PendingImage ReadyImage(Image image);
+
+/// Starts `paint` on a worker thread of lowered priority (LowerThisThreadPriority) and returns at once.
+/// `paint` must not touch GL or the scene: it makes pixels only, which the main thread uploads once it
+/// needs them.
+[[nodiscard]] PendingImage PaintInBackground(std::function<Image()> paint);
 
 /// Reads the current GL framebuffer (what was drawn this frame) into an image.
 Image ReadFramebuffer(int width, int height);

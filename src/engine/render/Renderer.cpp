@@ -34,24 +34,25 @@ std::unique_ptr<Shader> Build(ShaderSource source) {
 
 std::shared_ptr<Texture> SolidTexture(glm::vec4 colour) {
     auto texture = std::make_shared<Texture>(1, 1);
-    texture->SetPixel(0, 0, colour);
-    texture->Apply();
+    texture->SetPixels(std::span<const glm::vec4>(&colour, 1));
     return texture;
 }
 
 // A round, soft-edged sprite: what a particle looks like without a texture of its own.
 std::shared_ptr<Texture> SoftDotTexture() {
     constexpr int SIZE = 32;
-    auto texture = std::make_shared<Texture>(SIZE, SIZE);
+    std::vector<glm::vec4> colours;
+    colours.reserve(static_cast<size_t>(SIZE) * SIZE);
     for (int y = 0; y < SIZE; ++y) {
         for (int x = 0; x < SIZE; ++x) {
             float dx = (static_cast<float>(x) + 0.5f) / SIZE * 2.0f - 1.0f;
             float dy = (static_cast<float>(y) + 0.5f) / SIZE * 2.0f - 1.0f;
             float alpha = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, std::min(alpha * 2.0f, 1.0f)});
+            colours.emplace_back(1.0f, 1.0f, 1.0f, std::min(alpha * 2.0f, 1.0f));
         }
     }
-    texture->Apply();
+    auto texture = std::make_shared<Texture>(SIZE, SIZE);
+    texture->SetPixels(colours);
     return texture;
 }
 

@@ -3,11 +3,15 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <cstring>
 #include <epoxy/gl.h>
+#include <vector>
 
 namespace engine {
 namespace {
+
+// Texels reach the GPU through one small buffer, a band of rows at a time, so that no picture needs a
+// CPU copy of its own size. Textures live on the GL thread only, so one buffer serves them all.
+constexpr size_t BAND_BYTES = 256 * 1024;
 
 std::uint8_t ToByte(float value) {
     // Adding a half and truncating rounds to nearest for the non-negative values left after the clamp;
@@ -15,11 +19,44 @@ std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// Uploads the GL rows [top, top + rows) (the picture's top row is GL row 0) of columns [x, x + width)
+// of the bound texture; `fill(glRow, out)` writes one row's RGBA bytes.
+template <typename Fill>
+void UploadBands(int x, int top, int width, int rows, Fill fill) {
+    static std::vector<std::uint8_t> band;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    band.resize(std::max(BAND_BYTES, rowBytes));
+    const int bandRows = static_cast<int>(band.size() / rowBytes);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int first = 0; first < rows; first += bandRows) {
+        const int count = std::min(bandRows, rows - first);
+        for (int r = 0; r < count; ++r) {
+            fill(top + first + r, band.data() + static_cast<size_t>(r) * rowBytes);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, top + first, width, count, GL_RGBA, GL_UNSIGNED_BYTE,
+                        band.data());
+    }
+}
+
+void ConvertRow(const glm::vec4* in, int count, std::uint8_t* out) {
+    for (int x = 0; x < count; ++x, ++in, out += 4) {
+        out[0] = ToByte(in->r);
+        out[1] = ToByte(in->g);
+        out[2] = ToByte(in->b);
+        out[3] = ToByte(in->a);
+    }
+}
+
 } // namespace
 
 Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap)
-    : _width(std::max(width, 1)), _height(std::max(height, 1)),
-      _texels(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0) {
+    : Texture(width, height, filter, wrap, nullptr) {
+    const size_t rowBytes = static_cast<size_t>(_width) * 4;
+    UploadBands(0, 0, _width, _height, [&](int, std::uint8_t* out) { std::fill_n(out, rowBytes, 0); });
+}
+
+Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap, const std::uint8_t* rgba)
+    : _width(std::max(width, 1)), _height(std::max(height, 1)) {
     glGenTextures(1, &_handle);
     glBindTexture(GL_TEXTURE_2D, _handle);
     GLint glFilter = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
@@ -29,24 +66,29 @@ Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureFilter filter, TextureWrap wrap) {
-    auto texture = std::make_shared<Texture>(image.width, image.height, filter, wrap);
-    texture->SetImage(image);
-    texture->Apply();
-    return texture;
+    const bool whole =
+        !image.empty() && image.rgba.size() == static_cast<size_t>(image.width) * image.height * 4;
+    if (!whole) {
+        Log::Error("Texture", "an image of the wrong size cannot become a texture");
+        return std::make_shared<Texture>(image.width, image.height, filter, wrap);
+    }
+    // Both keep the top row first, so the image goes up as it is.
+    return std::shared_ptr<Texture>(new Texture(image.width, image.height, filter, wrap, image.rgba.data()));
 }
 
 void Texture::SetImage(const Image& image) {
     if (image.empty() || image.width != _width || image.height != _height ||
-        image.rgba.size() != _texels.size()) {
+        image.rgba.size() != static_cast<size_t>(_width) * _height * 4) {
         Log::Error("Texture", "an image of the wrong size cannot become a texture");
         return;
     }
-    // Both keep the top row first.
-    std::memcpy(_texels.data(), image.rgba.data(), image.rgba.size());
+    glBindTexture(GL_TEXTURE_2D, _handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
 }
 
 Texture::~Texture() {
@@ -54,21 +96,7 @@ Texture::~Texture() {
 }
 
 void Texture::SetPixels(std::span<const glm::vec4> colours) {
-    if (colours.size() != static_cast<size_t>(_width) * static_cast<size_t>(_height)) {
-        Log::Error("Texture", Concat("SetPixels needs ", _width * _height, " colours, got ", colours.size()));
-        return;
-    }
-    const glm::vec4* in = colours.data();
-    for (int y = 0; y < _height; ++y) {
-        // The colours' first row is the bottom one; the texels keep the top row first.
-        std::uint8_t* out = _texels.data() + static_cast<size_t>(_height - 1 - y) * _width * 4;
-        for (int x = 0; x < _width; ++x, ++in, out += 4) {
-            out[0] = ToByte(in->r);
-            out[1] = ToByte(in->g);
-            out[2] = ToByte(in->b);
-            out[3] = ToByte(in->a);
-        }
-    }
+    SetPixels(colours, {.x = 0, .y = 0, .width = _width, .height = _height});
 }
 
 TexelRect Texture::Clip(TexelRect rect) const {
@@ -85,55 +113,33 @@ void Texture::SetPixels(std::span<const glm::vec4> colours, TexelRect rect) {
         return;
     }
     rect = Clip(rect);
-    for (int y = rect.y; y < rect.y + rect.height; ++y) {
-        const glm::vec4* in = colours.data() + static_cast<size_t>(y) * _width + rect.x;
-        std::uint8_t* out = _texels.data() + (static_cast<size_t>(_height - 1 - y) * _width + rect.x) * 4;
-        for (int x = 0; x < rect.width; ++x, ++in, out += 4) {
-            out[0] = ToByte(in->r);
-            out[1] = ToByte(in->g);
-            out[2] = ToByte(in->b);
-            out[3] = ToByte(in->a);
-        }
-    }
-}
-
-void Texture::SetPixel(int x, int y, glm::vec4 colour) {
-    if (x < 0 || y < 0 || x >= _width || y >= _height) {
-        return;
-    }
-    std::uint8_t* out = _texels.data() + (static_cast<size_t>(_height - 1 - y) * _width + x) * 4;
-    out[0] = ToByte(colour.r);
-    out[1] = ToByte(colour.g);
-    out[2] = ToByte(colour.b);
-    out[3] = ToByte(colour.a);
-}
-
-glm::vec4 Texture::GetPixel(int x, int y) const {
-    x = std::clamp(x, 0, _width - 1);
-    y = std::clamp(y, 0, _height - 1);
-    const std::uint8_t* in = _texels.data() + (static_cast<size_t>(_height - 1 - y) * _width + x) * 4;
-    return glm::vec4(in[0], in[1], in[2], in[3]) / 255.0f;
-}
-
-void Texture::Apply() {
-    glBindTexture(GL_TEXTURE_2D, _handle);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _texels.data());
-}
-
-void Texture::Apply(TexelRect rect) {
-    rect = Clip(rect);
     if (rect.width == 0 || rect.height == 0) {
         return;
     }
-    // The texels keep the top row first, so the rectangle's top row is the first one GL reads.
+    // The colours' first row is the bottom one; GL's first row is the picture's top, so the rectangle's
+    // top row goes first.
     const int top = _height - (rect.y + rect.height);
     glBindTexture(GL_TEXTURE_2D, _handle);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, _width);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, top, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    _texels.data() + (static_cast<size_t>(top) * _width + rect.x) * 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    UploadBands(rect.x, top, rect.width, rect.height, [&](int glRow, std::uint8_t* out) {
+        const int y = _height - 1 - glRow;
+        ConvertRow(colours.data() + static_cast<size_t>(y) * _width + rect.x, rect.width, out);
+    });
+}
+
+Image Texture::ReadPixels() const {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _handle, 0);
+    Image image{_width, _height, std::vector<std::uint8_t>(static_cast<size_t>(_width) * _height * 4)};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // GL row 0 is the picture's top row, which is also an Image's first.
+    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return image;
 }
 
 } // namespace engine

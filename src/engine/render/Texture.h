@@ -6,7 +6,6 @@
 #include <glm/vec4.hpp>
 #include <memory>
 #include <span>
-#include <vector>
 
 namespace engine {
 
@@ -22,16 +21,17 @@ struct TexelRect {
     int height = 0;
 };
 
-/// An RGBA8 picture on the GPU with a CPU copy that SetPixels edits and Apply uploads. Texture
-/// coordinates run from the top left (0, 0), an Image's first row, to the bottom right (1, 1); pixel
-/// positions (SetPixels, SetPixel, GetPixel) count rows from the bottom (y = 0), as the screen does.
+/// An RGBA8 picture on the GPU. No copy of it stays on the CPU: SetPixels and SetImage convert what they
+/// are given and upload it at once, so whoever edits a picture keeps its own pixels. Texture coordinates
+/// run from the top left (0, 0), an Image's first row, to the bottom right (1, 1); pixel positions
+/// (SetPixels with colours, TexelRect) count rows from the bottom (y = 0), as the screen does.
 /// Needs a current GL context for its whole life.
 class Texture {
 public:
     /// A texture of `width` x `height` texels, all transparent black until set.
     Texture(int width, int height, TextureFilter filter = TextureFilter::Linear,
             TextureWrap wrap = TextureWrap::Clamp);
-    /// A texture holding `image`, uploaded at once.
+    /// A texture holding `image`, uploaded at once; the image is not kept.
     static std::shared_ptr<Texture> FromImage(const Image& image,
                                               TextureFilter filter = TextureFilter::Linear,
                                               TextureWrap wrap = TextureWrap::Clamp);
@@ -42,33 +42,29 @@ public:
     [[nodiscard]] int width() const { return _width; }
     [[nodiscard]] int height() const { return _height; }
 
-    /// Replaces every texel of the CPU copy from colours 0..1 (clamped), row-major from the bottom row:
-    /// colours[y * width + x]. A span of the wrong length is refused with an error in the log.
+    /// Replaces every texel from colours 0..1 (clamped), row-major from the bottom row:
+    /// colours[y * width + x], and uploads them. A span of the wrong length is refused with an error in
+    /// the log.
     void SetPixels(std::span<const glm::vec4> colours);
     /// The same for the texels of `rect` only (clipped to the texture); `colours` is still the whole
-    /// picture. A picture painted in small places converts only what changed.
+    /// picture. A picture painted in small places converts and uploads only what changed.
     void SetPixels(std::span<const glm::vec4> colours, TexelRect rect);
-    /// Replaces the CPU copy with `image`, which must have this texture's size (else an error in the
-    /// log and no change); Apply uploads it.
+    /// Uploads `image`, which must have this texture's size (else an error in the log and no change).
     void SetImage(const Image& image);
-    void SetPixel(int x, int y, glm::vec4 colour);
-    /// The CPU copy of one texel as colours 0..1; (0, 0) is the bottom left.
-    [[nodiscard]] glm::vec4 GetPixel(int x, int y) const;
-    /// Uploads the CPU copy to the GPU. Call once after a batch of SetPixels.
-    void Apply();
-    /// Uploads only the texels of `rect` (clipped to the texture).
-    void Apply(TexelRect rect);
+    /// What the GPU holds, read back (rows from the top, as an Image). Slow: for tests and tools.
+    [[nodiscard]] Image ReadPixels() const;
 
     /// The GL texture name (backend use).
     [[nodiscard]] unsigned int handle() const { return _handle; }
 
 private:
+    // Allocates the GL texture, filled from `rgba` (the picture's top row first) or undefined for null.
+    Texture(int width, int height, TextureFilter filter, TextureWrap wrap, const std::uint8_t* rgba);
     [[nodiscard]] TexelRect Clip(TexelRect rect) const;
 
     int _width;
     int _height;
     unsigned int _handle = 0;
-    std::vector<std::uint8_t> _texels; // RGBA8, top row first (GL row 0, v = 0)
 };
 
 } // namespace engine

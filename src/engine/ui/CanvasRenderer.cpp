@@ -34,7 +34,6 @@ unsigned int CanvasRenderer::TextureFor(const CanvasTexture& texture) {
                            entry.texture->width() == pixels.width && entry.texture->height() == pixels.height;
     if (sameShape) {
         entry.texture->SetImage(pixels);
-        entry.texture->Apply();
     } else {
         entry.smooth = texture.smooth;
         entry.texture = engine::Texture::FromImage(pixels, texture.smooth ? engine::TextureFilter::Linear

@@ -14,7 +14,9 @@ namespace engine::ui {
 /// rebuild its mesh (and every font cache to forget its places).
 class GlyphAtlas {
 public:
-    static constexpr int SIZE = 2048; ///< pixels, both sides
+    /// Pixels, both sides. Every text of all five languages seen at 1080 x 2340 fills about a third of it;
+    /// one screen's texts in one language far less, so starting over stays rare and never repeats a frame.
+    static constexpr int SIZE = 1024;
 
     GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;

@@ -62,16 +62,7 @@ void PaintScript::OnDestroy() {
 
 void PaintScript::OnEnable() {
     mdflag = false;
-    if (originalColors.empty()) {
-        originalColors = ColoursOf(originalTex);
-    }
-    const size_t pixels = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
-    if (originalColors.size() != pixels) {
-        engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
-                                               " pixels; the glass shows no moss"));
-        originalColors.assign(pixels, glm::vec4(0.0f));
-    }
-    canvasColors.resize(pixels);
+    canvasColors.resize(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT);
     if (glassPicture) {
         mainTex = std::make_shared<engine::Texture>(FRAME_WIDTH, FRAME_HEIGHT);
     }
@@ -85,6 +76,25 @@ void PaintScript::OnEnable() {
     _brushHeight = eraserColors.empty() ? 0 : _eraser.height;
     _mossBrushWidth = mossColors.empty() ? 0 : _mossBrush.width;
     _mossBrushHeight = mossColors.empty() ? 0 : _mossBrush.height;
+}
+
+void PaintScript::TakeOriginal() {
+    if (!_original.empty()) {
+        return;
+    }
+    if (originalTex.valid()) {
+        _original = originalTex.get();
+        originalTex = {};
+    }
+    if (_original.width != FRAME_WIDTH || _original.height != FRAME_HEIGHT ||
+        _original.rgba.size() != static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4) {
+        engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
+                                               " pixels; the glass shows no moss"));
+        _original = {.width = FRAME_WIDTH,
+                     .height = FRAME_HEIGHT,
+                     .rgba =
+                         std::vector<std::uint8_t>(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4, 0)};
+    }
 }
 
 void PaintScript::OnResolutionChanged() {
@@ -267,14 +277,21 @@ void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
     if (fromX >= toX || fromY >= toY) {
         return;
     }
+    if (!isEraser) {
+        TakeOriginal();
+    }
     MarkDirty(fromX, fromY, toX, toY);
     for (int y = fromY; y < toY; ++y) {
         glm::vec4* row = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
         if (!isEraser) {
             const glm::vec4* brush = &mossColors[static_cast<size_t>(y - y0) * bw];
-            const glm::vec4* moss = &originalColors[static_cast<size_t>(y) * FRAME_WIDTH];
+            // The picture's rows run from the top; the canvas's from the bottom.
+            const std::uint8_t* picture =
+                &_original.rgba[static_cast<size_t>(FRAME_HEIGHT - 1 - y) * FRAME_WIDTH * 4];
             for (int x = fromX; x < toX; ++x) {
-                row[x] = glm::vec4(glm::vec3(moss[x]), std::max(row[x].a, moss[x].a * brush[x - x0].a));
+                const std::uint8_t* in = picture + static_cast<size_t>(x) * 4;
+                const glm::vec4 moss = glm::vec4(in[0], in[1], in[2], in[3]) * (1.0f / 255.0f);
+                row[x] = glm::vec4(glm::vec3(moss), std::max(row[x].a, moss.a * brush[x - x0].a));
             }
         } else if (!transposed) {
             const glm::vec4* brush = &eraserColors[static_cast<size_t>(y - y0) * bw];
@@ -315,7 +332,6 @@ void PaintScript::Push() {
                                         .width = _dirty.maxX - _dirty.minX,
                                         .height = _dirty.maxY - _dirty.minY};
         mainTex->SetPixels(canvasColors, changed);
-        mainTex->Apply(changed);
     }
     UpdateShownCells();
     _dirty = Dirty{};

@@ -84,8 +84,10 @@ public:
     std::string mossTemplate = "moss";
     engine::Handle<engine::GameObject> mossContainer;
     engine::Handle<engine::ParticleSystem> cleanParticle;
-    // The full moss picture (FRAME_WIDTH x FRAME_HEIGHT) and the two brushes, rows from the top.
-    engine::Image originalTex;
+    // The full moss picture (FRAME_WIDTH x FRAME_HEIGHT, rows from the top), which may still be in the
+    // making when the painter wakes: it is waited for when the first patch is stamped, and taken then
+    // into the painter's own copy. The two brushes, rows from the top.
+    engine::PendingImage originalTex;
     engine::Image _eraser;
     engine::Image _mossBrush;
     glm::vec4 clearColor{0.0f};
@@ -96,7 +98,6 @@ public:
     // The canvas and its picture. mainTex exists only while glassPicture does.
     std::shared_ptr<engine::Texture> mainTex;
     std::vector<glm::vec4> canvasColors;
-    std::vector<glm::vec4> originalColors;
     std::vector<glm::vec4> eraserColors;
     std::vector<glm::vec4> mossColors;
 
@@ -137,6 +138,8 @@ private:
         [[nodiscard]] bool empty() const { return minX >= maxX || minY >= maxY; }
     };
     void Stamp(glm::vec2 centre, bool isEraser);
+    // Takes the moss picture the first time a patch needs it.
+    void TakeOriginal();
     void MarkDirty(int x0, int y0, int x1, int y1);
     void Push();
     void UpdateShownCells();
@@ -146,6 +149,8 @@ private:
     int _brushHeight = 0;
     int _mossBrushWidth = 0;
     int _mossBrushHeight = 0;
+    // The moss picture once taken, kept as its 8-bit pixels: it is only ever read a stamp at a time.
+    engine::Image _original;
     Dirty _dirty;
     std::vector<std::uint8_t> _shownCells;
     long long _applyCount = 0;

@@ -35,7 +35,7 @@ void AddCapped(std::vector<engine::Handle<T>>& set, T& member, int cap) {
 
 template <typename T>
 void Remove(std::vector<engine::Handle<T>>& set, T& member) {
-    std::erase(set, engine::Handle<T>(&member));
+    std::erase_if(set, [&member](const engine::Handle<T>& entry) { return entry.MadeFrom(&member); });
 }
 
 } // namespace

@@ -52,7 +52,8 @@ template <typename T>
 template <typename T>
 [[nodiscard]] bool Contains(const std::vector<engine::Handle<T>>& list, const T* member) {
     for (const engine::Handle<T>& entry : list) {
-        if (entry == member) {
+        // The address first: only a handle with it need be asked whether its object still lives.
+        if (entry.MadeFrom(member) && entry == member) {
             return true;
         }
     }

@@ -1,9 +1,12 @@
+#include "engine/core/DelayedCalls.h"
+
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
 
 using engine::FrameLoop;
 using engine::Scene;
@@ -74,6 +77,46 @@ TEST_F(DelayedCallsTest, ACallMayCancelOrScheduleCallsOfItsOwnComponent) {
     menu.Invoke("Second", 0.1f, [&] { calls.push_back("Second"); });
     RunUntil(1.0);
     EXPECT_THAT(calls, ElementsAre("First", "Third"));
+}
+
+TEST_F(DelayedCallsTest, DueCallsRunEarliestFirstThenInTheOrderTheyWereScheduled) {
+    Plain& other = scene.CreateObject("other").AddComponent<Plain>();
+    menu.Invoke("a", 0.2f, [&] { calls.push_back("a"); });
+    other.Invoke("b", 0.2f, [&] { calls.push_back("b"); });
+    menu.Invoke("c", 0.1f, [&] { calls.push_back("c"); });
+    other.Invoke("d", 0.2f, [&] { calls.push_back("d"); });
+    // All four come due together, as in one long frame.
+    scene.delayedCalls().RunDue(0.3);
+    EXPECT_THAT(calls, ElementsAre("c", "a", "b", "d"));
+}
+
+TEST_F(DelayedCallsTest, ATimerPutOffManyTimesRunsOnceAtItsLastTime) {
+    // Each cancelled call frees its place for the next one, which must not inherit its earlier time.
+    for (int i = 0; i < 300; ++i) {
+        menu.CancelInvoke("Hide");
+        menu.Invoke("Hide", i < 299 ? 0.1f : 0.3f, [&, i] {
+            calls.push_back("Hide " + std::to_string(i) + " at frame " +
+                            std::to_string(engine::Time::frameCount()));
+        });
+    }
+    EXPECT_EQ(scene.delayedCalls().pendingCount(), 1u);
+    RunUntil(1.0);
+    EXPECT_THAT(calls, ElementsAre("Hide 299 at frame 9"));
+    EXPECT_EQ(scene.delayedCalls().pendingCount(), 0u);
+}
+
+TEST_F(DelayedCallsTest, ARepeatingCallMayStopItself) {
+    int ticks = 0;
+    menu.InvokeRepeating("Tick", 0.1f, 0.1f, [&] {
+        calls.push_back("Tick");
+        if (++ticks == 2) {
+            menu.CancelInvoke("Tick");
+            menu.Invoke("After", 0.0f, [&] { calls.push_back("After"); });
+        }
+    });
+    RunUntil(1.0);
+    EXPECT_THAT(calls, ElementsAre("Tick", "Tick", "After"));
+    EXPECT_FALSE(menu.IsInvoking("Tick"));
 }
 
 } // namespace

@@ -7,7 +7,7 @@ using engine::FrameStats;
 namespace {
 
 FrameStats Recorded(int count, double (*timeOf)(int)) {
-    FrameStats stats(4);
+    FrameStats stats(FrameStats::Keep::All, 4);
     for (int i = 1; i <= count; ++i) {
         stats.Record(timeOf(i));
     }
@@ -49,6 +49,17 @@ TEST(FrameStats, NothingRecordedSummarisesToZeroAndTheRecentMeanFollowsTheLastFr
         stats.Record(0.03);
     }
     EXPECT_NEAR(stats.recentMean(), 0.03, 1e-12) << "the early slow frame has left the window";
+}
+
+TEST(FrameStats, KeepingOnlyTheRecentFramesStillCountsEveryFrameAndFollowsTheLastOnes) {
+    FrameStats stats(FrameStats::Keep::Recent);
+    for (int i = 0; i < 1000; ++i) {
+        stats.Record(i < 990 ? 0.1 : 0.02);
+    }
+    EXPECT_EQ(stats.frames(), 1000u);
+    EXPECT_EQ(stats.Summarise().frames, 0u) << "no percentiles without the whole record";
+    const double expected = (20 * 0.1 + 10 * 0.02) / static_cast<double>(FrameStats::RECENT_FRAMES);
+    EXPECT_NEAR(stats.recentMean(), expected, 1e-12);
 }
 
 } // namespace

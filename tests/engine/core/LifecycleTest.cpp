@@ -14,6 +14,31 @@ using testing::IsEmpty;
 
 namespace {
 
+// Callbacks reached in the ways a component class can have them: from a base class, privately, or only
+// some of the phases, next to a component that has none.
+class FramesFromBase : public Recorder {
+public:
+    using Recorder::Recorder;
+};
+class PrivateUpdate : public engine::Component {
+public:
+    explicit PrivateUpdate(std::vector<std::string>& journal) : _journal(journal) {}
+
+private:
+    void Update() override { _journal.push_back("private:Update"); }
+    std::vector<std::string>& _journal;
+};
+class LateOnly : public engine::Component {
+public:
+    explicit LateOnly(std::vector<std::string>& journal) : _journal(journal) {}
+    void Start() override { _journal.push_back("late:Start"); }
+    void LateUpdate() override { _journal.push_back("late:LateUpdate"); }
+
+private:
+    std::vector<std::string>& _journal;
+};
+class Silent : public engine::Component {};
+
 class LifecycleTest : public testing::Test {
 protected:
     // Declared first so that it outlives the scene, whose teardown still reports to it.
@@ -33,6 +58,38 @@ TEST_F(LifecycleTest, FirstFrameRunsStartBeforeFixedUpdateAndUpdateInCreationOrd
     loop.RunFrame(); // 1/30 s: one fixed step of 0.02 s is due
     EXPECT_THAT(journal, ElementsAre("a:Start", "b:Start", "a:FixedUpdate", "b:FixedUpdate", "a:Update",
                                      "b:Update", "a:LateUpdate", "b:LateUpdate"));
+}
+
+TEST_F(LifecycleTest, EveryOverriddenCallbackRunsInCreationOrderHoweverTheClassHasIt) {
+    GameObject& a = scene.CreateObject("a");
+    a.AddComponent<LateOnly>(journal);
+    a.AddComponent<Silent>();
+    a.AddComponent<FramesFromBase>(journal, "base", true);
+    GameObject& b = scene.CreateObject("b");
+    b.AddComponent<PrivateUpdate>(journal);
+    b.AddComponent<LateOnly>(journal);
+    journal.clear();
+
+    loop.RunFrame();
+    EXPECT_THAT(journal,
+                ElementsAre("late:Start", "base:Start", "late:Start", "base:FixedUpdate", "base:Update",
+                            "private:Update", "late:LateUpdate", "base:LateUpdate", "late:LateUpdate"));
+
+    // A component added and destroyed later joins and leaves its phases; the others keep their order.
+    journal.clear();
+    auto& added = b.AddComponent<FramesFromBase>(journal, "added", true);
+    loop.RunFrame();
+    // Two fixed steps are due in this frame.
+    EXPECT_THAT(journal, ElementsAre("added:Awake", "added:OnEnable", "added:Start", "base:FixedUpdate",
+                                     "added:FixedUpdate", "base:FixedUpdate", "added:FixedUpdate",
+                                     "base:Update", "private:Update", "added:Update", "late:LateUpdate",
+                                     "base:LateUpdate", "late:LateUpdate", "added:LateUpdate"));
+    scene.Destroy(added);
+    loop.RunFrame();
+    journal.clear();
+    loop.RunFrame();
+    EXPECT_THAT(journal, ElementsAre("base:FixedUpdate", "base:Update", "private:Update", "late:LateUpdate",
+                                     "base:LateUpdate", "late:LateUpdate"));
 }
 
 TEST_F(LifecycleTest, InstantiateWakesTheWholeTemplateBeforeReturning) {

@@ -37,6 +37,36 @@ TEST_F(TriggerTest, FishPassingThroughABoxEntersAndLeavesOnce) {
     EXPECT_NEAR(fish.transform().position().x, 1.0f, 1e-4f);
 }
 
+// Hears the trigger calls through the class it derives from.
+class InheritedRecorder : public physics_test::TriggerRecorder {
+public:
+    using TriggerRecorder::TriggerRecorder;
+};
+
+TEST_F(TriggerTest, ListenersHearTriggersHoweverTheyJoinTheirObject) {
+    engine::GameObject& plain = scene.CreateObject("plain");
+    plain.AddComponent<engine::SphereCollider>(engine::SphereColliderDef{.radius = 0.1f, .isTrigger = true});
+    engine::GameObject& b = scene.CreateObject("b");
+    b.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.useGravity = false});
+    b.AddComponent<engine::SphereCollider>(engine::SphereColliderDef{.radius = 0.1f});
+    b.AddComponent<InheritedRecorder>(log);
+    Step();
+    EXPECT_EQ(TakeLog(), Log{"b enter plain"});
+
+    // A listener added later hears the exit of the pair that began before it came.
+    auto& late = plain.AddComponent<physics_test::TriggerRecorder>(log);
+    b.transform().set_position({1, 0, 0});
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"plain exit b", "b exit plain"}));
+
+    // Once it is destroyed, the object has nobody to tell again.
+    scene.Destroy(late);
+    scene.RemoveDestroyed();
+    b.transform().set_position({0, 0, 0});
+    Step();
+    EXPECT_EQ(TakeLog(), Log{"b enter plain"});
+}
+
 TEST_F(TriggerTest, NeighbouringFishSenseEachOther) {
     UseFishLayers();
     engine::GameObject& a = Fish("a", {0, 0, 0});

@@ -12,6 +12,7 @@
 #include "platform/device/Window.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_precision.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,7 +119,6 @@ TEST_F(RenderSceneTest, DrawsALitMeshAnInstancedGroupATexturedQuadAndAParticleBu
     auto picture = std::make_shared<engine::Texture>(2, 2, engine::TextureFilter::Nearest);
     const glm::vec4 texels[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
     picture->SetPixels(texels);
-    picture->Apply();
     auto pictureMaterial = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
     pictureMaterial->set_mainTexture(picture);
     AddSquare("picture", {4.0f, 0.0f, 0.0f}, 3.0f, pictureMaterial);
@@ -365,7 +365,6 @@ TEST_F(RenderSceneTest, TextureOffsetsScrollThePicture) {
         std::make_shared<engine::Texture>(2, 1, engine::TextureFilter::Nearest, engine::TextureWrap::Repeat);
     const glm::vec4 texels[] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
     picture->SetPixels(texels);
-    picture->Apply();
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
     material->set_mainTexture(picture);
     AddSquare("picture", {0.0f, 0.0f, 0.0f}, 4.0f, material);
@@ -510,7 +509,42 @@ TEST_F(RenderSceneTest, BadDataIsRefusedAndDrawsNothing) {
     engine::Texture picture(2, 2);
     const glm::vec4 tooFew[] = {{1, 1, 1, 1}};
     picture.SetPixels(tooFew);
-    EXPECT_EQ(picture.GetPixel(0, 0), glm::vec4(0.0f)) << "a wrong-sized array changes nothing";
+    EXPECT_EQ(picture.ReadPixels().rgba, std::vector<std::uint8_t>(2 * 2 * 4, 0))
+        << "a wrong-sized array changes nothing";
+}
+
+TEST_F(RenderSceneTest, ATextureHoldsOnlyWhatWasUploadedAndARectangleChangesOnlyItsTexels) {
+    // Tall enough that a whole upload goes up in several bands of rows.
+    constexpr int W = 300;
+    constexpr int H = 600;
+    engine::Texture picture(W, H);
+    EXPECT_EQ(picture.ReadPixels().rgba, std::vector<std::uint8_t>(W * H * 4, 0)) << "a new texture is clear";
+
+    std::vector<glm::vec4> colours(W * H, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    picture.SetPixels(colours);
+    std::fill(colours.begin(), colours.end(), glm::vec4(0.0f, 0.0f, 1.0f, 0.5f));
+    // Rows counted from the bottom: this one sits near the top of the picture.
+    picture.SetPixels(colours, {.x = 10, .y = 550, .width = 20, .height = 40});
+
+    const engine::Image read = picture.ReadPixels();
+    auto texel = [&](int x, int yFromBottom) {
+        const std::uint8_t* p = &read.rgba[(static_cast<size_t>(H - 1 - yFromBottom) * W + x) * 4];
+        return glm::u8vec4(p[0], p[1], p[2], p[3]);
+    };
+    const glm::u8vec4 red{255, 0, 0, 255};
+    const glm::u8vec4 blue{0, 0, 255, 128};
+    EXPECT_EQ(texel(10, 550), blue);
+    EXPECT_EQ(texel(29, 589), blue);
+    EXPECT_EQ(texel(9, 550), red);
+    EXPECT_EQ(texel(30, 589), red);
+    EXPECT_EQ(texel(10, 549), red);
+    EXPECT_EQ(texel(29, 590), red);
+    EXPECT_EQ(texel(0, 0), red);
+    EXPECT_EQ(texel(W - 1, H - 1), red);
+
+    // An image goes up as it is, its first row at the top.
+    engine::Image image{.width = 1, .height = 2, .rgba = {1, 2, 3, 4, 5, 6, 7, 8}};
+    EXPECT_EQ(engine::Texture::FromImage(image)->ReadPixels().rgba, image.rgba);
 }
 
 TEST_F(RenderSceneTest, ParticlesLiveTheirLifetimeAndStop) {

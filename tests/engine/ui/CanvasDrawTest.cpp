@@ -255,13 +255,15 @@ TEST_F(CanvasDrawTest, TextRebuildsOnlyWhenSomethingChanges) {
 
 TEST(GlyphAtlasTest, AFullAtlasStartsOverAndKeepsItsWhiteSpot) {
     GlyphAtlas& atlas = GlyphAtlas::Shared();
-    std::vector<std::uint8_t> ink(1500 * 1500, 200);
+    // Three quarters of the atlas across: two never fit side by side or one above the other.
+    const int big = GlyphAtlas::SIZE * 3 / 4;
+    std::vector<std::uint8_t> ink(static_cast<size_t>(big) * big, 200);
     atlas.Reset();
     std::uint64_t generation = atlas.generation();
-    auto first = atlas.Add(1500, 1500, ink.data(), 1500);
+    auto first = atlas.Add(big, big, ink.data(), big);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(atlas.generation(), generation);
-    auto second = atlas.Add(1500, 1500, ink.data(), 1500); // cannot fit beside or below the first
+    auto second = atlas.Add(big, big, ink.data(), big); // cannot fit beside or below the first
     ASSERT_TRUE(second.has_value());
     EXPECT_GT(atlas.generation(), generation);
     EXPECT_TRUE(Inked(atlas, second->uvMin, second->uvMax));

@@ -100,7 +100,7 @@ protected:
         engine::GameObject& glass = _scene->CreateObject("rawImageRT");
         glass.SetActive(false);
         auto& p = glass.AddComponent<PaintScript>();
-        p.originalTex = picture ? *picture : content::PaintMossPicture();
+        p.originalTex = engine::ReadyImage(picture ? *picture : content::PaintMossPicture());
         p._eraser = eraser ? *eraser : content::PaintEraserBrush();
         p._mossBrush = mossBrush ? *mossBrush : content::PaintMossBrush();
         glass.SetActive(true);

@@ -1,6 +1,8 @@
 #include "MossFixture.h"
 #include "game/time/TimeServer.h"
 
+#include <future>
+
 namespace game {
 namespace {
 
@@ -83,6 +85,30 @@ TEST_F(PaintScriptTest, TheMossBrushRevealsTheMossPictureAndNeverThinsIt) {
         _scene->Destroy(p.gameObject());
         RunFrame();
     }
+}
+
+TEST_F(PaintScriptTest, AMossPicturePaintedLaterShowsOnceReadyAndIsNotKeptTwice) {
+    std::promise<engine::Image> painting;
+    engine::GameObject& glass = _scene->CreateObject("rawImageRT");
+    glass.SetActive(false);
+    auto& p = glass.AddComponent<PaintScript>();
+    p.originalTex = painting.get_future().share();
+    p._eraser = content::PaintEraserBrush();
+    p._mossBrush = Row({255});
+    glass.SetActive(true);
+    p.OnResolutionChanged();
+    EXPECT_TRUE(p.originalTex.valid()) << "waking the painter leaves the picture to be taken later";
+
+    // The picture's rows run from the top: its lower half, where the patch goes, has its own colour.
+    engine::Image picture = Plain(540, 960, {200, 100, 50, 90});
+    const engine::Image lower = Plain(540, 480, {10, 20, 30, 200});
+    std::copy(lower.rgba.begin(), lower.rgba.end(), picture.rgba.begin() + 540 * 480 * 4);
+    painting.set_value(std::move(picture));
+    p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
+    const glm::vec4 stamped = p.canvasColors[59 * 540 + 49];
+    EXPECT_NEAR(glm::distance(glm::vec3(stamped), glm::vec3(10.0f, 20.0f, 30.0f) / 255.0f), 0.0f, 1e-6f);
+    EXPECT_NEAR(stamped.a, 200.0f / 255.0f, 1e-6f);
+    EXPECT_FALSE(p.originalTex.valid()) << "the picture is taken once, not kept twice";
 }
 
 TEST_F(PaintScriptTest, ASegmentGetsOneStampPerTwoPixelsAndLeavesItsEndToTheNext) {
