@@ -175,7 +175,8 @@ glm::vec4 SurfaceLight(float z) {
     return {1.0f, 1.0f, 1.0f, glm::smoothstep(BACK_Z, -0.5f, z)};
 }
 
-void AddSurface(engine::Scene& scene, TankScenery& scenery, const std::shared_ptr<engine::Texture>& ripple) {
+engine::GameObject& AddSurface(engine::Scene& scene, TankScenery& scenery,
+                               const std::shared_ptr<engine::Texture>& ripple) {
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
                                               .color = {0.9f, 0.98f, 1.0f, SURFACE_ALPHA},
                                               .blend = engine::BlendMode::Alpha,
@@ -193,6 +194,7 @@ void AddSurface(engine::Scene& scene, TankScenery& scenery, const std::shared_pt
     // background, under everything else.
     surface.set_layer(TankLayers::BACKDROP);
     surface.AddComponent<game::DistortionMove>().mat = material;
+    return surface;
 }
 
 void AddShafts(engine::Scene& scene, TankScenery& scenery) {
@@ -303,13 +305,16 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     farCamera.set_clearFlags(engine::CameraClearFlags::SolidColor);
     farCamera.set_backgroundColor(BACKDROP_CLEAR);
     farCamera.set_cullingMask(1u << TankLayers::BACKDROP);
-    far.AddComponent<TankBackdrop>();
+    auto& backdrop = far.AddComponent<TankBackdrop>();
     engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
     scenery.renderer = &TankArt::current()->renderer();
     auto ripple = Repeating(TakeRippleMapPicture());
     AddBackground(scene, scenery, ripple, geometry.floorLowestY);
-    AddSurface(scene, scenery, ripple);
+    engine::GameObject& surface = AddSurface(scene, scenery, ripple);
+    for (engine::GameObject* drawn : {scenery.bgTrans.get(), &surface}) {
+        backdrop.watched.emplace_back(drawn->GetComponent<engine::MeshRenderer>());
+    }
     AddShafts(scene, scenery);
     if (floor != nullptr) {
         AddFloor(scene, *floor, scenery);

@@ -18,6 +18,7 @@
 #include "scene/AnimalLook.h"
 #include "scene/AnimalThumbnail.h"
 #include "scene/TankArt.h"
+#include "scene/TankBackdrop.h"
 #include "scene/TankPictures.h"
 #include "scene/TankScenery.h"
 
@@ -344,6 +345,54 @@ TEST_F(DrawnTankTest, TheFarSceneryIsDrawnAtHalfTheScreensSizeWithTheTankCameras
     engine::Screen::SetSize(45, 81);
     loop.RunFrames(2);
     check(23, 41);
+    engine::Screen::SetSize(64, 64);
+}
+
+TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWholeOnAnyOtherChange) {
+    BuildMainScene(*scene);
+    engine::FrameLoop loop(*scene, true);
+    // Past the first layout of the screen.
+    loop.RunFrames(30);
+    auto* far = scene->Find("Main Camera/BackdropCamera")->GetComponent<engine::Camera>();
+    ASSERT_NE(far, nullptr);
+    // While the tank stands still, a run of frames redraws every row once, a band per frame.
+    const auto bandsCoverThePicture = [&] {
+        std::vector<int> drawn(static_cast<size_t>(far->targetTexture()->height()), 0);
+        for (int i = 0; i < TankBackdrop::BANDS; ++i) {
+            loop.RunFrame();
+            const glm::ivec2 rows = far->drawnRows();
+            ASSERT_GT(rows.y, 0) << "frame " << i << " redrew everything";
+            for (int row = rows.x; row < rows.x + rows.y; ++row) {
+                ++drawn.at(static_cast<size_t>(row));
+            }
+        }
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 1), static_cast<long>(drawn.size()));
+    };
+    bandsCoverThePicture();
+
+    auto* scenery = scene->FindObjectOfType<TankScenery>();
+    engine::GameObject* plane = scene->Find("BG");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"another background",
+         [&] {
+             game::DataManager::set_bg_type(game::DataManager::bg_type() == 2 ? 3 : 2);
+             scenery->UpdateBG();
+         }},
+        {"the plane moved by the layout",
+         [&] {
+             plane->transform().set_position(plane->transform().position() + glm::vec3(0.0f, 0.1f, 0.0f));
+         }},
+        {"a turned screen", [] { engine::Screen::SetSize(45, 81); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        loop.RunFrame();
+        EXPECT_EQ(far->drawnRows().y, 0) << "redrawn whole at once";
+        // A turned screen is laid out again a few frames later, which redraws it whole once more.
+        loop.RunFrames(10);
+        bandsCoverThePicture();
+    }
     engine::Screen::SetSize(64, 64);
 }
 

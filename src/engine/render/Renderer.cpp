@@ -101,6 +101,27 @@ void BindTexture(int unit, const Texture* texture) {
     glBindTexture(GL_TEXTURE_2D, texture->handle());
 }
 
+// Confines clearing and drawing to a camera's drawn rows while it lives.
+class DrawnRows {
+public:
+    explicit DrawnRows(const Camera& camera) : _partial(camera.drawnRows().y > 0) {
+        if (_partial) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, camera.drawnRows().x, camera.pixelWidth(), camera.drawnRows().y);
+        }
+    }
+    ~DrawnRows() {
+        if (_partial) {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    DrawnRows(const DrawnRows&) = delete;
+    DrawnRows& operator=(const DrawnRows&) = delete;
+
+private:
+    bool _partial;
+};
+
 glm::vec4 TextureTransform(const Material::TextureSlot& slot) {
     return {slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y};
 }
@@ -170,6 +191,7 @@ void Renderer::RenderCamera(Camera& camera, unsigned int screenFramebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
         glViewport(0, 0, Screen::width(), Screen::height());
     }
+    const DrawnRows rows(camera);
     switch (camera.clearFlags()) {
     case CameraClearFlags::SolidColor: {
         glm::vec4 c = camera.backgroundColor();

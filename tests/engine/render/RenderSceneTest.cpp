@@ -340,6 +340,26 @@ TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndReplacesTheClearedView) {
     EXPECT_EQ(open.b, 0.0f) << "the tank camera's own clear colour is covered, not blended with";
 }
 
+TEST_F(RenderSceneTest, ACameraGivenRowsClearsAndDrawsOnlyThoseRows) {
+    auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {1, 0, 0, 1}});
+    AddSquare("wall", {0.0f, 0.0f, 0.0f}, 40.0f, material);
+    Draw();
+    material->set_color({0, 1, 0, 1});
+    camera->set_drawnRows(0, SIZE / 4);
+    engine::Image image = Draw();
+    constexpr float MIDDLE = SIZE / 2;
+    EXPECT_EQ(At(image, {MIDDLE, 0.5f}), glm::vec4(0, 1, 0, 1)) << "the bottom band is redrawn";
+    EXPECT_EQ(At(image, {MIDDLE, SIZE / 4 - 0.5f}), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(At(image, {MIDDLE, SIZE / 4 + 0.5f}), glm::vec4(1, 0, 0, 1)) << "the rest is kept";
+    EXPECT_EQ(At(image, {MIDDLE, SIZE - 0.5f}), glm::vec4(1, 0, 0, 1));
+
+    camera->set_drawnRows(0, 0);
+    material->set_color({0, 0, 1, 1});
+    image = Draw();
+    EXPECT_EQ(At(image, {MIDDLE, 0.5f}), glm::vec4(0, 0, 1, 1)) << "all rows again";
+    EXPECT_EQ(At(image, {MIDDLE, SIZE - 0.5f}), glm::vec4(0, 0, 1, 1));
+}
+
 TEST_F(RenderSceneTest, TextureOffsetsScrollThePicture) {
     auto picture =
         std::make_shared<engine::Texture>(2, 1, engine::TextureFilter::Nearest, engine::TextureWrap::Repeat);
