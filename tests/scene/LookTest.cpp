@@ -4,6 +4,7 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
@@ -125,18 +126,23 @@ TEST(AnimalPartsTest, BodiesAndFinsAreSplitAndEveryTriangleIsKept) {
     }
 }
 
-TEST(AnimalPartsTest, EveryPartHasItsLowDetailCounterpart) {
-    // The drawn tank swaps each part's mesh for the low-detail one of the same index.
+TEST(AnimalPartsTest, EveryPartHasItsCounterpartAtEveryLevel) {
+    // The drawn tank swaps each part's mesh for the coarser one of the same index.
     for (int i = 0; i < content::FISH_TEMPLATE_NUM; ++i) {
         const auto shape = static_cast<content::FishTemplate>(i);
         SCOPED_TRACE(content::TemplateName(shape));
         const auto& full = AnimalParts(shape);
         const auto& low = AnimalParts(shape, content::FishDetail::Low);
+        const auto& far = AnimalParts(shape, content::FishDetail::Far);
         ASSERT_EQ(low.size(), full.size());
+        ASSERT_EQ(far.size(), full.size());
         for (size_t part = 0; part < full.size(); ++part) {
             EXPECT_EQ(low[part].node, full[part].node);
             EXPECT_EQ(low[part].fins, full[part].fins);
+            EXPECT_EQ(far[part].node, full[part].node);
+            EXPECT_EQ(far[part].fins, full[part].fins);
             EXPECT_LT(low[part].mesh.triangleCount(), full[part].mesh.triangleCount());
+            EXPECT_LT(far[part].mesh.triangleCount(), low[part].mesh.triangleCount());
         }
     }
 }
@@ -186,6 +192,32 @@ TEST_F(LookDrawTest, MeshesAndMaterialsAreMadeOnceAndShared) {
     EXPECT_FALSE(art.AnimalMaterial(0, true)->settings().depthWrite) << "and hide nothing behind them";
     EXPECT_EQ(art.AnimalMaterial(0)->mainTexture(), art.AnimalMaterial(0, true)->mainTexture());
     EXPECT_TRUE(art.AnimalMaterial(11)->transparent()) << "a shrimp's body is see-through";
+}
+
+TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetail) {
+    TankArt& art = *TankArt::current();
+    for (int id = 0; id < content::FISH_TYPE_NUM; ++id) {
+        const content::FishTemplate shape = content::KindOf(id).shape;
+        const size_t parts = AnimalParts(shape).size();
+        ASSERT_GT(parts, 0u);
+        for (size_t part = 0; part < parts; ++part) {
+            SCOPED_TRACE(testing::Message() << "id " << id << " part " << part);
+            const auto full = art.PartMesh(shape, static_cast<int>(part));
+            ASSERT_NE(full, nullptr);
+            const engine::Mesh* low = full->lowDetail();
+            ASSERT_NE(low, nullptr);
+            const engine::Mesh* far = low->lowDetail();
+            ASSERT_NE(far, nullptr);
+            EXPECT_EQ(far->lowDetail(), nullptr);
+            EXPECT_EQ(full->lowDetailPixels(), TankArt::LOW_DETAIL_PIXELS);
+            EXPECT_EQ(low->lowDetailPixels(), TankArt::FAR_DETAIL_PIXELS);
+            EXPECT_GT(full->indexCount(), low->indexCount());
+            EXPECT_GT(low->indexCount(), far->indexCount());
+            EXPECT_EQ(full->lighting(), engine::Mesh::Lighting::PerPixel);
+            EXPECT_EQ(low->lighting(), engine::Mesh::Lighting::PerPixel);
+            EXPECT_EQ(far->lighting(), engine::Mesh::Lighting::PerVertex);
+        }
+    }
 }
 
 TEST_F(LookDrawTest, AThumbnailShowsTheAnimalAloneOnClearGround) {
