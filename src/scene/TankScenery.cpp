@@ -197,7 +197,8 @@ engine::GameObject& AddSurface(engine::Scene& scene, TankScenery& scenery,
 }
 
 void AddShafts(engine::Scene& scene, TankScenery& scenery) {
-    auto picture = engine::Texture::FromImage(content::PaintSunShaft());
+    const engine::Image image = content::PaintSunShaft();
+    auto picture = engine::Texture::FromImage(image);
     for (const ShaftDef& def : SHAFTS) {
         auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
                                                   .color = {1.0f, 0.96f, 0.84f, def.brightness},
@@ -207,10 +208,14 @@ void AddShafts(engine::Scene& scene, TankScenery& scenery) {
         material->set_mainTexture(picture);
         scenery.shaftMaterials.push_back(material);
         const float height = 2.2f;
-        engine::GameObject& shaft = Drawn(
-            scene, "SunShaft", nullptr,
-            Quad({0.0f, -height * 0.5f, 0.0f}, {def.width * 0.5f, 0.0f, 0.0f}, {0.0f, height * 0.5f, 0.0f}),
-            material);
+        // Texels this faint add less than half a step of the screen's 8 bits even at full brightness,
+        // so the shaft is drawn only over the part of its picture brighter than that.
+        const int faint = static_cast<int>(0.5f / def.brightness);
+        engine::GameObject& shaft =
+            Drawn(scene, "SunShaft", nullptr,
+                  Outline(image, faint, {0.0f, -height * 0.5f, 0.0f}, {def.width * 0.5f, 0.0f, 0.0f},
+                          {0.0f, height * 0.5f, 0.0f}),
+                  material);
         shaft.transform().set_position({def.x, SURFACE_Y + 0.05f, def.z});
         shaft.transform().set_eulerAngles({0.0f, 0.0f, def.tilt});
         shaft.AddComponent<game::SunShaft>();
