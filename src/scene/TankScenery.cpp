@@ -20,6 +20,7 @@
 #include "scene/TankArt.h"
 #include "scene/TankBackdrop.h"
 #include "scene/TankLayers.h"
+#include "scene/TankPictures.h"
 
 #include <algorithm>
 #include <glm/glm.hpp>
@@ -157,7 +158,7 @@ glm::vec4 SandLight(float z) {
 }
 
 void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
-    auto sand = Repeating(content::PaintSandFloor(384));
+    auto sand = Repeating(TakeSandFloorPicture());
     // Drawn after every solid body, so that the sand they hide costs little. Up to where it starts to
     // fade it is solid and needs no blending, which would read every pixel under it; the strip behind is
     // blended so that its far edge can fade into the background.
@@ -203,7 +204,7 @@ engine::GameObject& AddSurface(engine::Scene& scene, TankScenery& scenery,
                                               .depthWrite = false,
                                               .renderQueue = 3000,
                                               .distortion = 0.03f});
-    material->set_mainTexture(Repeating(content::PaintSurfaceShimmer()));
+    material->set_mainTexture(Repeating(TakeSurfaceShimmerPicture()));
     scenery.surfaceMaterial = material;
     material->SetTexture("_BumpMap", ripple);
     material->SetTextureScale("_BumpMap", {0.5f, 0.5f});
@@ -281,7 +282,7 @@ void TankScenery::UpdateBG() {
     auto& picture = bgTextures[static_cast<size_t>(type)];
     _moods.resize(bgTextures.size());
     if (!picture) {
-        engine::Image painted = content::PaintBackground(type);
+        engine::Image painted = TakeBackgroundPicture(type);
         _moods[static_cast<size_t>(type)] = {.lower = MeanColour(painted, 0.6f, 0.8f),
                                              .water = MeanColour(painted, 0.2f, 0.35f)};
         picture = engine::Texture::FromImage(painted);
@@ -334,7 +335,7 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
     scenery.renderer = &TankArt::current()->renderer();
-    auto ripple = Repeating(content::PaintDistortionNormalMap());
+    auto ripple = Repeating(TakeRippleMapPicture());
     AddBackground(scene, scenery, ripple, geometry.floorLowestY);
     engine::GameObject& surface = AddSurface(scene, scenery, ripple);
     for (engine::GameObject* drawn : {scenery.bgTrans.get(), &surface}) {

@@ -1,11 +1,13 @@
 #include "TankFixture.h"
 #include "content/fish/FishModel.h"
+#include "content/scenery/Scenery.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "game/anim/Eye.h"
 #include "game/anim/PlatyBone.h"
 #include "game/anim/RamireziBone.h"
@@ -17,6 +19,7 @@
 #include "scene/AnimalThumbnail.h"
 #include "scene/TankArt.h"
 #include "scene/TankBackdrop.h"
+#include "scene/TankPictures.h"
 #include "scene/TankScenery.h"
 
 namespace scene {
@@ -232,6 +235,29 @@ protected:
 
     std::filesystem::path _folder;
 };
+
+TEST_F(DrawnTankTest, PicturesPaintedBeforeTheSceneAreTheOnesTheTankShows) {
+    // As the app does: the save file is open, the pictures start, then the window and the scene.
+    platform::SaveStore::OpenDefault(platform::DataFolder::path());
+    game::DataManager::set_bg_type(3);
+    StartPaintingTankPictures();
+    BuildMainScene(*scene);
+    engine::FrameLoop loop(*scene, true);
+    loop.RunFrames(8);
+    auto* scenery = scene->FindObjectOfType<TankScenery>();
+    ASSERT_NE(scenery, nullptr);
+    ASSERT_NE(scenery->bgTextures[3], nullptr);
+    EXPECT_EQ(scenery->bgTextures[3]->ReadPixels().rgba, content::PaintBackground(3).rgba);
+    ASSERT_FALSE(scenery->sandMaterials.empty());
+    EXPECT_EQ(scenery->sandMaterials[0]->mainTexture()->ReadPixels().rgba,
+              content::PaintSandFloor(SAND_PICTURE_SIZE).rgba);
+
+    // Another background than the one started early is painted when it is chosen.
+    game::DataManager::set_bg_type(5);
+    scenery->UpdateBG();
+    ASSERT_NE(scenery->bgTextures[5], nullptr);
+    EXPECT_EQ(scenery->bgTextures[5]->ReadPixels().rgba, content::PaintBackground(5).rgba);
+}
 
 TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTheScreen) {
     BuildMainScene(*scene);

@@ -373,14 +373,22 @@ void Broadphase::Decide(RoundShape shape, EntryInfo self, const Layout& into, st
     // Every near entry is written out and the count advances only for a pair, as in the gathering.
     ProxyPair* out = pairs.data();
     std::size_t kept = count;
-    for (std::uint32_t i = 0; i < found; ++i) {
-        std::uint32_t e = _near[i];
+    auto keep = [&](std::uint32_t e, auto decided) {
         const EntryInfo& other = into.infos[e];
         // Which of the two comes first is a coin toss, so they are swapped by a mask, not a branch.
         std::uint32_t swap = (self.proxy ^ other.proxy) & (0u - (self.proxy > other.proxy ? 1u : 0u));
         out[kept] = ProxyPair{self.proxy ^ swap, other.proxy ^ swap};
-        bool pair = (other.group != self.group) & (boxes | RoundShapesOverlap(shape, into.shapes[e]));
-        kept += pair ? 1 : 0;
+        kept += (other.group != self.group) & decided(e) ? 1 : 0;
+    };
+    // Pairs with a box are left to the caller: their loop does no shape test at all.
+    if (boxes) {
+        for (std::uint32_t i = 0; i < found; ++i) {
+            keep(_near[i], [](std::uint32_t) { return true; });
+        }
+    } else {
+        for (std::uint32_t i = 0; i < found; ++i) {
+            keep(_near[i], [&](std::uint32_t e) { return RoundShapesOverlap(shape, into.shapes[e]); });
+        }
     }
     count = kept;
 }

@@ -24,6 +24,8 @@ public:
     /// The layers that layer `a` meets, one bit per layer.
     [[nodiscard]] std::uint32_t MaskOf(int a) const { return _masks[a & 31]; }
 
+    friend bool operator==(const LayerMatrix& a, const LayerMatrix& b) = default;
+
 private:
     void SetBit(int row, int column, bool value) {
         std::uint32_t bit = std::uint32_t{1} << column;

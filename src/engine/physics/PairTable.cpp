@@ -11,10 +11,12 @@ namespace {
 // the cache of a core.
 constexpr int MAX_DIGIT_BITS = 16;
 
+} // namespace
+
 // Least-significant-digit radix sort on the bits of the two slots (small numbers) that differ between
 // keys: two linear passes for a big school.
-void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
-              std::vector<std::uint32_t>& counts) {
+void PairTable::SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
+                         std::vector<std::uint32_t>& counts) {
     if (keys.empty()) {
         return;
     }
@@ -46,13 +48,13 @@ void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scra
     }
 }
 
-} // namespace
-
 void PairTable::Replace(std::vector<std::uint64_t>& found, std::vector<std::uint32_t>& began,
                         std::vector<Entry>& ended) {
     began.clear();
     ended.clear();
-    SortKeys(found, _scratch, _counts);
+    if (!std::is_sorted(found.begin(), found.end())) {
+        SortKeys(found, _scratch, _counts);
+    }
     // Written through a pointer into room for every key: the loop runs once per pair of a big school, and
     // a growth check per entry costs as much as the copy.
     _merged.resize(found.size());

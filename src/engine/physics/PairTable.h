@@ -34,10 +34,15 @@ public:
     }
     [[nodiscard]] static std::uint32_t Higher(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
 
-    /// Makes the distinct keys of `found` (reordered here) the set. The positions in entries() of the keys
-    /// that were not in the set go to `began` in ascending order (their entries start with no bits); the
-    /// live entries whose keys are not in `found` go to `ended` in ascending order of key. Both lists are
-    /// cleared first. Positions stay valid until the next Replace or Clear.
+    /// Sorts keys in ascending order (a radix sort on the bits that differ: a few linear passes), using
+    /// the two buffers given for its work.
+    static void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
+                         std::vector<std::uint32_t>& counts);
+
+    /// Makes the distinct keys of `found` (reordered here unless already in order) the set. The positions in
+    /// entries() of the keys that were not in the set go to `began` in ascending order (their entries start
+    /// with no bits); the live entries whose keys are not in `found` go to `ended` in ascending order of key.
+    /// Both lists are cleared first. Positions stay valid until the next Replace or Clear.
     void Replace(std::vector<std::uint64_t>& found, std::vector<std::uint32_t>& began,
                  std::vector<Entry>& ended);
     /// Ends the pair of a live entry; the set no longer holds it.

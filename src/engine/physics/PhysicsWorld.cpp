@@ -12,6 +12,13 @@
 namespace engine {
 namespace {
 
+// Candidate pairs are gathered with every bound grown by this margin (world units), and hold until some
+// shape has moved or grown by half of it. The fastest fish swim about 0.006 a step, so the candidates
+// last four steps or so; a wider margin gathers more candidates than the steps it saves are worth.
+constexpr float MARGIN = 0.05f;
+constexpr float HALF_MARGIN = 0.5f * MARGIN;
+constexpr float GROWN_MARGIN = 0.51f * MARGIN;
+
 bool InMask(std::uint32_t layerMask, int layer) {
     return (layerMask >> layer & 1u) != 0;
 }
@@ -180,12 +187,12 @@ void PhysicsWorld::PhysicsStep(float step) {
 
 void PhysicsWorld::FindOverlaps() {
     _proxies.clear();
-    _proxySlots.clear();
     _proxyBoxes.clear();
     _boxes.clear();
-    for (std::uint32_t slot = 0; slot < _colliders.size(); ++slot) {
-        const ColliderRecord& record = _colliders[slot];
+    for (const ColliderRecord& record : _colliders) {
         if (record.collider == nullptr) {
+            _proxies.push_back(BroadphaseProxy{.shape = RoundShape{.center = glm::vec3(NAN), .reach = NAN}});
+            _proxyBoxes.push_back(0);
             continue;
         }
         const glm::mat4& toWorld = record.object->transform().localToWorldMatrix();
@@ -200,18 +207,76 @@ void PhysicsWorld::FindOverlaps() {
         if (record.box) {
             _boxes.push_back(record.collider->WorldShapeAt(toWorld));
         }
-        _proxySlots.push_back(slot);
     }
+    if (!CandidatesHold()) {
+        GatherCandidates();
+    }
+    // The candidates come in ascending order, and so do the pairs found among them.
     _found.clear();
-    Broadphase::Pairs pairs = _broadphase.FindPairs(_proxies, _layers);
-    for (const ProxyPair& pair : pairs.overlapping) {
-        _found.push_back(PairTable::Key(_proxySlots[pair.a], _proxySlots[pair.b]));
-    }
-    for (const ProxyPair& pair : pairs.candidates) {
-        if (CandidateOverlaps(pair.a, pair.b)) {
-            _found.push_back(PairTable::Key(_proxySlots[pair.a], _proxySlots[pair.b]));
+    const BroadphaseProxy* proxies = _proxies.data();
+    for (std::uint64_t key : _candidates) {
+        std::uint32_t a = PairTable::Lower(key);
+        std::uint32_t b = PairTable::Higher(key);
+        const BroadphaseProxy& first = proxies[a];
+        const BroadphaseProxy& second = proxies[b];
+        glm::vec3 between = first.shape.center - second.shape.center;
+        float reach = first.shape.reach + second.shape.reach;
+        // Written so that a shape with no place (not a number) touches nothing.
+        if (!(glm::dot(between, between) <= reach * reach)) {
+            continue;
+        }
+        bool touching =
+            first.box || second.box ? CandidateOverlaps(a, b) : RoundShapesOverlap(first.shape, second.shape);
+        if (touching) {
+            _found.push_back(key);
         }
     }
+}
+
+bool PhysicsWorld::CandidatesHold() const {
+    if (_candidateProxies.size() != _proxies.size() || !(_candidateLayers == _layers)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < _proxies.size(); ++i) {
+        const BroadphaseProxy& now = _proxies[i];
+        const BroadphaseProxy& then = _candidateProxies[i];
+        const RoundShape& shape = now.shape;
+        bool placed = std::isfinite(shape.center.x + shape.center.y + shape.center.z + shape.reach);
+        bool placedThen =
+            std::isfinite(then.shape.center.x + then.shape.center.y + then.shape.center.z + then.shape.reach);
+        if (!placed && !placedThen) {
+            continue; // it meets nothing, then or now
+        }
+        if (placed != placedThen || now.layer != then.layer || now.trigger != then.trigger ||
+            now.group != then.group || now.box != then.box) {
+            return false;
+        }
+        // A shape that moved by d and grew by g reaches no further than its old bound grown by d + g.
+        float room = HALF_MARGIN - std::max(shape.reach - then.shape.reach, 0.0f);
+        glm::vec3 moved = shape.center - then.shape.center;
+        if (!(room >= 0.0f && glm::dot(moved, moved) <= room * room)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PhysicsWorld::GatherCandidates() {
+    _candidateLayers = _layers;
+    _candidateProxies = _proxies;
+    // Every bound grown by a little more than half the margin, so that rounding never loses a pair at
+    // the edge; as boxes, the pair search hands back every pair whose bounds touch, undecided.
+    _grownProxies = _proxies;
+    for (BroadphaseProxy& proxy : _grownProxies) {
+        proxy.shape.reach += GROWN_MARGIN;
+        proxy.box = true;
+    }
+    Broadphase::Pairs pairs = _broadphase.FindPairs(_grownProxies, _layers);
+    _candidates.clear();
+    for (const ProxyPair& pair : pairs.candidates) {
+        _candidates.push_back(PairTable::Key(pair.a, pair.b));
+    }
+    PairTable::SortKeys(_candidates, _sortScratch, _sortCounts);
 }
 
 bool PhysicsWorld::CandidateOverlaps(std::uint32_t a, std::uint32_t b) const {

@@ -125,6 +125,11 @@ private:
     void Detach();
 
     void FindOverlaps();
+    /// Whether every pair that can touch now is among the candidates: no collider came, went or changed
+    /// its layer, trigger flag or body since they were gathered, and none moved or grew by more than
+    /// half their margin.
+    [[nodiscard]] bool CandidatesHold() const;
+    void GatherCandidates();
     /// The exact test of a pair of proxies with a box.
     [[nodiscard]] bool CandidateOverlaps(std::uint32_t a, std::uint32_t b) const;
     void UpdatePairs();
@@ -146,9 +151,9 @@ private:
     bool _attachmentsDirty = false;
     bool _delivering = false;
 
-    // Per-step buffers, kept to avoid allocation.
+    // Per-step buffers, kept to avoid allocation. Proxies are indexed by collider slot; a free slot's
+    // proxy has no place (not a number) and meets nothing.
     std::vector<BroadphaseProxy> _proxies;
-    std::vector<std::uint32_t> _proxySlots;
     std::vector<std::uint32_t> _proxyBoxes; // index into _boxes, for the proxies of boxes
     std::vector<WorldShape> _boxes;
     std::vector<std::uint64_t> _found;
@@ -158,6 +163,15 @@ private:
     std::vector<TriggerEvent> _enters;
     Broadphase _broadphase;
     PairTable _pairs;
+
+    // The pairs whose bounds, each grown by a margin, touched when last gathered, as pair-table keys in
+    // ascending order; a step tests only these, until a proxy leaves its margin.
+    std::vector<std::uint64_t> _candidates;
+    std::vector<BroadphaseProxy> _candidateProxies; // the proxies as they were then
+    std::vector<BroadphaseProxy> _grownProxies;
+    std::vector<std::uint32_t> _sortCounts;
+    std::vector<std::uint64_t> _sortScratch;
+    LayerMatrix _candidateLayers;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSceneTest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -65,6 +66,37 @@ TEST_F(TriggerTest, ListenersHearTriggersHoweverTheyJoinTheirObject) {
     b.transform().set_position({0, 0, 0});
     Step();
     EXPECT_EQ(TakeLog(), Log{"b enter plain"});
+}
+
+TEST_F(TriggerTest, APairStandsExactlyWhileItsShapesTouchHoweverTheyCameTo) {
+    // The world keeps the pairs that may touch from step to step; every way a shape can come to touch or
+    // stop touching (drifting slowly, jumping, growing, changing layer or trigger flag, leaving and
+    // coming back) must show at once in the pairs.
+    constexpr int APART = 3;
+    world.SetLayersMeet(APART, 0, false);
+    engine::GameObject& a = scene.CreateObject("a");
+    auto& sphere =
+        a.AddComponent<engine::SphereCollider>(engine::SphereColliderDef{.radius = 0.1f, .isTrigger = true});
+    engine::GameObject& b = scene.CreateObject("b");
+    b.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.useGravity = false});
+    auto& ball = b.AddComponent<engine::SphereCollider>(engine::SphereColliderDef{.radius = 0.05f});
+    for (int i = 0; i < 200; ++i) {
+        float x = i < 100    ? -0.4f + 0.005f * static_cast<float>(i)
+                  : i < 115  ? 0.1f + 0.004f * static_cast<float>(i - 100)
+                  : i < 140  ? 0.25f
+                  : i == 140 ? 0.05f
+                  : i == 141 ? 5.0f
+                             : 0.0f;
+        b.transform().set_position({x, 0.0f, 0.0f});
+        sphere.set_radius(i >= 120 && i < 130 ? 0.3f : 0.1f);
+        a.set_layer(i >= 150 && i < 160 ? APART : 0);
+        sphere.set_isTrigger(!(i >= 160 && i < 170));
+        ball.set_enabled(!(i >= 180 && i < 185));
+        Step();
+        bool touching = std::abs(x) <= sphere.radius() + ball.radius() && a.layer() == 0 &&
+                        sphere.isTrigger() && ball.enabled();
+        EXPECT_EQ(world.overlapCount(), touching ? 1u : 0u) << "step " << i << " at x = " << x;
+    }
 }
 
 TEST_F(TriggerTest, NeighbouringFishSenseEachOther) {
