@@ -247,7 +247,7 @@ std::shared_ptr<engine::Mesh> TankArt::ShadowMesh() {
 
 std::shared_ptr<engine::Material> TankArt::ShadowMaterial() {
     if (!_shadowMaterial) {
-        // Blended after the sand, which is itself blended so that it can fade into the background.
+        // Blended after the sand, whose far strip is itself blended so that it can fade into the background.
         _shadowMaterial = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
                                                     .color = {1.0f, 1.0f, 1.0f, 0.6f},
                                                     .blend = engine::BlendMode::Alpha,

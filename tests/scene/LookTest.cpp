@@ -372,6 +372,14 @@ TEST_F(DrawnTankTest, TheFarSceneryIsDrawnAtHalfTheScreensSizeWithTheTankCameras
         EXPECT_EQ(tank->cullingMask() & layer, 0u) << name;
     }
     EXPECT_EQ(far->cullingMask() & (1u << scene->Find("ShrimpPlane/Sand")->layer()), 0u);
+    // The sand is solid up to the strip that fades into the background: a see-through body on the floor
+    // is drawn over the sand, not over the picture behind it.
+    const auto sand = [&](const char* name) {
+        return scene->Find(name)->GetComponent<engine::MeshRenderer>()->material();
+    };
+    EXPECT_FALSE(sand("ShrimpPlane/Sand")->transparent());
+    EXPECT_TRUE(sand("ShrimpPlane/SandFar")->transparent());
+    EXPECT_EQ(sand("ShrimpPlane/SandFar")->mainTexture(), sand("ShrimpPlane/Sand")->mainTexture());
 
     // A turned or resized screen gets a picture of its new size, rounded up.
     engine::Screen::SetSize(45, 81);
