@@ -237,7 +237,7 @@ private:
 
 } // namespace
 
-int Run(const Options& options, const SceneBuilder& buildScene) {
+int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart& earlyStart) {
     RunStats stats(RunStats::Clock::now(),
                    options.stats ? engine::FrameStats::Keep::All : engine::FrameStats::Keep::Recent);
     engine::Log::SetEchoToStderr(true);
@@ -281,6 +281,9 @@ int Run(const Options& options, const SceneBuilder& buildScene) {
         script = std::move(std::get<InputScript>(loaded));
     }
 
+    if (earlyStart) {
+        earlyStart();
+    }
     std::string error;
     auto window = platform::Window::Open({.width = options.width,
                                           .height = options.height,

@@ -2,6 +2,7 @@
 #include "platform/sdk/DesktopNotifications.h"
 #include "platform/settings/DataFolder.h"
 #include "scene/MainScene.h"
+#include "scene/TankPictures.h"
 
 #include <memory>
 
@@ -11,14 +12,17 @@ int main(int argc, char** argv) {
         return exit->code;
     }
     const app::Options& options = std::get<app::Options>(parsed);
-    return app::Run(options, [&options](engine::Scene& scene) {
-        // Headless runs are rehearsals: their reminders are only recorded, never put on the desktop.
-        if (!options.headless) {
-            platform::DesktopNotificationsDef desktop;
-            desktop.shownIdFile = platform::DataFolder::path() / "reminder-id";
-            platform::Notifications::Set(
-                std::make_unique<platform::DesktopNotifications>(std::move(desktop)));
-        }
-        scene::BuildMainScene(scene);
-    });
+    return app::Run(
+        options,
+        [&options](engine::Scene& scene) {
+            // Headless runs are rehearsals: their reminders are only recorded, never put on the desktop.
+            if (!options.headless) {
+                platform::DesktopNotificationsDef desktop;
+                desktop.shownIdFile = platform::DataFolder::path() / "reminder-id";
+                platform::Notifications::Set(
+                    std::make_unique<platform::DesktopNotifications>(std::move(desktop)));
+            }
+            scene::BuildMainScene(scene);
+        },
+        scene::StartPaintingTankPictures);
 }

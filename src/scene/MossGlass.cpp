@@ -18,6 +18,7 @@
 #include "scene/MainScene.h"
 #include "scene/TankArt.h"
 #include "scene/TankLayers.h"
+#include "scene/TankPictures.h"
 #include "scene/TankScenery.h"
 
 namespace scene {
@@ -96,8 +97,8 @@ void BuildMossGlass(engine::Scene& scene, const TankGeometry& geometry) {
     auto& painter = glass.AddComponent<game::PaintScript>();
     painter.mossTemplate = MOSS_TEMPLATE;
     painter.mossContainer = container;
-    // No patch shows before the moss is restored a few frames in, so the picture is painted meanwhile.
-    painter.originalTex = engine::PaintInBackground(content::PaintMossPicture);
+    // No patch shows before the moss is restored a few frames in, so the picture may still be painting.
+    painter.originalTex = TakeMossPicture();
     painter._eraser = content::PaintEraserBrush();
     painter._mossBrush = content::PaintMossBrush();
     painter.clearColor = glm::vec4(content::MOSS_CLEAR_COLOUR, 0.0f);

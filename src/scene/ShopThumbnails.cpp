@@ -1,7 +1,6 @@
 #include "scene/ShopThumbnails.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RawImage.h"
@@ -16,9 +15,6 @@
 
 namespace scene {
 namespace {
-
-// The first seconds belong to the tank's own start; the pictures wait for them unless the shop opens.
-constexpr double START_AFTER_SECONDS = 3.0;
 
 void Show(engine::GameObject* content, const std::string& path,
           std::shared_ptr<const engine::Texture> picture) {
@@ -80,8 +76,9 @@ void ShopThumbnails::Start() {
 }
 
 engine::Routine ShopThumbnails::DrawAll() {
-    co_await engine::Until(
-        [] { return game::Shop::isActive || engine::Time::realtimeSinceStartup() >= START_AFTER_SECONDS; });
+    // Until the shop opens nothing shows them: the pictures, and the looks of animals the tank does not
+    // hold, would only take memory.
+    co_await engine::Until([] { return game::Shop::isActive; });
     for (int id = 0; id < game::DataManager::FISH_TYPE_NUM; ++id) {
         TankArt* art = TankArt::current();
         if (art == nullptr || !content) {

@@ -10,9 +10,9 @@ class GameObject;
 
 namespace scene {
 
-// Draws the shop's pictures once, when the shop first opens or a few seconds after the scene starts,
-// whichever comes first: one animal per frame into the "Image" of each fish button of `content`, then the
-// Easy Cleaner into "ButtonCleaner/Image". Only a scene that
+// Draws the shop's pictures once, when the shop first opens: one animal per frame, in the order of the
+// list, into the "Image" of each fish button of `content`, then the Easy Cleaner into
+// "ButtonCleaner/Image". Only a scene that
 // draws (TankArt) gets them; elsewhere the buttons keep empty pictures.
 class ShopThumbnails : public engine::Component {
 public:

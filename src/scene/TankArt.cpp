@@ -19,7 +19,9 @@
 namespace scene {
 
 const content::FishModel& AnimalModel(content::FishTemplate shape, content::FishDetail detail) {
-    static std::array<std::array<std::optional<content::FishModel>, 2>, content::FISH_TEMPLATE_NUM> models;
+    static std::array<std::array<std::optional<content::FishModel>, content::FISH_DETAIL_NUM>,
+                      content::FISH_TEMPLATE_NUM>
+        models;
     auto& model = models[static_cast<size_t>(shape)][static_cast<size_t>(detail)];
     if (!model) {
         model = content::BuildFishModel(shape, detail);
@@ -111,7 +113,9 @@ engine::MeshData Split(const engine::MeshData& mesh, bool fins) {
 } // namespace
 
 const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape, content::FishDetail detail) {
-    static std::array<std::array<std::optional<std::vector<AnimalPart>>, 2>, content::FISH_TEMPLATE_NUM> all;
+    static std::array<std::array<std::optional<std::vector<AnimalPart>>, content::FISH_DETAIL_NUM>,
+                      content::FISH_TEMPLATE_NUM>
+        all;
     auto& parts = all[static_cast<size_t>(shape)][static_cast<size_t>(detail)];
     if (!parts) {
         parts.emplace();
@@ -159,15 +163,23 @@ std::shared_ptr<engine::Mesh> TankArt::PartMesh(content::FishTemplate shape, int
         _meshesBuilt[index] = true;
         const std::vector<AnimalPart>& full = AnimalParts(shape, content::FishDetail::Full);
         const std::vector<AnimalPart>& low = AnimalParts(shape, content::FishDetail::Low);
-        const bool lowMatches = std::equal(full.begin(), full.end(), low.begin(), low.end(),
-                                           [](const AnimalPart& a, const AnimalPart& b) {
-                                               return a.node == b.node && a.fins == b.fins &&
-                                                      a.mesh.blendShapes.size() == b.mesh.blendShapes.size();
-                                           });
+        const std::vector<AnimalPart>& far = AnimalParts(shape, content::FishDetail::Far);
+        auto matches = [&full](const std::vector<AnimalPart>& level) {
+            return std::equal(full.begin(), full.end(), level.begin(), level.end(),
+                              [](const AnimalPart& a, const AnimalPart& b) {
+                                  return a.node == b.node && a.fins == b.fins &&
+                                         a.mesh.blendShapes.size() == b.mesh.blendShapes.size();
+                              });
+        };
+        const bool levels = matches(low) && matches(far);
         for (size_t i = 0; i < full.size(); ++i) {
             auto mesh = engine::Mesh::Create(full[i].mesh);
-            if (lowMatches) {
-                mesh->SetLowDetail(engine::Mesh::Create(low[i].mesh), LOW_DETAIL_PIXELS);
+            if (levels) {
+                auto lowMesh = engine::Mesh::Create(low[i].mesh);
+                auto farMesh = engine::Mesh::Create(far[i].mesh);
+                farMesh->set_lighting(engine::Mesh::Lighting::PerVertex);
+                lowMesh->SetLowDetail(std::move(farMesh), FAR_DETAIL_PIXELS);
+                mesh->SetLowDetail(std::move(lowMesh), LOW_DETAIL_PIXELS);
             }
             _meshes[index].push_back(std::move(mesh));
         }
@@ -235,7 +247,7 @@ std::shared_ptr<engine::Mesh> TankArt::ShadowMesh() {
 
 std::shared_ptr<engine::Material> TankArt::ShadowMaterial() {
     if (!_shadowMaterial) {
-        // Blended after the sand, which is itself blended so that it can fade into the background.
+        // Blended after the sand, whose far strip is itself blended so that it can fade into the background.
         _shadowMaterial = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
                                                     .color = {1.0f, 1.0f, 1.0f, 0.6f},
                                                     .blend = engine::BlendMode::Alpha,

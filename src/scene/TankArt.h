@@ -46,8 +46,10 @@ const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape,
 // without drawing, as the tests do.
 class TankArt : public engine::Component {
 public:
-    // An animal part whose bounds cover fewer pixels across than this is drawn from the low-detail model.
+    // An animal part whose bounds cover fewer pixels across than this is drawn from the low-detail model,
+    // and below FAR_DETAIL_PIXELS from the far one, lit at its vertices.
     static constexpr float LOW_DETAIL_PIXELS = 200.0f;
+    static constexpr float FAR_DETAIL_PIXELS = 100.0f;
 
     // The art of the scene being built or run, or nullptr when it does not draw.
     [[nodiscard]] static TankArt* current() { return _current; }
@@ -57,7 +59,7 @@ public:
     [[nodiscard]] engine::Renderer& renderer() const { return *_renderer; }
 
     // The mesh of part `part` of a template (AnimalParts order; nullptr past the end), carrying the
-    // part's low-detail mesh for animals seen small.
+    // part's low and far meshes for animals seen small.
     [[nodiscard]] std::shared_ptr<engine::Mesh> PartMesh(content::FishTemplate shape, int part);
     // The look of fish type `id`: its painted albedo and light, for its solid body or its fins (see-through
     // where the picture is). A body that is see-through itself (a shrimp's) is blended too.

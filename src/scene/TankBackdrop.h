@@ -1,12 +1,18 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Camera;
+class MeshRenderer;
 class RenderTarget;
+class Texture;
 } // namespace engine
 
 namespace scene {
@@ -16,18 +22,41 @@ namespace scene {
 // draws. The background is a soft picture seen magnified several times, so the smaller picture looks
 // the same and costs a quarter of drawing it at full size. Sits on a child of the tank's camera, whose
 // view it copies every frame; the picture follows the screen's size.
+//
+// The ripple moves a small fraction of a pixel per frame, so the picture is redrawn one band of rows
+// per frame, the bands in turn: each frame pays for a part of it and no seam shows. Anything else that
+// changes what the picture shows (the screen's size, the view, a watched picture moved, recoloured or
+// given a new texture) redraws all of it in that frame.
 class TankBackdrop : public engine::Component {
 public:
     // Screen pixels per backdrop pixel, along each axis.
     static constexpr int SCALE = 2;
+    // Bands the picture is redrawn in while only the ripple moves.
+    static constexpr int BANDS = 3;
 
     void OnEnable() override;
     void LateUpdate() override;
 
+    // What the backdrop camera draws besides the ripple: the background plane, the water's surface.
+    std::vector<engine::Handle<engine::MeshRenderer>> watched;
+
 private:
+    struct Look {
+        glm::mat4 model{1.0f};
+        glm::vec4 colour{0.0f};
+        const engine::Texture* picture = nullptr;
+        bool shown = false;
+        bool operator==(const Look&) const = default;
+    };
+
     void Follow();
+    // True when anything but the ripple changed since the last frame.
+    bool Changed(const engine::Camera& own);
 
     std::shared_ptr<engine::RenderTarget> _target;
+    glm::mat4 _view{0.0f};
+    std::vector<Look> _looks;
+    int _band = 0;
 };
 
 } // namespace scene

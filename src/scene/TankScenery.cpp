@@ -20,6 +20,7 @@
 #include "scene/TankArt.h"
 #include "scene/TankBackdrop.h"
 #include "scene/TankLayers.h"
+#include "scene/TankPictures.h"
 
 #include <algorithm>
 #include <glm/glm.hpp>
@@ -36,6 +37,9 @@ constexpr float SURFACE_Y = TankScenery::SURFACE_Y;
 constexpr float SURFACE_ALPHA = 0.75f;
 // Behind the background plane, where no view looks: the open water's colour, opaque.
 constexpr glm::vec4 BACKDROP_CLEAR{0.03f, 0.16f, 0.24f, 1.0f};
+// The sand is solid up to this depth and fades into the background picture behind it.
+constexpr float SAND_FADE_Z = BACK_Z - 0.45f;
+constexpr int SAND_ROWS = 24;
 // One repeat of the sand picture, in world units.
 constexpr float SAND_TILE = 0.75f;
 
@@ -149,23 +153,41 @@ glm::vec4 SandLight(float z) {
     const glm::vec3 haze = glm::mix(glm::vec3(1.0f), glm::vec3(0.62f, 0.7f, 0.76f), far);
     const float shadow = 1.0f - 0.3f * glm::smoothstep(BACK_Z - 0.7f, BACK_Z - 0.25f, z);
     // The last stretch fades into the picture's own far bank, so the two meet without a line.
-    const float fade = 1.0f - glm::smoothstep(BACK_Z - 0.45f, BACK_Z - 0.02f, z);
+    const float fade = 1.0f - glm::smoothstep(SAND_FADE_Z, BACK_Z - 0.02f, z);
     return {haze * lit * shadow, fade};
 }
 
 void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
-    auto sand = Repeating(content::PaintSandFloor(384));
-    // Blended after every solid body, so that its far edge can fade into the background.
-    auto material = engine::Material::Create(
+    auto sand = Repeating(TakeSandFloorPicture());
+    // Drawn after every solid body, so that the sand they hide costs little. Up to where it starts to
+    // fade it is solid and needs no blending, which would read every pixel under it; the strip behind is
+    // blended so that its far edge can fade into the background.
+    auto solid = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .renderQueue = 2500});
+    auto fading = engine::Material::Create(
         {.shader = engine::ShaderKind::Unlit, .blend = engine::BlendMode::Alpha, .renderQueue = 2500});
-    material->set_mainTexture(sand);
-    scenery.sandMaterials.push_back(material);
-    // The sheet is built in world depths and placed so that the floor object keeps its own z.
+    // The strips end on the same rows as one sheet would, so the two parts meet without a seam.
+    const float rowDepth = (BACK_Z - NEAR_Z) / static_cast<float>(SAND_ROWS);
+    const int solidRows = static_cast<int>(std::floor((SAND_FADE_Z - NEAR_Z) / rowDepth));
+    const float solidEnd = NEAR_Z + rowDepth * static_cast<float>(solidRows);
+    // The sheets are built in world depths and placed so that the floor object keeps its own z.
     const float floorZ = floor.transform().position().z;
-    engine::GameObject& sheet =
-        Drawn(scene, "Sand", &floor.transform(),
-              Sheet(FLOOR_HALF_WIDTH, -0.02f, NEAR_Z, BACK_Z, 24, SAND_TILE, false, SandLight), material);
-    sheet.transform().set_localPosition({0.0f, 0.0f, -floorZ});
+    const struct {
+        const char* name;
+        std::shared_ptr<engine::Material> material;
+        float nearZ;
+        float farZ;
+        int rows;
+    } parts[] = {{"Sand", solid, NEAR_Z, solidEnd, solidRows},
+                 {"SandFar", fading, solidEnd, BACK_Z, SAND_ROWS - solidRows}};
+    for (const auto& part : parts) {
+        part.material->set_mainTexture(sand);
+        scenery.sandMaterials.push_back(part.material);
+        engine::GameObject& sheet = Drawn(
+            scene, part.name, &floor.transform(),
+            Sheet(FLOOR_HALF_WIDTH, -0.02f, part.nearZ, part.farZ, part.rows, SAND_TILE, false, SandLight),
+            part.material);
+        sheet.transform().set_localPosition({0.0f, 0.0f, -floorZ});
+    }
 }
 
 // The water's surface seen from below: a bright, rippling sheet over the top of the view, clear at the
@@ -174,14 +196,15 @@ glm::vec4 SurfaceLight(float z) {
     return {1.0f, 1.0f, 1.0f, glm::smoothstep(BACK_Z, -0.5f, z)};
 }
 
-void AddSurface(engine::Scene& scene, TankScenery& scenery, const std::shared_ptr<engine::Texture>& ripple) {
+engine::GameObject& AddSurface(engine::Scene& scene, TankScenery& scenery,
+                               const std::shared_ptr<engine::Texture>& ripple) {
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
                                               .color = {0.9f, 0.98f, 1.0f, SURFACE_ALPHA},
                                               .blend = engine::BlendMode::Alpha,
                                               .depthWrite = false,
                                               .renderQueue = 3000,
                                               .distortion = 0.03f});
-    material->set_mainTexture(Repeating(content::PaintSurfaceShimmer()));
+    material->set_mainTexture(Repeating(TakeSurfaceShimmerPicture()));
     scenery.surfaceMaterial = material;
     material->SetTexture("_BumpMap", ripple);
     material->SetTextureScale("_BumpMap", {0.5f, 0.5f});
@@ -192,10 +215,12 @@ void AddSurface(engine::Scene& scene, TankScenery& scenery, const std::shared_pt
     // background, under everything else.
     surface.set_layer(TankLayers::BACKDROP);
     surface.AddComponent<game::DistortionMove>().mat = material;
+    return surface;
 }
 
 void AddShafts(engine::Scene& scene, TankScenery& scenery) {
-    auto picture = engine::Texture::FromImage(content::PaintSunShaft());
+    const engine::Image image = content::PaintSunShaft();
+    auto picture = engine::Texture::FromImage(image);
     for (const ShaftDef& def : SHAFTS) {
         auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
                                                   .color = {1.0f, 0.96f, 0.84f, def.brightness},
@@ -205,10 +230,14 @@ void AddShafts(engine::Scene& scene, TankScenery& scenery) {
         material->set_mainTexture(picture);
         scenery.shaftMaterials.push_back(material);
         const float height = 2.2f;
-        engine::GameObject& shaft = Drawn(
-            scene, "SunShaft", nullptr,
-            Quad({0.0f, -height * 0.5f, 0.0f}, {def.width * 0.5f, 0.0f, 0.0f}, {0.0f, height * 0.5f, 0.0f}),
-            material);
+        // Texels this faint add less than half a step of the screen's 8 bits even at full brightness,
+        // so the shaft is drawn only over the part of its picture brighter than that.
+        const int faint = static_cast<int>(0.5f / def.brightness);
+        engine::GameObject& shaft =
+            Drawn(scene, "SunShaft", nullptr,
+                  Outline(image, faint, {0.0f, -height * 0.5f, 0.0f}, {def.width * 0.5f, 0.0f, 0.0f},
+                          {0.0f, height * 0.5f, 0.0f}),
+                  material);
         shaft.transform().set_position({def.x, SURFACE_Y + 0.05f, def.z});
         shaft.transform().set_eulerAngles({0.0f, 0.0f, def.tilt});
         shaft.AddComponent<game::SunShaft>();
@@ -253,7 +282,7 @@ void TankScenery::UpdateBG() {
     auto& picture = bgTextures[static_cast<size_t>(type)];
     _moods.resize(bgTextures.size());
     if (!picture) {
-        engine::Image painted = content::PaintBackground(type);
+        engine::Image painted = TakeBackgroundPicture(type);
         _moods[static_cast<size_t>(type)] = {.lower = MeanColour(painted, 0.6f, 0.8f),
                                              .water = MeanColour(painted, 0.2f, 0.35f)};
         picture = engine::Texture::FromImage(painted);
@@ -302,13 +331,16 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     farCamera.set_clearFlags(engine::CameraClearFlags::SolidColor);
     farCamera.set_backgroundColor(BACKDROP_CLEAR);
     farCamera.set_cullingMask(1u << TankLayers::BACKDROP);
-    far.AddComponent<TankBackdrop>();
+    auto& backdrop = far.AddComponent<TankBackdrop>();
     engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
     scenery.renderer = &TankArt::current()->renderer();
-    auto ripple = Repeating(content::PaintDistortionNormalMap());
+    auto ripple = Repeating(TakeRippleMapPicture());
     AddBackground(scene, scenery, ripple, geometry.floorLowestY);
-    AddSurface(scene, scenery, ripple);
+    engine::GameObject& surface = AddSurface(scene, scenery, ripple);
+    for (engine::GameObject* drawn : {scenery.bgTrans.get(), &surface}) {
+        backdrop.watched.emplace_back(drawn->GetComponent<engine::MeshRenderer>());
+    }
     AddShafts(scene, scenery);
     if (floor != nullptr) {
         AddFloor(scene, *floor, scenery);

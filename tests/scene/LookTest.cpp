@@ -1,11 +1,14 @@
 #include "TankFixture.h"
 #include "content/fish/FishModel.h"
+#include "content/scenery/Scenery.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "game/anim/Eye.h"
 #include "game/anim/PlatyBone.h"
 #include "game/anim/RamireziBone.h"
@@ -16,6 +19,8 @@
 #include "scene/AnimalLook.h"
 #include "scene/AnimalThumbnail.h"
 #include "scene/TankArt.h"
+#include "scene/TankBackdrop.h"
+#include "scene/TankPictures.h"
 #include "scene/TankScenery.h"
 
 namespace scene {
@@ -121,18 +126,23 @@ TEST(AnimalPartsTest, BodiesAndFinsAreSplitAndEveryTriangleIsKept) {
     }
 }
 
-TEST(AnimalPartsTest, EveryPartHasItsLowDetailCounterpart) {
-    // The drawn tank swaps each part's mesh for the low-detail one of the same index.
+TEST(AnimalPartsTest, EveryPartHasItsCounterpartAtEveryLevel) {
+    // The drawn tank swaps each part's mesh for the coarser one of the same index.
     for (int i = 0; i < content::FISH_TEMPLATE_NUM; ++i) {
         const auto shape = static_cast<content::FishTemplate>(i);
         SCOPED_TRACE(content::TemplateName(shape));
         const auto& full = AnimalParts(shape);
         const auto& low = AnimalParts(shape, content::FishDetail::Low);
+        const auto& far = AnimalParts(shape, content::FishDetail::Far);
         ASSERT_EQ(low.size(), full.size());
+        ASSERT_EQ(far.size(), full.size());
         for (size_t part = 0; part < full.size(); ++part) {
             EXPECT_EQ(low[part].node, full[part].node);
             EXPECT_EQ(low[part].fins, full[part].fins);
+            EXPECT_EQ(far[part].node, full[part].node);
+            EXPECT_EQ(far[part].fins, full[part].fins);
             EXPECT_LT(low[part].mesh.triangleCount(), full[part].mesh.triangleCount());
+            EXPECT_LT(far[part].mesh.triangleCount(), low[part].mesh.triangleCount());
         }
     }
 }
@@ -184,6 +194,32 @@ TEST_F(LookDrawTest, MeshesAndMaterialsAreMadeOnceAndShared) {
     EXPECT_TRUE(art.AnimalMaterial(11)->transparent()) << "a shrimp's body is see-through";
 }
 
+TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetail) {
+    TankArt& art = *TankArt::current();
+    for (int id = 0; id < content::FISH_TYPE_NUM; ++id) {
+        const content::FishTemplate shape = content::KindOf(id).shape;
+        const size_t parts = AnimalParts(shape).size();
+        ASSERT_GT(parts, 0u);
+        for (size_t part = 0; part < parts; ++part) {
+            SCOPED_TRACE(testing::Message() << "id " << id << " part " << part);
+            const auto full = art.PartMesh(shape, static_cast<int>(part));
+            ASSERT_NE(full, nullptr);
+            const engine::Mesh* low = full->lowDetail();
+            ASSERT_NE(low, nullptr);
+            const engine::Mesh* far = low->lowDetail();
+            ASSERT_NE(far, nullptr);
+            EXPECT_EQ(far->lowDetail(), nullptr);
+            EXPECT_EQ(full->lowDetailPixels(), TankArt::LOW_DETAIL_PIXELS);
+            EXPECT_EQ(low->lowDetailPixels(), TankArt::FAR_DETAIL_PIXELS);
+            EXPECT_GT(full->indexCount(), low->indexCount());
+            EXPECT_GT(low->indexCount(), far->indexCount());
+            EXPECT_EQ(full->lighting(), engine::Mesh::Lighting::PerPixel);
+            EXPECT_EQ(low->lighting(), engine::Mesh::Lighting::PerPixel);
+            EXPECT_EQ(far->lighting(), engine::Mesh::Lighting::PerVertex);
+        }
+    }
+}
+
 TEST_F(LookDrawTest, AThumbnailShowsTheAnimalAloneOnClearGround) {
     engine::FrameLoop loop(*scene, true);
     for (int id : {0, 11, 16, 34}) {
@@ -231,6 +267,29 @@ protected:
 
     std::filesystem::path _folder;
 };
+
+TEST_F(DrawnTankTest, PicturesPaintedBeforeTheSceneAreTheOnesTheTankShows) {
+    // As the app does: the save file is open, the pictures start, then the window and the scene.
+    platform::SaveStore::OpenDefault(platform::DataFolder::path());
+    game::DataManager::set_bg_type(3);
+    StartPaintingTankPictures();
+    BuildMainScene(*scene);
+    engine::FrameLoop loop(*scene, true);
+    loop.RunFrames(8);
+    auto* scenery = scene->FindObjectOfType<TankScenery>();
+    ASSERT_NE(scenery, nullptr);
+    ASSERT_NE(scenery->bgTextures[3], nullptr);
+    EXPECT_EQ(scenery->bgTextures[3]->ReadPixels().rgba, content::PaintBackground(3).rgba);
+    ASSERT_FALSE(scenery->sandMaterials.empty());
+    EXPECT_EQ(scenery->sandMaterials[0]->mainTexture()->ReadPixels().rgba,
+              content::PaintSandFloor(SAND_PICTURE_SIZE).rgba);
+
+    // Another background than the one started early is painted when it is chosen.
+    game::DataManager::set_bg_type(5);
+    scenery->UpdateBG();
+    ASSERT_NE(scenery->bgTextures[5], nullptr);
+    EXPECT_EQ(scenery->bgTextures[5]->ReadPixels().rgba, content::PaintBackground(5).rgba);
+}
 
 TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTheScreen) {
     BuildMainScene(*scene);
@@ -313,11 +372,67 @@ TEST_F(DrawnTankTest, TheFarSceneryIsDrawnAtHalfTheScreensSizeWithTheTankCameras
         EXPECT_EQ(tank->cullingMask() & layer, 0u) << name;
     }
     EXPECT_EQ(far->cullingMask() & (1u << scene->Find("ShrimpPlane/Sand")->layer()), 0u);
+    // The sand is solid up to the strip that fades into the background: a see-through body on the floor
+    // is drawn over the sand, not over the picture behind it.
+    const auto sand = [&](const char* name) {
+        return scene->Find(name)->GetComponent<engine::MeshRenderer>()->material();
+    };
+    EXPECT_FALSE(sand("ShrimpPlane/Sand")->transparent());
+    EXPECT_TRUE(sand("ShrimpPlane/SandFar")->transparent());
+    EXPECT_EQ(sand("ShrimpPlane/SandFar")->mainTexture(), sand("ShrimpPlane/Sand")->mainTexture());
 
     // A turned or resized screen gets a picture of its new size, rounded up.
     engine::Screen::SetSize(45, 81);
     loop.RunFrames(2);
     check(23, 41);
+    engine::Screen::SetSize(64, 64);
+}
+
+TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWholeOnAnyOtherChange) {
+    BuildMainScene(*scene);
+    engine::FrameLoop loop(*scene, true);
+    // Past the first layout of the screen.
+    loop.RunFrames(30);
+    auto* far = scene->Find("Main Camera/BackdropCamera")->GetComponent<engine::Camera>();
+    ASSERT_NE(far, nullptr);
+    // While the tank stands still, a run of frames redraws every row once, a band per frame.
+    const auto bandsCoverThePicture = [&] {
+        std::vector<int> drawn(static_cast<size_t>(far->targetTexture()->height()), 0);
+        for (int i = 0; i < TankBackdrop::BANDS; ++i) {
+            loop.RunFrame();
+            const glm::ivec2 rows = far->drawnRows();
+            ASSERT_GT(rows.y, 0) << "frame " << i << " redrew everything";
+            for (int row = rows.x; row < rows.x + rows.y; ++row) {
+                ++drawn.at(static_cast<size_t>(row));
+            }
+        }
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 1), static_cast<long>(drawn.size()));
+    };
+    bandsCoverThePicture();
+
+    auto* scenery = scene->FindObjectOfType<TankScenery>();
+    engine::GameObject* plane = scene->Find("BG");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"another background",
+         [&] {
+             game::DataManager::set_bg_type(game::DataManager::bg_type() == 2 ? 3 : 2);
+             scenery->UpdateBG();
+         }},
+        {"the plane moved by the layout",
+         [&] {
+             plane->transform().set_position(plane->transform().position() + glm::vec3(0.0f, 0.1f, 0.0f));
+         }},
+        {"a turned screen", [] { engine::Screen::SetSize(45, 81); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        loop.RunFrame();
+        EXPECT_EQ(far->drawnRows().y, 0) << "redrawn whole at once";
+        // A turned screen is laid out again a few frames later, which redraws it whole once more.
+        loop.RunFrames(10);
+        bandsCoverThePicture();
+    }
     engine::Screen::SetSize(64, 64);
 }
 

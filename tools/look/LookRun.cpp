@@ -22,6 +22,7 @@
 #include "scene/MainScene.h"
 #include "scene/TankArt.h"
 #include "scene/TankHooks.h"
+#include "scene/TankPictures.h"
 
 #include <charconv>
 #include <cstdio>
@@ -239,13 +240,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const LookOptions look = *options;
-    int code = app::Run(appOptions, [&look](engine::Scene& scene) {
-        scene::BuildMainScene(scene);
-        if (look.background) {
-            game::DataManager::set_bg_type(*look.background);
-        }
-        scene.CreateObject("ExtraAnimals").AddComponent<ExtraAnimals>(look);
-    });
+    int code = app::Run(
+        appOptions,
+        [&look](engine::Scene& scene) {
+            scene::BuildMainScene(scene);
+            if (look.background) {
+                game::DataManager::set_bg_type(*look.background);
+            }
+            scene.CreateObject("ExtraAnimals").AddComponent<ExtraAnimals>(look);
+        },
+        scene::StartPaintingTankPictures);
     if (!dataDir.empty()) {
         std::error_code error;
         std::filesystem::remove_all(dataDir, error);

@@ -38,6 +38,8 @@ struct Cuts {
     int tubeRingsPerSpan;
     int eyeRings;
     int eyeAround;
+    // Fins are slabs; their rims, a hair wide, can go where a fish is too small for them to show.
+    bool finRims = true;
 };
 
 constexpr Cuts FULL_CUTS{.bodyRings = 28,
@@ -50,16 +52,29 @@ constexpr Cuts FULL_CUTS{.bodyRings = 28,
                          .eyeRings = 8,
                          .eyeAround = 14};
 // Enough for a fish a couple of hundred pixels long: the outline stays smooth, the eyes round, the fins
-// whole.
-constexpr Cuts LOW_CUTS{.bodyRings = 14,
+// whole. A fin's rim would be under a pixel wide.
+constexpr Cuts LOW_CUTS{.bodyRings = 12,
                         .segmentedBodyRings = 20,
-                        .bodyAround = 10,
+                        .bodyAround = 8,
                         .finColumns = 4,
                         .finRows = 1,
                         .tubeAround = 3,
                         .tubeRingsPerSpan = 2,
-                        .eyeRings = 4,
-                        .eyeAround = 6};
+                        .eyeRings = 3,
+                        .eyeAround = 6,
+                        .finRims = false};
+// For a fish a hundred pixels long or less: the profile in a handful of rings, each eye a small
+// octahedron.
+constexpr Cuts FAR_CUTS{.bodyRings = 7,
+                        .segmentedBodyRings = 9,
+                        .bodyAround = 6,
+                        .finColumns = 3,
+                        .finRows = 1,
+                        .tubeAround = 3,
+                        .tubeRingsPerSpan = 1,
+                        .eyeRings = 2,
+                        .eyeAround = 4,
+                        .finRims = false};
 
 float SignPow(float v, float e) {
     return std::copysign(std::pow(std::abs(v), e), v);
@@ -171,9 +186,9 @@ void AddBody(MeshData& m, const FishShape& s, const Cuts& cuts) {
     SmoothNormals(m, firstVertex, firstIndex);
 }
 
-// Turns a one-sided sheet (wound toward its front) into a closed slab: front and back skins `thickness`
-// apart, thinning toward the edge (extras.z), joined by a rim along the sheet's open edges.
-MeshData Slab(const MeshData& sheet, float thickness) {
+// Turns a one-sided sheet (wound toward its front) into a slab: front and back skins `thickness` apart,
+// thinning toward the edge (extras.z), and with `rims` closed by a rim along the sheet's open edges.
+MeshData Slab(const MeshData& sheet, float thickness, bool rims) {
     MeshData out;
     auto n = static_cast<std::uint32_t>(sheet.positions.size());
     for (int side = 0; side < 2; ++side) {
@@ -196,6 +211,9 @@ MeshData Slab(const MeshData& sheet, float thickness) {
         for (auto e : {std::pair(a, b), std::pair(b, c), std::pair(c, a)}) {
             ++edges[e];
         }
+    }
+    if (!rims) {
+        return out;
     }
     for (const auto& [edge, count] : edges) {
         auto [p, q] = edge;
@@ -278,7 +296,8 @@ MeshData MedianFin(const FishShape& s, const FinSpec& fin, const Cuts& cuts) {
         base.emplace_back(0.0f, root.y, root.x);
         edge.emplace_back(0.0f, ray.tip.y, ray.tip.x);
     }
-    return Slab(Sheet(base, edge, {1.0f, 0.0f, 0.0f}, {}, {}, true, cuts.finRows), FIN_THICKNESS);
+    return Slab(Sheet(base, edge, {1.0f, 0.0f, 0.0f}, {}, {}, true, cuts.finRows), FIN_THICKNESS,
+                cuts.finRims);
 }
 
 glm::vec3 Rotate(glm::vec3 p, glm::vec3 pivot, glm::vec3 axis, float degrees) {
@@ -321,7 +340,7 @@ MeshData PairedFin(const FishShape& s, const FinSpec& fin, float splay, const Cu
     bool pectoral = fin.place == FinPlace::Pectoral;
     glm::vec2 uvMin(pectoral ? 0.0f : 0.5f, FISH_SIDE_V);
     glm::vec2 uvMax(pectoral ? 0.5f : 0.75f, 1.0f);
-    return Slab(Sheet(base, edge, normal, uvMin, uvMax, false, cuts.finRows), FIN_THICKNESS);
+    return Slab(Sheet(base, edge, normal, uvMin, uvMax, false, cuts.finRows), FIN_THICKNESS, cuts.finRims);
 }
 
 glm::vec3 CatmullRom(const std::vector<glm::vec3>& p, float x) {
@@ -341,7 +360,7 @@ glm::vec3 CatmullRom(const std::vector<glm::vec3>& p, float x) {
 MeshData Tube(const std::vector<glm::vec3>& points, float radius, glm::vec4 extra, bool sideView,
               const Cuts& cuts) {
     const int around = cuts.tubeAround;
-    const int perSpan = points.size() > 2 ? cuts.tubeRingsPerSpan : 2;
+    const int perSpan = points.size() > 2 ? cuts.tubeRingsPerSpan : std::min(2, cuts.tubeRingsPerSpan);
     MeshData m;
     int rings = static_cast<int>(points.size() - 1) * perSpan + 1;
     std::vector<glm::vec3> centres;
@@ -594,7 +613,9 @@ glm::mat4 FishModel::NodeMatrix(int index) const {
 
 FishModel BuildFishModel(FishTemplate shape, FishDetail detail) {
     const FishShape& s = ShapeOf(shape);
-    const Cuts& cuts = detail == FishDetail::Low ? LOW_CUTS : FULL_CUTS;
+    const Cuts& cuts = detail == FishDetail::Far   ? FAR_CUTS
+                       : detail == FishDetail::Low ? LOW_CUTS
+                                                   : FULL_CUTS;
     bool puffer = shape == FishTemplate::Puffer;
     Pieces pieces = BuildPieces(s, 0.0f, puffer, cuts);
     if (shape == FishTemplate::Ramirezi) {

@@ -33,7 +33,7 @@ struct FishNode {
 
 /// A fish at scale 1: a small node hierarchy whose root is `nodes[0]`. The fish looks along +z with y up;
 /// the middle of its body is at the root's origin. Triangles are wound so that cross(b - a, c - a) points
-/// out of the surface; every mesh is closed (fins are thin slabs).
+/// out of the surface; at full detail every mesh is closed (fins are thin slabs).
 struct FishModel {
     std::vector<FishNode> nodes;
     int bodyNode = 0; ///< the node whose mesh is the body (the puffer's carries blend shape 0, its fins)
@@ -45,12 +45,16 @@ struct FishModel {
     [[nodiscard]] glm::mat4 NodeMatrix(int index) const;
 };
 
-/// How finely a model is cut. Both levels of a template have the same nodes, the same pieces on each
+/// How finely a model is cut. Every level of a template has the same nodes, the same pieces on each
 /// node and the same texture mapping; only the number of triangles differs.
 enum class FishDetail {
-    Full, ///< for a fish seen large: about 2,300 triangles
-    Low   ///< for a fish a couple of hundred pixels long or smaller: about a quarter of that
+    Full, ///< for a fish seen large: about 2,300 triangles, every mesh closed
+    /// For a fish a couple of hundred pixels long or smaller: 300 to 400 triangles. Its fins have no
+    /// rims, so its meshes are closed but for the fins' edges: a rim would be under a pixel wide.
+    Low,
+    Far ///< for a fish a hundred pixels long or smaller: 140 to 220 triangles, fins as in Low
 };
+inline constexpr int FISH_DETAIL_NUM = 3;
 
 /// Builds the body, fins, eyes and limbs of a template. Pure and deterministic; a few milliseconds.
 FishModel BuildFishModel(FishTemplate shape, FishDetail detail = FishDetail::Full);

@@ -1,5 +1,7 @@
 #include "engine/render/Shader.h"
 
+#include <string>
+
 // Sources of the built-in shaders. Attribute locations follow VertexLayout.h; per-instance data arrives
 // as a model matrix (locations 8-11), a tint colour (12) and parameters (13: x is the weight of the
 // first blend shape, 0..100; y and z the tail wave's phase and amplitude, which also move fin edges).
@@ -7,7 +9,41 @@
 namespace engine {
 namespace {
 
-constexpr const char* MESH_VERTEX = R"(#version 300 es
+// The light on a fish, shared by the stage that lights: per pixel in LIT_FRAGMENT, per vertex in
+// MESH_VERTEX. n and v are unit vectors: the surface's normal and the way to the viewer. What it gives
+// multiplies the picture (`scale`) and adds to it (`add`), before the water's tint and haze.
+constexpr const char* LIGHT = R"(
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientColor;
+uniform vec4 uSpecular;
+uniform vec3 uFinColor;
+uniform vec3 uRimColor;
+uniform float uRim;
+struct Light {
+    vec3 scale;
+    vec3 add;
+};
+Light LightAt(vec3 n, vec3 v, float fin, float eye) {
+    vec3 l = -uLightDirection;
+    float nl = dot(n, l);
+    // Wrapped diffuse keeps the shadow side of a fish soft, as light scatters in water.
+    float diffuse = clamp((nl + 0.4) / 1.4, 0.0, 1.0);
+    // One logarithm serves the soft highlight and the eyes' small, sharp glint on top of it.
+    float logFacing = log2(max(dot(n, normalize(l + v)), 1e-4));
+    vec3 highlight = uSpecular.rgb * exp2(uSpecular.a * logFacing) + vec3(eye * exp2(96.0 * logFacing));
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    Light light;
+    // Thin fins let the light through from behind.
+    light.scale = uAmbientColor + uLightColor * (diffuse + uFinColor * (fin * max(-nl, 0.0)));
+    light.add = uLightColor * highlight + uRimColor * (edge * edge * edge * uRim);
+    return light;
+}
+)";
+
+// The mesh vertex stage in three forms, chosen by a definition after the version line: unlit (none),
+// LIGHT_PER_PIXEL (hands the fragment stage what it lights with) and LIGHT_PER_VERTEX (lights here).
+constexpr const char* MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -24,12 +60,27 @@ layout(location = 13) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform vec4 uMainTexST;
 uniform vec4 uBumpMapST;
-out vec3 vWorldPosition;
-out vec3 vNormal;
 out vec2 vUv;
 out vec2 vBumpUv;
 out vec4 vColor;
-out vec4 vExtra;
+#if defined(LIGHT_PER_PIXEL) || defined(LIGHT_PER_VERTEX)
+uniform vec3 uCameraPosition;
+uniform vec3 uWaterColor;
+uniform float uWaterDensity;
+uniform vec3 uDeepTint;
+uniform vec2 uDepthTint;
+#endif
+#ifdef LIGHT_PER_PIXEL
+out vec3 vNormal;
+out vec3 vToCamera;
+out vec2 vFinEye;
+out vec3 vTint;
+out vec4 vFog;
+#endif
+#ifdef LIGHT_PER_VERTEX
+out vec3 vLight;
+out vec3 vAdd;
+#endif
 void main() {
     float weight = iParams.x * 0.01;
     vec3 position = aPosition + aBlendPosition * weight;
@@ -39,66 +90,73 @@ void main() {
     position.x += 0.2 * iParams.z * aExtra.y * aExtra.z * aExtra.z * sin(1.7 * iParams.y + 9.0 * aExtra.z);
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(position, 1.0);
-    vWorldPosition = world.xyz;
-    vNormal = mat3(model) * (aNormal + aBlendNormal * weight);
     vUv = aUv * uMainTexST.xy + uMainTexST.zw;
     vBumpUv = aUv * uBumpMapST.xy + uBumpMapST.zw;
     vColor = aColor * iColor;
-    vExtra = aExtra;
     gl_Position = uViewProjection * world;
+#if defined(LIGHT_PER_PIXEL) || defined(LIGHT_PER_VERTEX)
+    vec3 normal = mat3(model) * (aNormal + aBlendNormal * weight);
+    vec3 toCamera = uCameraPosition - world.xyz;
+    float distance = length(toCamera);
+    // Deeper water has taken more of the light's red by the time it reaches a body, and farther bodies
+    // fade into the colour of the water. Both change little across a triangle, so vertices carry them.
+    float depth = clamp((uDepthTint.x - world.y) * uDepthTint.y, 0.0, 1.0);
+    float haze = 1.0 - exp(-uWaterDensity * distance);
+    vec3 tint = mix(vec3(1.0), uDeepTint, depth) * (1.0 - haze);
+#endif
+#ifdef LIGHT_PER_PIXEL
+    vNormal = normal;
+    vToCamera = toCamera / max(distance, 1e-4);
+    vFinEye = aExtra.yw;
+    vTint = tint;
+    vFog = vec4(uWaterColor * haze, 1.0 - haze);
+#endif
+#ifdef LIGHT_PER_VERTEX
+    Light light = LightAt(normalize(normal), toCamera / max(distance, 1e-4), aExtra.y, aExtra.w);
+    vLight = tint * light.scale;
+    vAdd = (1.0 - haze) * light.add + uWaterColor * haze;
+#endif
 }
 )";
 
-constexpr const char* LIT_FRAGMENT = R"(#version 300 es
-precision highp float;
-in vec3 vWorldPosition;
+// Lit at every pixel (after LIGHT). The water's tint and haze come from the vertices. Both lit fragment
+// stages stay at high precision: Mesa's software rasteriser works medium precision out in 16-bit floats
+// by conversions around every operation, which costs it about half as much again.
+constexpr const char* LIT_FRAGMENT = R"(
 in vec3 vNormal;
+in vec3 vToCamera;
 in vec2 vUv;
-in vec2 vBumpUv;
 in vec4 vColor;
-in vec4 vExtra;
+in vec2 vFinEye;
+in vec3 vTint;
+in vec4 vFog;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
-uniform vec3 uCameraPosition;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientColor;
-uniform vec4 uSpecular;
-uniform vec3 uFinColor;
-uniform vec3 uRimColor;
-uniform vec2 uRim;
-uniform vec3 uWaterColor;
-uniform float uWaterDensity;
-uniform vec3 uDeepTint;
-uniform vec2 uDepthTint;
 out vec4 fragColor;
 void main() {
     vec4 albedo = texture(uMainTex, vUv) * uColor * vColor;
-    // Deeper water has taken more of the light's red by the time it reaches a body.
-    float depth = clamp((uDepthTint.x - vWorldPosition.y) * uDepthTint.y, 0.0, 1.0);
-    albedo.rgb *= mix(vec3(1.0), uDeepTint, depth);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) {
         n = -n;
     }
-    vec3 toCamera = uCameraPosition - vWorldPosition;
-    float distance = length(toCamera);
-    vec3 v = toCamera / max(distance, 1e-4);
-    vec3 l = -uLightDirection;
-    // Wrapped diffuse keeps the shadow side of a fish soft, as light scatters in water.
-    float diffuse = clamp((dot(n, l) + 0.4) / 1.4, 0.0, 1.0);
-    float facing = max(dot(n, normalize(l + v)), 0.0);
-    vec3 highlight = uSpecular.rgb * pow(facing, uSpecular.a);
-    // Eyes get a small, sharp glint on top of the soft highlight.
-    highlight += vec3(vExtra.w * pow(facing, 96.0));
-    float rim = pow(1.0 - max(dot(n, v), 0.0), uRim.y) * uRim.x;
-    // Thin fins let the light through from behind.
-    vec3 through = uFinColor * albedo.rgb * vExtra.y * max(dot(-n, l), 0.0);
-    vec3 colour = albedo.rgb * (uAmbientColor + uLightColor * diffuse) + uLightColor * (highlight + through) +
-                  uRimColor * rim;
-    // Farther bodies fade into the colour of the water.
-    float haze = 1.0 - exp(-uWaterDensity * distance);
-    fragColor = vec4(mix(colour, uWaterColor, haze), albedo.a);
+    Light light = LightAt(n, normalize(vToCamera), vFinEye.x, vFinEye.y);
+    fragColor = vec4(albedo.rgb * vTint * light.scale + vFog.a * light.add + vFog.rgb, albedo.a);
+}
+)";
+
+// Lit at the vertices: the picture times the interpolated light, plus the highlights and the water.
+constexpr const char* LIT_PER_VERTEX_FRAGMENT = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vLight;
+in vec3 vAdd;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    vec4 albedo = texture(uMainTex, vUv) * uColor * vColor;
+    fragColor = vec4(albedo.rgb * vLight + vAdd, albedo.a);
 }
 )";
 
@@ -206,18 +264,33 @@ void main() {
 }
 )";
 
+constexpr const char* VERSION = "#version 300 es\n";
+
+std::string MeshVertex(const char* definitions, const char* functions) {
+    return std::string(VERSION) + definitions + functions + MESH_VERTEX;
+}
+
 } // namespace
 
 ShaderSource LitShaderSource() {
-    return {"Lit", MESH_VERTEX, LIT_FRAGMENT};
+    static const std::string vertex = MeshVertex("#define LIGHT_PER_PIXEL\n", "");
+    static const std::string fragment =
+        std::string(VERSION) + "precision highp float;\n" + LIGHT + LIT_FRAGMENT;
+    return {"Lit", vertex.c_str(), fragment.c_str()};
+}
+
+ShaderSource LitPerVertexShaderSource() {
+    static const std::string vertex = MeshVertex("#define LIGHT_PER_VERTEX\n", LIGHT);
+    return {"LitPerVertex", vertex.c_str(), LIT_PER_VERTEX_FRAGMENT};
 }
 
 ShaderSource UnlitShaderSource() {
-    return {"Unlit", MESH_VERTEX, UNLIT_FRAGMENT};
+    static const std::string vertex = MeshVertex("", "");
+    return {"Unlit", vertex.c_str(), UNLIT_FRAGMENT};
 }
 
 ShaderSource UnlitStillShaderSource() {
-    return {"UnlitStill", MESH_VERTEX, UNLIT_STILL_FRAGMENT};
+    return {"UnlitStill", UnlitShaderSource().vertex, UNLIT_STILL_FRAGMENT};
 }
 
 ShaderSource ParticleShaderSource() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 
+#include <glm/ext/vector_int2.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -66,6 +67,12 @@ public:
     [[nodiscard]] const std::shared_ptr<Texture>& backdrop() const { return _backdrop; }
     void set_backdrop(std::shared_ptr<Texture> picture) { _backdrop = std::move(picture); }
 
+    /// Rows of the target that are cleared and drawn: `count` rows from row `first` (from the bottom); a
+    /// count of 0, the default, is all of them. The view stays that of the whole target, so a picture can
+    /// be redrawn a band at a time.
+    [[nodiscard]] glm::ivec2 drawnRows() const { return _drawnRows; }
+    void set_drawnRows(int first, int count) { _drawnRows = {first, count}; }
+
     [[nodiscard]] glm::mat4 worldToCameraMatrix() const;
     [[nodiscard]] glm::mat4 projectionMatrix() const;
 
@@ -94,6 +101,7 @@ private:
     unsigned int _cullingMask = 0xffffffffu;
     std::shared_ptr<RenderTarget> _target;
     std::shared_ptr<Texture> _backdrop;
+    glm::ivec2 _drawnRows{0, 0};
 };
 
 } // namespace engine

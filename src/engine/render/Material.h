@@ -36,9 +36,9 @@ struct MaterialSettings {
     int renderQueue = 2000;    ///< draw order between materials: lower first; 3000+ is see-through
     glm::vec3 specular{0.35f}; ///< colour (and so strength) of the soft highlight (Lit)
     float glossiness = 24.0f;  ///< highlight sharpness: higher is smaller (Lit)
-    glm::vec3 rimColor{0.6f, 0.85f, 1.0f}; ///< light wrapping the silhouette (Lit)
+    /// Light wrapping the silhouette (Lit); it falls off as the cube of (1 - n.v) away from the edge.
+    glm::vec3 rimColor{0.6f, 0.85f, 1.0f};
     float rimStrength = 0.35f;
-    float rimPower = 3.0f;
     glm::vec3 finColor{1.0f}; ///< light seen through fins, where a vertex's extras.y is 1 (Lit)
     float distortion = 0.0f;  ///< how far _BumpMap shifts _MainTex, in texture units (Unlit)
 };

@@ -35,17 +35,30 @@ public:
 
     /// Level of detail: `low` is drawn in place of this mesh wherever this mesh's bounding sphere
     /// covers less than `pixels` (its diameter, in render pixels). A cheaper cut of the same shape,
-    /// with the same blend shape if this has one; nullptr removes it.
+    /// with the same blend shape if this has one; nullptr removes it. `low` may have a lower level of
+    /// its own, with a smaller `pixels`, and so on: the levels form a chain from fine to coarse.
     void SetLowDetail(std::shared_ptr<Mesh> low, float pixels) {
         _lowDetail = std::move(low);
         _lowDetailPixels = pixels;
     }
     [[nodiscard]] const Mesh* lowDetail() const { return _lowDetail.get(); }
     [[nodiscard]] float lowDetailPixels() const { return _lowDetailPixels; }
-    /// The mesh to draw when this one would cover `pixels` across on screen.
+    /// The level of the chain to draw when this mesh would cover `pixels` across on screen: each level
+    /// gives way to the next one while `pixels` is below its threshold.
     [[nodiscard]] const Mesh& DetailFor(float pixels) const {
-        return _lowDetail != nullptr && pixels < _lowDetailPixels ? *_lowDetail : *this;
+        const Mesh* level = this;
+        while (level->_lowDetail != nullptr && pixels < level->_lowDetailPixels) {
+            level = level->_lowDetail.get();
+        }
+        return *level;
     }
+
+    /// Where a Lit material lights this mesh: at every pixel, or at the vertices with the light
+    /// interpolated between them, which costs a fraction per pixel and loses the highlight's shape
+    /// inside a triangle. Per vertex suits a coarse level that is only ever drawn small.
+    enum class Lighting { PerPixel, PerVertex };
+    void set_lighting(Lighting lighting) { _lighting = lighting; }
+    [[nodiscard]] Lighting lighting() const { return _lighting; }
 
     /// GL names (backend use).
     [[nodiscard]] unsigned int vertexArray() const { return _vertexArray; }
@@ -61,6 +74,7 @@ private:
     std::uint32_t _id = 0;
     std::shared_ptr<Mesh> _lowDetail;
     float _lowDetailPixels = 0.0f;
+    Lighting _lighting = Lighting::PerPixel;
 };
 
 } // namespace engine

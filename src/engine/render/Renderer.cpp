@@ -101,6 +101,27 @@ void BindTexture(int unit, const Texture* texture) {
     glBindTexture(GL_TEXTURE_2D, texture->handle());
 }
 
+// Confines clearing and drawing to a camera's drawn rows while it lives.
+class DrawnRows {
+public:
+    explicit DrawnRows(const Camera& camera) : _partial(camera.drawnRows().y > 0) {
+        if (_partial) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, camera.drawnRows().x, camera.pixelWidth(), camera.drawnRows().y);
+        }
+    }
+    ~DrawnRows() {
+        if (_partial) {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    DrawnRows(const DrawnRows&) = delete;
+    DrawnRows& operator=(const DrawnRows&) = delete;
+
+private:
+    bool _partial;
+};
+
 glm::vec4 TextureTransform(const Material::TextureSlot& slot) {
     return {slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y};
 }
@@ -109,12 +130,13 @@ glm::vec4 TextureTransform(const Material::TextureSlot& slot) {
 
 Renderer::Renderer() {
     _lit = Build(LitShaderSource());
+    _litPerVertex = Build(LitPerVertexShaderSource());
     _unlit = Build(UnlitShaderSource());
     _unlitStill = Build(UnlitStillShaderSource());
     _particle = Build(ParticleShaderSource());
     _backdrop = Build(BackdropShaderSource());
-    _ok = _lit != nullptr && _unlit != nullptr && _unlitStill != nullptr && _particle != nullptr &&
-          _backdrop != nullptr;
+    _ok = _lit != nullptr && _litPerVertex != nullptr && _unlit != nullptr && _unlitStill != nullptr &&
+          _particle != nullptr && _backdrop != nullptr;
     if (!_ok) {
         Log::Error(TAG, "a built-in shader failed; nothing will be drawn");
     }
@@ -170,6 +192,7 @@ void Renderer::RenderCamera(Camera& camera, unsigned int screenFramebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
         glViewport(0, 0, Screen::width(), Screen::height());
     }
+    const DrawnRows rows(camera);
     switch (camera.clearFlags()) {
     case CameraClearFlags::SolidColor: {
         glm::vec4 c = camera.backgroundColor();
@@ -326,7 +349,8 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
     glm::vec3 right = camera.transform().right();
     glm::vec3 up = camera.transform().up();
     glm::vec3 light = glm::normalize(_settings.lightDirection);
-    for (const Shader* shader : {_lit.get(), _unlit.get(), _unlitStill.get(), _particle.get()}) {
+    for (const Shader* shader :
+         {_lit.get(), _litPerVertex.get(), _unlit.get(), _unlitStill.get(), _particle.get()}) {
         const ShaderUniforms& u = shader->uniforms();
         shader->Use();
         glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -345,10 +369,12 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
 
 void Renderer::DrawBatch(const Batch& batch) {
     const MaterialSettings& s = batch.material->settings();
-    const Shader* shader = batch.particles || s.shader == ShaderKind::Particle ? _particle.get()
-                           : s.shader != ShaderKind::Unlit                     ? _lit.get()
-                           : s.distortion != 0.0f                              ? _unlit.get()
-                                                                               : _unlitStill.get();
+    const bool lit = s.shader == ShaderKind::Lit;
+    const Shader* shader = batch.particles || s.shader == ShaderKind::Particle          ? _particle.get()
+                           : lit && batch.mesh->lighting() == Mesh::Lighting::PerVertex ? _litPerVertex.get()
+                           : lit                                                        ? _lit.get()
+                           : s.distortion != 0.0f                                       ? _unlit.get()
+                                                                                        : _unlitStill.get();
     shader->Use();
     const ShaderUniforms& u = shader->uniforms();
     const Material::TextureSlot& main = batch.material->slot(Material::MAIN);
@@ -362,7 +388,7 @@ void Renderer::DrawBatch(const Batch& batch) {
     glUniform4f(u.specular, s.specular.r, s.specular.g, s.specular.b, s.glossiness);
     glUniform3fv(u.finColor, 1, glm::value_ptr(s.finColor));
     glUniform3fv(u.rimColor, 1, glm::value_ptr(s.rimColor));
-    glUniform2f(u.rim, s.rimStrength, s.rimPower);
+    glUniform1f(u.rim, s.rimStrength);
     glUniform1f(u.distortion, s.distortion);
     ApplyDrawState(s);
     if (batch.particles) {

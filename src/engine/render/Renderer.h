@@ -38,7 +38,8 @@ struct RenderStats {
 
 /// Draws the scene in the frame's draw phase: every enabled Camera in order of depth, each showing the
 /// MeshRenderers, InstancedRenderers and ParticleSystems on the layers of its culling mask. A mesh with
-/// a low level of detail (Mesh::SetLowDetail) is drawn by the level that its size on screen asks for. Opaque
+/// lower levels of detail (Mesh::SetLowDetail) is drawn by the level that its size on screen asks for, and
+/// a Lit material on a mesh lit per vertex (Mesh::set_lighting) by the cheaper per-vertex shader. Opaque
 /// materials go first, sorted so that objects sharing a mesh and a material become one instanced draw;
 /// see-through ones follow from far to near in slices of a quarter unit of depth, grouped the same way
 /// within each slice. A camera without a target draws into whatever framebuffer
@@ -90,6 +91,7 @@ private:
     RenderSettings _settings;
     RenderStats _stats;
     std::unique_ptr<Shader> _lit;
+    std::unique_ptr<Shader> _litPerVertex;
     std::unique_ptr<Shader> _unlit;
     std::unique_ptr<Shader> _unlitStill;
     std::unique_ptr<Shader> _particle;

@@ -22,7 +22,7 @@ struct ShaderUniforms {
     int specular = -1; ///< (colour.rgb, glossiness)
     int finColor = -1;
     int rimColor = -1;
-    int rim = -1;
+    int rim = -1; ///< rim strength
     int waterColor = -1;
     int waterDensity = -1;
     int deepTint = -1;
@@ -57,6 +57,8 @@ struct ShaderSource {
     const char* fragment;
 };
 ShaderSource LitShaderSource();
+/// Lit with the light worked out at the vertices (Mesh::Lighting::PerVertex).
+ShaderSource LitPerVertexShaderSource();
 ShaderSource UnlitShaderSource();
 /// Unlit for materials without distortion: the same picture without reading the ripple map.
 ShaderSource UnlitStillShaderSource();

@@ -3,6 +3,7 @@
 #include "content/fish/FishCatalogue.h"
 #include "content/fish/FishShape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -25,15 +26,30 @@ std::vector<FishTemplate> AllTemplates() {
 
 class FishModelTest : public testing::TestWithParam<FishTemplate> {};
 
+constexpr content::FishDetail LEVELS[] = {content::FishDetail::Full, content::FishDetail::Low,
+                                          content::FishDetail::Far};
+
+const char* NameOf(content::FishDetail detail) {
+    return detail == content::FishDetail::Full ? "full" : detail == content::FishDetail::Low ? "low" : "far";
+}
+
 // Every edge of a closed surface is met once in each direction; vertices that share a position (seams,
-// the rims of fin slabs) count as one.
-bool IsClosed(const engine::MeshData& mesh) {
+// the rims of fin slabs) count as one. With `openFins`, an edge between two fin vertices may be open:
+// the fins of the coarser levels have no rims.
+bool IsClosed(const engine::MeshData& mesh, bool openFins) {
     std::map<std::tuple<float, float, float>, std::uint32_t> weld;
     std::vector<std::uint32_t> id(mesh.positions.size());
+    std::vector<bool> fin;
     for (size_t v = 0; v < mesh.positions.size(); ++v) {
         const glm::vec3& p = mesh.positions[v];
         id[v] =
             weld.emplace(std::tuple(p.x, p.y, p.z), static_cast<std::uint32_t>(weld.size())).first->second;
+        const bool isFin = mesh.extras[v].y == 1.0f;
+        if (id[v] == fin.size()) {
+            fin.push_back(isFin);
+        } else {
+            fin[id[v]] = fin[id[v]] && isFin;
+        }
     }
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -47,16 +63,22 @@ bool IsClosed(const engine::MeshData& mesh) {
     }
     for (const auto& [edge, count] : edges) {
         auto back = edges.find({edge.second, edge.first});
-        if (back == edges.end() || back->second != count) {
+        const int backCount = back == edges.end() ? 0 : back->second;
+        if (backCount != count && !(openFins && fin[edge.first] && fin[edge.second])) {
             return false;
         }
     }
     return true;
 }
 
-double SignedVolume(const engine::MeshData& mesh) {
+// With `bodyOnly`, of the triangles that are not all fin: what a mesh with open fins encloses.
+double SignedVolume(const engine::MeshData& mesh, bool bodyOnly) {
     double volume = 0.0;
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        if (bodyOnly && mesh.extras[mesh.indices[i]].y == 1.0f &&
+            mesh.extras[mesh.indices[i + 1]].y == 1.0f && mesh.extras[mesh.indices[i + 2]].y == 1.0f) {
+            continue;
+        }
         glm::dvec3 a = mesh.positions[mesh.indices[i]];
         glm::dvec3 b = mesh.positions[mesh.indices[i + 1]];
         glm::dvec3 c = mesh.positions[mesh.indices[i + 2]];
@@ -65,7 +87,7 @@ double SignedVolume(const engine::MeshData& mesh) {
     return volume;
 }
 
-void ExpectWellFormed(const FishModel& model) {
+void ExpectWellFormed(const FishModel& model, bool openFins) {
     ASSERT_FALSE(model.nodes.empty());
     EXPECT_EQ(model.nodes[0].parent, -1);
     EXPECT_FALSE(model.nodes[static_cast<size_t>(model.bodyNode)].mesh.positions.empty());
@@ -94,8 +116,12 @@ void ExpectWellFormed(const FishModel& model) {
             ASSERT_GE(m.extras[v].x, 0.0f);
             ASSERT_LE(m.extras[v].x, 1.0f);
         }
-        EXPECT_TRUE(IsClosed(m));
-        EXPECT_GT(SignedVolume(m), 0.0);
+        EXPECT_TRUE(IsClosed(m, openFins));
+        const bool onlyFins = std::all_of(m.extras.begin(), m.extras.end(),
+                                          [](const glm::vec4& extra) { return extra.y == 1.0f; });
+        if (!(openFins && onlyFins)) {
+            EXPECT_GT(SignedVolume(m, openFins), 0.0);
+        }
         for (const engine::MeshData::BlendShape& shape : m.blendShapes) {
             EXPECT_EQ(shape.positionDeltas.size(), n);
             EXPECT_EQ(shape.normalDeltas.size(), n);
@@ -104,37 +130,55 @@ void ExpectWellFormed(const FishModel& model) {
 }
 
 TEST_P(FishModelTest, MeshesAreWellFormedClosedAndFaceOutward) {
-    for (content::FishDetail detail : {content::FishDetail::Full, content::FishDetail::Low}) {
-        SCOPED_TRACE(detail == content::FishDetail::Full ? "full detail" : "low detail");
-        ExpectWellFormed(BuildFishModel(GetParam(), detail));
+    for (content::FishDetail detail : LEVELS) {
+        SCOPED_TRACE(NameOf(detail));
+        ExpectWellFormed(BuildFishModel(GetParam(), detail), detail != content::FishDetail::Full);
     }
 }
 
-TEST_P(FishModelTest, TheLowDetailHasTheSameNodesAndAQuarterOfTheTriangles) {
+TEST_P(FishModelTest, EveryLevelHasTheSameNodesWithinItsTriangleBudget) {
+    // Budgets as shares of the full model, and for the far level a bound of its own: a school of a
+    // thousand far fish is drawn from it. The shrimp's legs and feelers, tubes however coarse, make it
+    // the exception; shrimp walk the floor, a few at a time.
+    struct Budget {
+        content::FishDetail detail;
+        double shareOfFull;
+        size_t triangles;
+    };
+    const bool shrimp = GetParam() == FishTemplate::Shrimp;
+    const Budget budgets[] = {{content::FishDetail::Low, 0.22, shrimp ? 1100u : 420u},
+                              {content::FishDetail::Far, 0.11, shrimp ? 550u : 220u}};
     const FishModel full = BuildFishModel(GetParam());
-    const FishModel low = BuildFishModel(GetParam(), content::FishDetail::Low);
-    ASSERT_EQ(low.nodes.size(), full.nodes.size());
-    EXPECT_EQ(low.bodyNode, full.bodyNode);
     size_t fullTriangles = 0;
-    size_t lowTriangles = 0;
-    for (size_t i = 0; i < full.nodes.size(); ++i) {
-        const content::FishNode& a = full.nodes[i];
-        const content::FishNode& b = low.nodes[i];
-        SCOPED_TRACE(a.name);
-        EXPECT_EQ(b.name, a.name);
-        EXPECT_EQ(b.parent, a.parent);
-        EXPECT_EQ(b.position, a.position);
-        EXPECT_EQ(b.rotation, a.rotation);
-        EXPECT_EQ(b.mesh.positions.empty(), a.mesh.positions.empty());
-        EXPECT_EQ(b.mesh.blendShapes.size(), a.mesh.blendShapes.size());
-        fullTriangles += a.mesh.triangleCount();
-        lowTriangles += b.mesh.triangleCount();
+    for (const content::FishNode& node : full.nodes) {
+        fullTriangles += node.mesh.triangleCount();
     }
-    EXPECT_LE(lowTriangles * 10, fullTriangles * 3) << lowTriangles << " of " << fullTriangles;
+    for (const Budget& budget : budgets) {
+        SCOPED_TRACE(NameOf(budget.detail));
+        const FishModel level = BuildFishModel(GetParam(), budget.detail);
+        ASSERT_EQ(level.nodes.size(), full.nodes.size());
+        EXPECT_EQ(level.bodyNode, full.bodyNode);
+        size_t triangles = 0;
+        for (size_t i = 0; i < full.nodes.size(); ++i) {
+            const content::FishNode& a = full.nodes[i];
+            const content::FishNode& b = level.nodes[i];
+            SCOPED_TRACE(a.name);
+            EXPECT_EQ(b.name, a.name);
+            EXPECT_EQ(b.parent, a.parent);
+            EXPECT_EQ(b.position, a.position);
+            EXPECT_EQ(b.rotation, a.rotation);
+            EXPECT_EQ(b.mesh.positions.empty(), a.mesh.positions.empty());
+            EXPECT_EQ(b.mesh.blendShapes.size(), a.mesh.blendShapes.size());
+            triangles += b.mesh.triangleCount();
+        }
+        EXPECT_LE(static_cast<double>(triangles), budget.shareOfFull * static_cast<double>(fullTriangles))
+            << triangles << " of " << fullTriangles;
+        EXPECT_LE(triangles, budget.triangles);
+    }
 }
 
-TEST_P(FishModelTest, TheLowDetailKeepsTheOutline) {
-    // The same side view within a hair: the cheaper cut must not change what a small fish looks like.
+TEST_P(FishModelTest, TheCoarserLevelsKeepTheOutline) {
+    // The same side view within a hair: a cheaper cut must not change what a small fish looks like.
     auto extent = [](const FishModel& model) {
         glm::vec3 lo(1e9f);
         glm::vec3 hi(-1e9f);
@@ -146,9 +190,12 @@ TEST_P(FishModelTest, TheLowDetailKeepsTheOutline) {
         return hi - lo;
     };
     const glm::vec3 full = extent(BuildFishModel(GetParam()));
-    const glm::vec3 low = extent(BuildFishModel(GetParam(), content::FishDetail::Low));
-    for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_NEAR(low[axis], full[axis], 0.08f * full[axis]) << "axis " << axis;
+    for (content::FishDetail detail : {content::FishDetail::Low, content::FishDetail::Far}) {
+        SCOPED_TRACE(NameOf(detail));
+        const glm::vec3 level = extent(BuildFishModel(GetParam(), detail));
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(level[axis], full[axis], 0.08f * full[axis]) << "axis " << axis;
+        }
     }
 }
 

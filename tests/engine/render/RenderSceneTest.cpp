@@ -340,6 +340,26 @@ TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndReplacesTheClearedView) {
     EXPECT_EQ(open.b, 0.0f) << "the tank camera's own clear colour is covered, not blended with";
 }
 
+TEST_F(RenderSceneTest, ACameraGivenRowsClearsAndDrawsOnlyThoseRows) {
+    auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {1, 0, 0, 1}});
+    AddSquare("wall", {0.0f, 0.0f, 0.0f}, 40.0f, material);
+    Draw();
+    material->set_color({0, 1, 0, 1});
+    camera->set_drawnRows(0, SIZE / 4);
+    engine::Image image = Draw();
+    constexpr float MIDDLE = SIZE / 2;
+    EXPECT_EQ(At(image, {MIDDLE, 0.5f}), glm::vec4(0, 1, 0, 1)) << "the bottom band is redrawn";
+    EXPECT_EQ(At(image, {MIDDLE, SIZE / 4 - 0.5f}), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(At(image, {MIDDLE, SIZE / 4 + 0.5f}), glm::vec4(1, 0, 0, 1)) << "the rest is kept";
+    EXPECT_EQ(At(image, {MIDDLE, SIZE - 0.5f}), glm::vec4(1, 0, 0, 1));
+
+    camera->set_drawnRows(0, 0);
+    material->set_color({0, 0, 1, 1});
+    image = Draw();
+    EXPECT_EQ(At(image, {MIDDLE, 0.5f}), glm::vec4(0, 0, 1, 1)) << "all rows again";
+    EXPECT_EQ(At(image, {MIDDLE, SIZE - 0.5f}), glm::vec4(0, 0, 1, 1));
+}
+
 TEST_F(RenderSceneTest, TextureOffsetsScrollThePicture) {
     auto picture =
         std::make_shared<engine::Texture>(2, 1, engine::TextureFilter::Nearest, engine::TextureWrap::Repeat);
@@ -405,38 +425,76 @@ engine::MeshData Ball() {
 }
 
 TEST_F(RenderSceneTest, LitBodiesAreBrightAboveDarkBelowWithALitRim) {
+    // Lit per pixel and per vertex alike: a ball fine enough for either looks the same both ways.
     renderer->settings() = engine::RenderSettings{};
     renderer->settings().waterDensity = 0.0f;
     auto orange =
         engine::Material::Create({.shader = engine::ShaderKind::Lit, .color = {0.9f, 0.45f, 0.1f, 1.0f}});
+    const glm::vec3 points[] = {
+        {0.0f, 2.0f, -2.2f}, {0.0f, -2.0f, -2.2f}, {0.0f, 0.0f, -3.0f}, {-2.9f, 0.0f, -0.5f}};
+    auto ball = engine::Mesh::Create(Ball());
     auto& body = scene.CreateObject("body");
     body.transform().set_localScale({3.0f, 3.0f, 3.0f});
-    body.AddComponent<engine::MeshRenderer>(engine::Mesh::Create(Ball()), orange);
-    engine::Image image = Draw();
-    std::string error;
-    ASSERT_TRUE(engine::WritePng(image, ::testing::TempDir() + "render_ball.png", error)) << error;
+    body.AddComponent<engine::MeshRenderer>(ball, orange);
+    std::vector<glm::vec4> perPixel;
+    for (engine::Mesh::Lighting lighting :
+         {engine::Mesh::Lighting::PerPixel, engine::Mesh::Lighting::PerVertex}) {
+        const bool vertex = lighting == engine::Mesh::Lighting::PerVertex;
+        SCOPED_TRACE(vertex ? "per vertex" : "per pixel");
+        ball->set_lighting(lighting);
+        engine::Image image = Draw();
+        std::string error;
+        ASSERT_TRUE(engine::WritePng(
+            image, ::testing::TempDir() + (vertex ? "render_ball_vertex.png" : "render_ball.png"), error))
+            << error;
 
-    glm::vec4 top = AtWorld(image, {0.0f, 2.0f, -2.2f});
-    glm::vec4 bottom = AtWorld(image, {0.0f, -2.0f, -2.2f});
-    EXPECT_GT(top.r, bottom.r + 0.2f);
-    EXPECT_GT(bottom.r, 0.2f) << "ambient light keeps the shadow side visible";
-    // The rim light lifts the blue of the silhouette's edge above the blue of the middle.
-    glm::vec4 middle = AtWorld(image, {0.0f, 0.0f, -3.0f});
-    glm::vec4 edge = AtWorld(image, {-2.9f, 0.0f, -0.5f});
-    EXPECT_GT(edge.b, middle.b + 0.1f);
+        glm::vec4 top = AtWorld(image, points[0]);
+        glm::vec4 bottom = AtWorld(image, points[1]);
+        EXPECT_GT(top.r, bottom.r + 0.2f);
+        EXPECT_GT(bottom.r, 0.2f) << "ambient light keeps the shadow side visible";
+        // The rim light lifts the blue of the silhouette's edge above the blue of the middle.
+        glm::vec4 middle = AtWorld(image, points[2]);
+        glm::vec4 edge = AtWorld(image, points[3]);
+        EXPECT_GT(edge.b, middle.b + 0.1f);
+        for (size_t i = 0; i < std::size(points); ++i) {
+            glm::vec4 colour = AtWorld(image, points[i]);
+            if (!vertex) {
+                perPixel.push_back(colour);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(colour[c], perPixel[i][c], 0.06f) << "point " << i << " channel " << c;
+            }
+        }
+    }
 }
 
-TEST_F(RenderSceneTest, AMeshSeenSmallIsDrawnByItsLowDetail) {
-    // The detailed square is cut into eight triangles, its low detail into two.
-    engine::MeshData fine = Square();
-    for (int copy = 0; copy < 3; ++copy) {
-        fine.indices.insert(fine.indices.end(), {0, 2, 1, 0, 3, 2});
-    }
-    auto detailed = engine::Mesh::Create(fine);
+TEST_F(RenderSceneTest, AMeshIsDrawnByTheLevelOfDetailItsSizeOnScreenAsksFor) {
+    // Three levels of one square: cut into eight triangles, into four and into two.
+    auto cut = [](int copies) {
+        engine::MeshData data = Square();
+        for (int copy = 1; copy < copies; ++copy) {
+            data.indices.insert(data.indices.end(), {0, 2, 1, 0, 3, 2});
+        }
+        return engine::Mesh::Create(data);
+    };
+    auto detailed = cut(4);
+    auto low = cut(2);
     // The square's bounds are 1.41 across; with a 60 degree view into 200 pixels, 10 units away, that
-    // is 24 pixels at scale 1 and 98 at scale 4.
-    detailed->SetLowDetail(square, 50.0f);
+    // is 24 pixels at scale 1, 49 at scale 2 and 98 at scale 4.
+    low->SetLowDetail(square, 40.0f);
+    detailed->SetLowDetail(low, 80.0f);
     EXPECT_NEAR(detailed->boundingRadius(), 0.7071f, 1e-4f);
+    struct Level {
+        float pixels;
+        const engine::Mesh* mesh;
+    };
+    for (const Level& level :
+         {Level{500.0f, detailed.get()}, Level{80.0f, detailed.get()}, Level{79.0f, low.get()},
+          Level{40.0f, low.get()}, Level{39.0f, square.get()}, Level{0.0f, square.get()}}) {
+        EXPECT_EQ(&detailed->DetailFor(level.pixels), level.mesh) << level.pixels << " pixels";
+    }
+
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
     struct Case {
         const char* name;
@@ -447,6 +505,7 @@ TEST_F(RenderSceneTest, AMeshSeenSmallIsDrawnByItsLowDetail) {
     };
     const Case cases[] = {
         {"both small", 1.0f, 1.0f, 2 + 2, 1},
+        {"one middling", 2.0f, 1.0f, 4 + 2, 2},
         {"one large", 4.0f, 1.0f, 8 + 2, 2},
         {"both large", 4.0f, 4.0f, 8 + 8, 1},
     };
