@@ -211,23 +211,36 @@ void PhysicsWorld::FindOverlaps() {
     if (!CandidatesHold()) {
         GatherCandidates();
     }
-    // The candidates come in ascending order, and so do the pairs found among them.
-    _found.clear();
-    const BroadphaseProxy* proxies = _proxies.data();
+    // The candidates come in ascending order, and so do the pairs found among them. First the bounds,
+    // from a compact copy and without a branch per candidate (about half of them touch, which a branch
+    // cannot foretell): every candidate is written out and the count advances for those that touch.
+    _bounds.resize(_proxies.size());
+    for (std::size_t i = 0; i < _proxies.size(); ++i) {
+        _bounds[i] = glm::vec4(_proxies[i].shape.center, _proxies[i].shape.reach);
+    }
+    _touching.resize(_candidates.size());
+    const glm::vec4* bounds = _bounds.data();
+    std::uint64_t* touching = _touching.data();
+    std::size_t touchingCount = 0;
     for (std::uint64_t key : _candidates) {
+        const glm::vec4 first = bounds[PairTable::Lower(key)];
+        const glm::vec4 second = bounds[PairTable::Higher(key)];
+        glm::vec3 between = glm::vec3(first) - glm::vec3(second);
+        float reach = first.w + second.w;
+        touching[touchingCount] = key;
+        // A shape with no place (not a number) touches nothing: the comparison fails.
+        touchingCount += glm::dot(between, between) <= reach * reach ? 1 : 0;
+    }
+    _found.clear();
+    for (std::size_t i = 0; i < touchingCount; ++i) {
+        std::uint64_t key = touching[i];
         std::uint32_t a = PairTable::Lower(key);
         std::uint32_t b = PairTable::Higher(key);
-        const BroadphaseProxy& first = proxies[a];
-        const BroadphaseProxy& second = proxies[b];
-        glm::vec3 between = first.shape.center - second.shape.center;
-        float reach = first.shape.reach + second.shape.reach;
-        // Written so that a shape with no place (not a number) touches nothing.
-        if (!(glm::dot(between, between) <= reach * reach)) {
-            continue;
-        }
-        bool touching =
+        const BroadphaseProxy& first = _proxies[a];
+        const BroadphaseProxy& second = _proxies[b];
+        bool overlapping =
             first.box || second.box ? CandidateOverlaps(a, b) : RoundShapesOverlap(first.shape, second.shape);
-        if (touching) {
+        if (overlapping) {
             _found.push_back(key);
         }
     }

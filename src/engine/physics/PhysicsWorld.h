@@ -169,6 +169,8 @@ private:
     std::vector<std::uint64_t> _candidates;
     std::vector<BroadphaseProxy> _candidateProxies; // the proxies as they were then
     std::vector<BroadphaseProxy> _grownProxies;
+    std::vector<glm::vec4> _bounds;       // per proxy: centre and reach
+    std::vector<std::uint64_t> _touching; // the candidates whose bounds touch this step
     std::vector<std::uint32_t> _sortCounts;
     std::vector<std::uint64_t> _sortScratch;
     LayerMatrix _candidateLayers;
