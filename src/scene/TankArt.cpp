@@ -174,9 +174,15 @@ std::shared_ptr<engine::Mesh> TankArt::PartMesh(content::FishTemplate shape, int
         const bool levels = matches(low) && matches(far);
         for (size_t i = 0; i < full.size(); ++i) {
             auto mesh = engine::Mesh::Create(full[i].mesh);
+            // A fin is a flat sheet with one normal, so light worked out at its corners is the light at
+            // every pixel of it: fins are lit per vertex at every level.
+            if (full[i].fins) {
+                mesh->set_lighting(engine::Mesh::Lighting::PerVertex);
+            }
             if (levels) {
                 auto lowMesh = engine::Mesh::Create(low[i].mesh);
                 auto farMesh = engine::Mesh::Create(far[i].mesh);
+                lowMesh->set_lighting(mesh->lighting());
                 farMesh->set_lighting(engine::Mesh::Lighting::PerVertex);
                 lowMesh->SetLowDetail(std::move(farMesh), FAR_DETAIL_PIXELS);
                 mesh->SetLowDetail(std::move(lowMesh), LOW_DETAIL_PIXELS);

@@ -47,7 +47,7 @@ const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape,
 class TankArt : public engine::Component {
 public:
     // An animal part whose bounds cover fewer pixels across than this is drawn from the low-detail model,
-    // and below FAR_DETAIL_PIXELS from the far one, lit at its vertices.
+    // and below FAR_DETAIL_PIXELS from the far one, lit at its vertices as fins are at every level.
     static constexpr float LOW_DETAIL_PIXELS = 200.0f;
     static constexpr float FAR_DETAIL_PIXELS = 100.0f;
 

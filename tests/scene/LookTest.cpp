@@ -194,7 +194,7 @@ TEST_F(LookDrawTest, MeshesAndMaterialsAreMadeOnceAndShared) {
     EXPECT_TRUE(art.AnimalMaterial(11)->transparent()) << "a shrimp's body is see-through";
 }
 
-TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetail) {
+TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetailLitAsTheyNeed) {
     TankArt& art = *TankArt::current();
     for (int id = 0; id < content::FISH_TYPE_NUM; ++id) {
         const content::FishTemplate shape = content::KindOf(id).shape;
@@ -213,8 +213,11 @@ TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetail) {
             EXPECT_EQ(low->lowDetailPixels(), TankArt::FAR_DETAIL_PIXELS);
             EXPECT_GT(full->indexCount(), low->indexCount());
             EXPECT_GT(low->indexCount(), far->indexCount());
-            EXPECT_EQ(full->lighting(), engine::Mesh::Lighting::PerPixel);
-            EXPECT_EQ(low->lighting(), engine::Mesh::Lighting::PerPixel);
+            // Bodies are lit per pixel but where they are far; flat fins are lit per vertex throughout.
+            const auto near = AnimalParts(shape)[part].fins ? engine::Mesh::Lighting::PerVertex
+                                                            : engine::Mesh::Lighting::PerPixel;
+            EXPECT_EQ(full->lighting(), near);
+            EXPECT_EQ(low->lighting(), near);
             EXPECT_EQ(far->lighting(), engine::Mesh::Lighting::PerVertex);
         }
     }
