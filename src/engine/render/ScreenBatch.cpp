@@ -59,7 +59,6 @@ void ScreenBatch::Begin(int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    _blending = true;
     const glm::mat4 pixelsToClip =
         glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
     for (const Shader* shader : {_plainShader.get(), _shader.get()}) {
@@ -98,14 +97,6 @@ void ScreenBatch::Select(const ScreenRun& run) {
     }
     if (run.texture != 0) {
         glBindTexture(GL_TEXTURE_2D, run.texture);
-    }
-    if (run.blend != _blending) {
-        _blending = run.blend;
-        if (_blending) {
-            glEnable(GL_BLEND);
-        } else {
-            glDisable(GL_BLEND);
-        }
     }
 }
 

@@ -21,7 +21,6 @@ struct ScreenVertex {
 /// A run of ScreenBatch vertices drawn from one texture inside one scissor rectangle: one draw call.
 struct ScreenRun {
     unsigned int texture = 0; ///< GL texture name (Texture::handle); 0 draws the vertex colours alone
-    bool blend = true;        ///< false where every pixel it draws is opaque: written without blending
     int scissorX = 0;         ///< render pixels from the bottom left
     int scissorY = 0;
     int scissorWidth = 0;
@@ -32,10 +31,11 @@ struct ScreenRun {
 
 /// The renderer's flat path for what lies over the 3D scene (the UI canvas): textured, tinted triangles
 /// in render pixels, alpha-blended, without depth, into whatever framebuffer is bound. Runs without a
-/// texture take a second shader that skips the texture read, and opaque runs skip the blend: with a
-/// software rasteriser each pixel's texture read and blend are most of what a full-screen quad costs.
-/// Owns one vertex buffer that grows to the largest batch and is reused. Needs a current GL context for
-/// its whole life.
+/// texture take a second shader that skips the texture read, which with a software rasteriser is much
+/// of what a large quad costs. Blending stays on for every run: a software GL builds another shader
+/// variant for each blend state, which costs more than the blend of the few opaque runs. Owns one
+/// vertex buffer that grows to the largest batch and is reused. Needs a current GL context for its whole
+/// life.
 class ScreenBatch {
 public:
     ScreenBatch();
@@ -59,7 +59,6 @@ private:
     std::unique_ptr<Shader> _shader;
     std::unique_ptr<Shader> _plainShader;
     const Shader* _current = nullptr;
-    bool _blending = true;
     unsigned int _vertexArray = 0;
     unsigned int _vertexBuffer = 0;
     std::size_t _bufferBytes = 0;

@@ -5,23 +5,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasTexture.h"
 
-#include <algorithm>
-#include <span>
-
 namespace engine::ui {
 namespace {
 
 // A texture no canvas drew from for this many frames is released.
 constexpr std::uint64_t UNUSED_FRAMES = 300;
-
-bool Opaque(const engine::Image& pixels) {
-    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) {
-        if (pixels.rgba[i] != 255) {
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -42,7 +30,6 @@ const CanvasRenderer::Uploaded& CanvasRenderer::Upload(const CanvasTexture& text
         entry.texture = nullptr;
         return entry;
     }
-    entry.opaque = Opaque(pixels);
     const bool sameShape = entry.texture != nullptr && entry.smooth == texture.smooth &&
                            entry.texture->width() == pixels.width && entry.texture->height() == pixels.height;
     if (sameShape) {
@@ -53,11 +40,6 @@ const CanvasRenderer::Uploaded& CanvasRenderer::Upload(const CanvasTexture& text
                                                                           : engine::TextureFilter::Nearest);
     }
     return entry;
-}
-
-bool CanvasRenderer::OpaqueVertices(const DrawCommand& command) const {
-    const auto run = std::span(_list.vertices).subspan(command.first, command.count);
-    return std::ranges::all_of(run, [](const UIVertex& v) { return v.color.a == 255; });
 }
 
 void CanvasRenderer::ReleaseUnused() {
@@ -92,17 +74,14 @@ void CanvasRenderer::Draw() {
             }
             const bool plain = command.texture == nullptr && command.externalTexture == 0;
             unsigned int texture = command.externalTexture;
-            bool opaqueTexture = plain;
             if (texture == 0 && command.texture != nullptr) {
                 const Uploaded& uploaded = Upload(*command.texture);
                 texture = uploaded.texture != nullptr ? uploaded.texture->handle() : 0;
-                opaqueTexture = uploaded.opaque;
             }
             if (texture == 0 && !plain) {
                 continue;
             }
             _runs.push_back({.texture = texture,
-                             .blend = !opaqueTexture || !OpaqueVertices(command),
                              .scissorX = static_cast<int>(clip.min.x),
                              .scissorY = static_cast<int>(clip.min.y),
                              .scissorWidth = static_cast<int>(clip.width() + 0.5f),

@@ -34,7 +34,7 @@ void ExpectNear(glm::ivec4 actual, glm::ivec4 expected, const char* what) {
     }
 }
 
-TEST(ScreenBatchTest, PlainAndTexturedRunsBlendOrOverwriteAsTold) {
+TEST(ScreenBatchTest, PlainRunsDrawTheirColourAndTexturedRunsTheirPicture) {
     std::string error;
     platform::WindowSettings settings;
     settings.width = 64;
@@ -54,19 +54,14 @@ TEST(ScreenBatchTest, PlainAndTexturedRunsBlendOrOverwriteAsTold) {
         const auto target = engine::RenderTarget::Create(SIZE, SIZE);
 
         std::vector<ScreenVertex> vertices;
-        // An opaque plain layer over everything, written without blending over whatever was there.
+        // An opaque plain layer over everything.
         AddQuad(vertices, {0, 0}, {SIZE, SIZE}, {0, 0, 255, 255});
         // Half-transparent red over the left half, blended.
         AddQuad(vertices, {0, 0}, {SIZE / 2, SIZE}, {255, 0, 0, 128});
         // The green picture over the top right, tinted to half its brightness.
         AddQuad(vertices, {SIZE / 2, SIZE / 2}, {SIZE, SIZE}, {128, 128, 128, 255});
         const std::vector<ScreenRun> runs = {
-            {.texture = 0,
-             .blend = false,
-             .scissorWidth = SIZE,
-             .scissorHeight = SIZE,
-             .first = 0,
-             .count = 6},
+            {.texture = 0, .scissorWidth = SIZE, .scissorHeight = SIZE, .first = 0, .count = 6},
             {.texture = 0, .scissorWidth = SIZE, .scissorHeight = SIZE, .first = 6, .count = 6},
             {.texture = texture->handle(),
              .scissorWidth = SIZE,
