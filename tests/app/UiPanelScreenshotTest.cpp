@@ -179,7 +179,8 @@ TEST_P(UiPanelScreenshotTest, ShowsEveryGlyphAndClicksByScript) {
     EXPECT_EQ(ok, 1) << "pressed and released on OK";
     EXPECT_EQ(cancel, 0) << "pressed on cancel, released above it";
     EXPECT_TRUE(pressedAtEnd) << "the last press holds OK down in the screenshot";
-    EXPECT_EQ(drawCalls, 2) << "the glass picture, then texts and plain images on the glyph atlas";
+    EXPECT_EQ(drawCalls, 7) << "the glass picture, the plain panel, its texts on the glyph atlas, then each "
+                               "button's plain colour and its label";
     ASSERT_TRUE(fs::exists(options.screenshot));
 }
 

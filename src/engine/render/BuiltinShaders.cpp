@@ -245,6 +245,27 @@ void main() {
 }
 )";
 
+// Plain colour needs no texture read: the vertex colour alone, for the screen's largest quads.
+constexpr const char* SCREEN_PLAIN_VERTEX = R"(#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 2) in vec4 colour;
+uniform mat4 uViewProjection;
+out vec4 vColour;
+void main() {
+    vColour = colour;
+    gl_Position = uViewProjection * vec4(position, 0.0, 1.0);
+}
+)";
+
+constexpr const char* SCREEN_PLAIN_FRAGMENT = R"(#version 300 es
+precision mediump float;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = vColour;
+}
+)";
+
 // A triangle twice the view's size made from the vertex index alone covers the view in one piece.
 constexpr const char* BACKDROP_VERTEX = R"(#version 300 es
 out vec2 vUv;
@@ -299,6 +320,10 @@ ShaderSource ParticleShaderSource() {
 
 ShaderSource ScreenShaderSource() {
     return {"Screen", SCREEN_VERTEX, SCREEN_FRAGMENT};
+}
+
+ShaderSource ScreenPlainShaderSource() {
+    return {"ScreenPlain", SCREEN_PLAIN_VERTEX, SCREEN_PLAIN_FRAGMENT};
 }
 
 ShaderSource BackdropShaderSource() {

@@ -12,8 +12,12 @@ namespace engine {
 
 ScreenBatch::ScreenBatch() {
     const ShaderSource source = ScreenShaderSource();
+    const ShaderSource plain = ScreenPlainShaderSource();
     _shader = Shader::Compile(source.name, source.vertex, source.fragment);
-    if (_shader == nullptr) {
+    _plainShader = Shader::Compile(plain.name, plain.vertex, plain.fragment);
+    if (!ok()) {
+        _shader.reset();
+        _plainShader.reset();
         Log::Error("Renderer", "flat drawing over the scene draws nothing");
         return;
     }
@@ -55,10 +59,14 @@ void ScreenBatch::Begin(int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    _shader->Use();
+    _blending = true;
     const glm::mat4 pixelsToClip =
         glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
-    glUniformMatrix4fv(_shader->uniforms().viewProjection, 1, GL_FALSE, glm::value_ptr(pixelsToClip));
+    for (const Shader* shader : {_plainShader.get(), _shader.get()}) {
+        shader->Use();
+        glUniformMatrix4fv(shader->uniforms().viewProjection, 1, GL_FALSE, glm::value_ptr(pixelsToClip));
+    }
+    _current = _shader.get();
     glBindVertexArray(_vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glActiveTexture(GL_TEXTURE0);
@@ -76,9 +84,28 @@ void ScreenBatch::Draw(std::span<const ScreenVertex> vertices, std::span<const S
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferBytes), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
     for (const ScreenRun& run : runs) {
-        glBindTexture(GL_TEXTURE_2D, run.texture);
+        Select(run);
         glScissor(run.scissorX, run.scissorY, run.scissorWidth, run.scissorHeight);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    }
+}
+
+void ScreenBatch::Select(const ScreenRun& run) {
+    const Shader* shader = run.texture == 0 ? _plainShader.get() : _shader.get();
+    if (shader != _current) {
+        shader->Use();
+        _current = shader;
+    }
+    if (run.texture != 0) {
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+    }
+    if (run.blend != _blending) {
+        _blending = run.blend;
+        if (_blending) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
     }
 }
 

@@ -65,6 +65,8 @@ ShaderSource UnlitStillShaderSource();
 ShaderSource ParticleShaderSource();
 /// Flat triangles over the scene (ScreenBatch): texture times vertex colour.
 ShaderSource ScreenShaderSource();
+/// The same triangles in their vertex colour alone, without a texture.
+ShaderSource ScreenPlainShaderSource();
 /// One picture over the whole view (a camera's backdrop), drawn as a single triangle without vertices.
 ShaderSource BackdropShaderSource();
 

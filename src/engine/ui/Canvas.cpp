@@ -162,7 +162,11 @@ void Canvas::BuildNode(RectTransform& element, const Node& parentNode, DrawList&
         _context.rect = node.rect;
         const std::vector<UIVertex>& mesh = graphic->Mesh(_context);
         glm::vec4 tint = graphic->tint * glm::vec4(1.0f, 1.0f, 1.0f, node.alpha);
-        if (!mesh.empty() && tint.a > 0.0f) {
+        // A graphic faded out to nothing still costs its pixels if drawn.
+        const bool shows = std::ranges::any_of(mesh, [&](const UIVertex& v) {
+            return std::round(static_cast<float>(v.color.a) * tint.a) > 0.0f;
+        });
+        if (shows) {
             std::span<UIVertex> target =
                 out.Append(graphic->mainTexture(), graphic->externalTexture(), node.clip, mesh.size());
             const glm::mat4& m = node.toScreen;

@@ -5,11 +5,23 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasTexture.h"
 
+#include <algorithm>
+#include <span>
+
 namespace engine::ui {
 namespace {
 
 // A texture no canvas drew from for this many frames is released.
 constexpr std::uint64_t UNUSED_FRAMES = 300;
+
+bool Opaque(const engine::Image& pixels) {
+    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) {
+        if (pixels.rgba[i] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -17,19 +29,20 @@ CanvasRenderer::CanvasRenderer() = default;
 
 CanvasRenderer::~CanvasRenderer() = default;
 
-unsigned int CanvasRenderer::TextureFor(const CanvasTexture& texture) {
+const CanvasRenderer::Uploaded& CanvasRenderer::Upload(const CanvasTexture& texture) {
     Uploaded& entry = _textures[texture.id()];
     entry.lastUsed = _frame;
     if (entry.texture != nullptr && entry.revision == texture.revision()) {
-        return entry.texture->handle();
+        return entry;
     }
     entry.revision = texture.revision();
     const engine::Image& pixels = texture.pixels();
     if (pixels.empty()) {
         // Nothing to show yet (a picture still to be painted).
         entry.texture = nullptr;
-        return 0;
+        return entry;
     }
+    entry.opaque = Opaque(pixels);
     const bool sameShape = entry.texture != nullptr && entry.smooth == texture.smooth &&
                            entry.texture->width() == pixels.width && entry.texture->height() == pixels.height;
     if (sameShape) {
@@ -39,7 +52,12 @@ unsigned int CanvasRenderer::TextureFor(const CanvasTexture& texture) {
         entry.texture = engine::Texture::FromImage(pixels, texture.smooth ? engine::TextureFilter::Linear
                                                                           : engine::TextureFilter::Nearest);
     }
-    return entry.texture->handle();
+    return entry;
+}
+
+bool CanvasRenderer::OpaqueVertices(const DrawCommand& command) const {
+    const auto run = std::span(_list.vertices).subspan(command.first, command.count);
+    return std::ranges::all_of(run, [](const UIVertex& v) { return v.color.a == 255; });
 }
 
 void CanvasRenderer::ReleaseUnused() {
@@ -72,14 +90,19 @@ void CanvasRenderer::Draw() {
             if (clip.width() <= 0.0f || clip.height() <= 0.0f) {
                 continue;
             }
+            const bool plain = command.texture == nullptr && command.externalTexture == 0;
             unsigned int texture = command.externalTexture;
+            bool opaqueTexture = plain;
             if (texture == 0 && command.texture != nullptr) {
-                texture = TextureFor(*command.texture);
+                const Uploaded& uploaded = Upload(*command.texture);
+                texture = uploaded.texture != nullptr ? uploaded.texture->handle() : 0;
+                opaqueTexture = uploaded.opaque;
             }
-            if (texture == 0) {
+            if (texture == 0 && !plain) {
                 continue;
             }
             _runs.push_back({.texture = texture,
+                             .blend = !opaqueTexture || !OpaqueVertices(command),
                              .scissorX = static_cast<int>(clip.min.x),
                              .scissorY = static_cast<int>(clip.min.y),
                              .scissorWidth = static_cast<int>(clip.width() + 0.5f),

@@ -21,9 +21,10 @@ class CanvasTexture;
 /// frame's draw phase (register it after the systems that draw the scene), each canvas is built into a
 /// DrawList and drawn in one pass, one draw call per DrawCommand, with alpha blending and each command's
 /// clip rectangle as a scissor, into whatever framebuffer is bound (the window or the lowered-resolution
-/// frame target). Canvas textures become renderer Textures when first used and are uploaded again
-/// whenever their revision changes; one no canvas drew from for a while is let go. Renderer textures are
-/// drawn as they are. Needs a current GL context from the first Draw until SceneClosing, which releases
+/// frame target). Plain colour is drawn without a texture, and a command whose vertices and texture are
+/// all opaque without blending. Canvas textures become renderer Textures when first used and are uploaded
+/// again whenever their revision changes; one no canvas drew from for a while is let go. Renderer textures
+/// are drawn as they are. Needs a current GL context from the first Draw until SceneClosing, which releases
 /// what it holds on the GPU.
 class CanvasRenderer : public FrameSystem {
 public:
@@ -44,10 +45,14 @@ private:
         std::uint64_t revision = 0;
         std::uint64_t lastUsed = 0;
         bool smooth = true;
+        bool opaque = false; ///< every pixel's alpha is 255
     };
 
-    // The GL name of a canvas texture's renderer copy, uploaded first when it changed.
-    unsigned int TextureFor(const CanvasTexture& texture);
+    // The renderer copy of a canvas texture, uploaded first when it changed; without a texture while
+    // the picture is still empty.
+    const Uploaded& Upload(const CanvasTexture& texture);
+    // True when every vertex of the command is fully opaque.
+    [[nodiscard]] bool OpaqueVertices(const DrawCommand& command) const;
     void ReleaseUnused();
 
     std::unique_ptr<engine::ScreenBatch> _batch;

@@ -25,7 +25,8 @@ Color32 ToColor32(glm::vec4 color);
 /// bottom left, as the renderer's flat path draws it.
 using UIVertex = engine::ScreenVertex;
 
-/// A run of triangles that share one texture and one clip rectangle: one draw call.
+/// A run of triangles that share one texture and one clip rectangle: one draw call. Without either
+/// texture the triangles are plain colour, drawn without a texture read.
 struct DrawCommand {
     const CanvasTexture* texture = nullptr;
     /// A texture the renderer owns (its GL name), drawn from instead of `texture` when not 0.

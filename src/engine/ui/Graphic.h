@@ -31,7 +31,7 @@ public:
     /// Whether the pointer can hit this graphic (and so the handlers on it and above it).
     bool raycastTarget = true;
 
-    /// The texture the mesh samples; every graphic has one (plain colour samples a white spot).
+    /// The texture the mesh samples; nullptr for a plain colour, which is drawn without a texture.
     [[nodiscard]] virtual const CanvasTexture* mainTexture() const = 0;
     /// A texture the renderer owns (its GL name) to sample instead of mainTexture; 0 for none.
     [[nodiscard]] virtual unsigned int externalTexture() const { return 0; }

@@ -1,7 +1,6 @@
 #include "engine/ui/Image.h"
 
 #include "engine/ui/CanvasTexture.h"
-#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -28,15 +27,14 @@ void Image::set_borderScale(float scale) {
 }
 
 const CanvasTexture* Image::mainTexture() const {
-    return _sprite && _sprite->texture != nullptr ? _sprite->texture : &GlyphAtlas::Shared().texture();
+    return _sprite ? _sprite->texture : nullptr;
 }
 
 void Image::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& context) {
     const Rect& rect = context.rect;
     Color32 color = color32();
     if (!_sprite || _sprite->texture == nullptr) {
-        glm::vec2 white = GlyphAtlas::Shared().whiteUv();
-        AddQuad(triangles, rect.min, rect.max, white, white, color);
+        AddQuad(triangles, rect.min, rect.max, {}, {}, color);
         return;
     }
     // Texture v runs down the rows while canvas y runs up: the sprite's top row goes to the top edge.

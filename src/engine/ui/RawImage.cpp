@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -48,14 +47,13 @@ void RawImage::set_shownCells(int columns, int rows, std::vector<std::uint8_t> s
 }
 
 const CanvasTexture* RawImage::mainTexture() const {
-    return _texture != nullptr ? _texture : &GlyphAtlas::Shared().texture();
+    return _texture;
 }
 
 void RawImage::OnPopulateMesh(std::vector<UIVertex>& triangles, const MeshContext& context) {
     const Rect& rect = context.rect;
     if (_texture == nullptr && !_rendererTexture) {
-        glm::vec2 white = GlyphAtlas::Shared().whiteUv();
-        AddQuad(triangles, rect.min, rect.max, white, white, color32());
+        AddQuad(triangles, rect.min, rect.max, {}, {}, color32());
         return;
     }
     // Texture coordinates of both kinds run from the picture's top row down.

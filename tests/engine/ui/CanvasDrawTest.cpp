@@ -62,7 +62,7 @@ protected:
     DrawList list;
 };
 
-TEST_F(CanvasDrawTest, PlainImagesAndTextsShareOneDrawCall) {
+TEST_F(CanvasDrawTest, PlainImagesDrawWithoutATextureAndTextsFromTheGlyphAtlas) {
     // 1080 units wide on 540 pixels: half a pixel per unit.
     Image& back = Panel("back", nullptr, {0, 0}, {200, 100});
     back.set_color({1, 0, 0, 1});
@@ -71,10 +71,13 @@ TEST_F(CanvasDrawTest, PlainImagesAndTextsShareOneDrawCall) {
                       .AddComponent<Text>();
     label.set_text("OK");
     Build();
-    ASSERT_EQ(list.commands.size(), 1u);
-    EXPECT_EQ(list.commands[0].texture, &GlyphAtlas::Shared().texture());
-    EXPECT_GT(list.commands[0].count, 6u);
-    EXPECT_EQ(list.commands[0].count % 3, 0u);
+    ASSERT_EQ(list.commands.size(), 2u);
+    EXPECT_EQ(list.commands[0].texture, nullptr);
+    EXPECT_EQ(list.commands[0].externalTexture, 0u);
+    EXPECT_EQ(list.commands[0].count, 6u);
+    EXPECT_EQ(list.commands[1].texture, &GlyphAtlas::Shared().texture());
+    EXPECT_GT(list.commands[1].count, 0u);
+    EXPECT_EQ(list.commands[1].count % 3, 0u);
     // The background quad comes first, in pixels: 100 x 50 around the screen's centre.
     EXPECT_EQ(list.vertices[0].position, glm::vec2(220, 455));
     EXPECT_EQ(list.vertices[2].position, glm::vec2(320, 505));
@@ -139,6 +142,30 @@ TEST_F(CanvasDrawTest, FadeGroupsMultiplyDownAndAFadedOutPanelDrawsNothing) {
     outer.alpha = 1.0f;
     panel.gameObject().SetActive(false);
     EXPECT_TRUE(Build().vertices.empty());
+}
+
+TEST_F(CanvasDrawTest, AGraphicFadedToNothingIsLeftOutButItsChildrenStillDraw) {
+    struct Case {
+        const char* what;
+        float colourAlpha;
+        float tintAlpha;
+        float groupAlpha;
+    };
+    for (const Case& c : {Case{"its colour", 0.0f, 1.0f, 1.0f}, Case{"its tint", 1.0f, 0.0f, 1.0f},
+                          Case{"colour and group below one step of 255", 0.05f, 1.0f, 0.01f}}) {
+        SCOPED_TRACE(c.what);
+        Image& panel = Panel("panel", nullptr, {0, 0}, {100, 100});
+        panel.set_color({1, 1, 1, c.colourAlpha});
+        panel.tint.a = c.tintAlpha;
+        Image& child = Panel("child", &panel.rectTransform(), {0, 0}, {50, 50});
+        child.set_color({0, 1, 0, 1});
+        panel.gameObject().AddComponent<CanvasGroup>().alpha = c.groupAlpha;
+        Build();
+        ASSERT_EQ(list.vertices.size(), 6u);
+        EXPECT_EQ(list.vertices[0].color.g, 255);
+        EXPECT_GT(list.vertices[0].color.a, 0);
+        panel.gameObject().SetActive(false);
+    }
 }
 
 TEST_F(CanvasDrawTest, LaterSiblingsDrawOnTop) {
