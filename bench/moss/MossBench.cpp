@@ -146,7 +146,9 @@ void BM_WholePictureUpload(benchmark::State& state) {
     MossyTank tank;
     game::PaintScript& painter = *game::PaintScript::instance();
     for (auto _ : state) {
-        painter.mainTex->SetPixels(painter.canvasColors);
+        painter.mainTex->SetPixels(
+            painter.canvasColors,
+            {.x = 0, .y = 0, .width = painter.mainTex->width(), .height = painter.mainTex->height()});
         glFinish();
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <epoxy/gl.h>
 #include <vector>
 
@@ -107,9 +108,10 @@ TexelRect Texture::Clip(TexelRect rect) const {
     return {.x = x0, .y = y0, .width = std::max(x1 - x0, 0), .height = std::max(y1 - y0, 0)};
 }
 
-void Texture::SetPixels(std::span<const glm::vec4> colours, TexelRect rect) {
-    if (colours.size() != static_cast<size_t>(_width) * static_cast<size_t>(_height)) {
-        Log::Error("Texture", Concat("SetPixels needs ", _width * _height, " colours, got ", colours.size()));
+template <typename Row>
+void Texture::UploadRect(size_t count, TexelRect rect, Row row) {
+    if (count != static_cast<size_t>(_width) * static_cast<size_t>(_height)) {
+        Log::Error("Texture", Concat("SetPixels needs ", _width * _height, " colours, got ", count));
         return;
     }
     rect = Clip(rect);
@@ -120,9 +122,20 @@ void Texture::SetPixels(std::span<const glm::vec4> colours, TexelRect rect) {
     // top row goes first.
     const int top = _height - (rect.y + rect.height);
     glBindTexture(GL_TEXTURE_2D, _handle);
-    UploadBands(rect.x, top, rect.width, rect.height, [&](int glRow, std::uint8_t* out) {
-        const int y = _height - 1 - glRow;
-        ConvertRow(colours.data() + static_cast<size_t>(y) * _width + rect.x, rect.width, out);
+    UploadBands(rect.x, top, rect.width, rect.height,
+                [&](int glRow, std::uint8_t* out) { row(_height - 1 - glRow, rect.x, rect.width, out); });
+}
+
+void Texture::SetPixels(std::span<const glm::vec4> colours, TexelRect rect) {
+    UploadRect(colours.size(), rect, [&](int y, int x, int width, std::uint8_t* out) {
+        ConvertRow(colours.data() + static_cast<size_t>(y) * _width + x, width, out);
+    });
+}
+
+void Texture::SetPixels(std::span<const glm::u8vec4> colours, TexelRect rect) {
+    UploadRect(colours.size(), rect, [&](int y, int x, int width, std::uint8_t* out) {
+        std::memcpy(out, colours.data() + static_cast<size_t>(y) * _width + x,
+                    static_cast<size_t>(width) * 4);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <glm/ext/vector_uint4_sized.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
 #include <span>
@@ -49,6 +50,8 @@ public:
     /// The same for the texels of `rect` only (clipped to the texture); `colours` is still the whole
     /// picture. A picture painted in small places converts and uploads only what changed.
     void SetPixels(std::span<const glm::vec4> colours, TexelRect rect);
+    /// The same from 8-bit colours, which upload as they are.
+    void SetPixels(std::span<const glm::u8vec4> colours, TexelRect rect);
     /// Uploads `image`, which must have this texture's size (else an error in the log and no change).
     void SetImage(const Image& image);
     /// What the GPU holds, read back (rows from the top, as an Image). Slow: for tests and tools.
@@ -61,6 +64,10 @@ private:
     // Allocates the GL texture, filled from `rgba` (the picture's top row first) or undefined for null.
     Texture(int width, int height, TextureFilter filter, TextureWrap wrap, const std::uint8_t* rgba);
     [[nodiscard]] TexelRect Clip(TexelRect rect) const;
+    // Uploads `rect` of a whole picture of `count` colours, rows from the bottom; `row(y, x, width, out)`
+    // writes that many texels of picture row y from column x as RGBA bytes.
+    template <typename Row>
+    void UploadRect(size_t count, TexelRect rect, Row row);
 
     int _width;
     int _height;

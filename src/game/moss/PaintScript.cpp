@@ -18,6 +18,8 @@
 #include "game/time/TimeServer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 namespace game {
@@ -27,21 +29,32 @@ constexpr const char* TAG = "PaintScript";
 constexpr float FRAME_W = static_cast<float>(PaintScript::FRAME_WIDTH);
 constexpr float FRAME_H = static_cast<float>(PaintScript::FRAME_HEIGHT);
 
-// An image (rows from the top) as colours 0..1 with rows from the bottom, the canvas's order.
-std::vector<glm::vec4> ColoursOf(const engine::Image& image) {
-    std::vector<glm::vec4> colours;
+// An image (rows from the top) as colours with rows from the bottom, the canvas's order.
+std::vector<glm::u8vec4> ColoursOf(const engine::Image& image) {
+    std::vector<glm::u8vec4> colours;
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         return colours;
     }
     colours.resize(static_cast<size_t>(image.width) * image.height);
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* in = &image.rgba[static_cast<size_t>(image.height - 1 - y) * image.width * 4];
-        glm::vec4* out = &colours[static_cast<size_t>(y) * image.width];
-        for (int x = 0; x < image.width; ++x, in += 4) {
-            out[x] = glm::vec4(in[0], in[1], in[2], in[3]) * (1.0f / 255.0f);
-        }
+        std::memcpy(&colours[static_cast<size_t>(y) * image.width], in, static_cast<size_t>(image.width) * 4);
     }
     return colours;
+}
+
+// a * b of two 8-bit fractions of 255, rounded to nearest: what the product of the two fractions
+// would upload as.
+std::uint8_t Product(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>((a * b + 127) / 255);
+}
+
+// An eraser pixel of alpha b takes 1 - b away; a pixel of alpha 0 is no part of the brush. Whole steps
+// of 8 bits are taken, so wiping the same place again and again loses nothing to rounding.
+void Erase(glm::u8vec4& pixel, std::uint8_t b) {
+    if (b > 0) {
+        pixel.a = static_cast<std::uint8_t>(std::max(pixel.a - (255 - b), 0));
+    }
 }
 
 float Now() {
@@ -132,7 +145,8 @@ glm::vec2 PaintScript::SlotScreenPoint(int mossID) const {
 }
 
 void PaintScript::ClearCanvas(bool apply) {
-    std::fill(canvasColors.begin(), canvasColors.end(), clearColor);
+    const glm::u8vec4 clear(glm::clamp(clearColor, 0.0f, 1.0f) * 255.0f + 0.5f);
+    std::fill(canvasColors.begin(), canvasColors.end(), clear);
     MarkDirty(0, 0, FRAME_WIDTH, FRAME_HEIGHT);
     if (apply) {
         Push();
@@ -282,33 +296,27 @@ void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
     }
     MarkDirty(fromX, fromY, toX, toY);
     for (int y = fromY; y < toY; ++y) {
-        glm::vec4* row = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
+        glm::u8vec4* row = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
         if (!isEraser) {
-            const glm::vec4* brush = &mossColors[static_cast<size_t>(y - y0) * bw];
+            const glm::u8vec4* brush = &mossColors[static_cast<size_t>(y - y0) * bw];
             // The picture's rows run from the top; the canvas's from the bottom.
             const std::uint8_t* picture =
                 &_original.rgba[static_cast<size_t>(FRAME_HEIGHT - 1 - y) * FRAME_WIDTH * 4];
             for (int x = fromX; x < toX; ++x) {
                 const std::uint8_t* in = picture + static_cast<size_t>(x) * 4;
-                const glm::vec4 moss = glm::vec4(in[0], in[1], in[2], in[3]) * (1.0f / 255.0f);
-                row[x] = glm::vec4(glm::vec3(moss), std::max(row[x].a, moss.a * brush[x - x0].a));
+                row[x] = glm::u8vec4(in[0], in[1], in[2],
+                                     std::max<int>(row[x].a, Product(in[3], brush[x - x0].a)));
             }
         } else if (!transposed) {
-            const glm::vec4* brush = &eraserColors[static_cast<size_t>(y - y0) * bw];
+            const glm::u8vec4* brush = &eraserColors[static_cast<size_t>(y - y0) * bw];
             for (int x = fromX; x < toX; ++x) {
-                const float b = brush[x - x0].a;
-                if (b > 0.0f) {
-                    row[x].a = std::max(row[x].a - (1.0f - b), 0.0f);
-                }
+                Erase(row[x], brush[x - x0].a);
             }
         } else {
             // Canvas row y takes brush column y - y0; canvas column x takes brush row x - x0.
-            const glm::vec4* column = &eraserColors[static_cast<size_t>(y - y0)];
+            const glm::u8vec4* column = &eraserColors[static_cast<size_t>(y - y0)];
             for (int x = fromX; x < toX; ++x) {
-                const float b = column[static_cast<size_t>(x - x0) * bw].a;
-                if (b > 0.0f) {
-                    row[x].a = std::max(row[x].a - (1.0f - b), 0.0f);
-                }
+                Erase(row[x], column[static_cast<size_t>(x - x0) * bw].a);
             }
         }
     }
@@ -338,8 +346,6 @@ void PaintScript::Push() {
 }
 
 void PaintScript::UpdateShownCells() {
-    // Below half a step of the picture's 8 bits, a pixel uploads as fully clear.
-    constexpr float VISIBLE_ALPHA = 0.5f / 255.0f;
     _shownCells.resize(static_cast<size_t>(CELL_COLUMNS) * CELL_ROWS, 1);
     // A changed pixel decides the cells it lies in and those whose border it touches.
     const int firstColumn = std::max(_dirty.minX - 1, 0) / CELL;
@@ -354,9 +360,8 @@ void PaintScript::UpdateShownCells() {
             const int y1 = std::min((row + 1) * CELL + 1, FRAME_HEIGHT);
             bool shown = false;
             for (int y = y0; y < y1 && !shown; ++y) {
-                const glm::vec4* line = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
-                shown = std::any_of(line + x0, line + x1,
-                                    [](const glm::vec4& c) { return c.a >= VISIBLE_ALPHA; });
+                const glm::u8vec4* line = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
+                shown = std::any_of(line + x0, line + x1, [](const glm::u8vec4& c) { return c.a != 0; });
             }
             _shownCells[static_cast<size_t>(row) * CELL_COLUMNS + static_cast<size_t>(column)] =
                 shown ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <glm/ext/vector_uint4_sized.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -97,9 +98,11 @@ public:
 
     // The canvas and its picture. mainTex exists only while glassPicture does.
     std::shared_ptr<engine::Texture> mainTex;
-    std::vector<glm::vec4> canvasColors;
-    std::vector<glm::vec4> eraserColors;
-    std::vector<glm::vec4> mossColors;
+    // 8 bits a channel, as the picture holds them: every stamp keeps the larger alpha or takes whole
+    // steps away, so nothing is lost to rounding however often a place is painted and wiped.
+    std::vector<glm::u8vec4> canvasColors;
+    std::vector<glm::u8vec4> eraserColors;
+    std::vector<glm::u8vec4> mossColors;
 
     bool mdflag = false;
     glm::vec2 currentPoint{0.0f};

@@ -581,6 +581,19 @@ TEST_F(RenderSceneTest, ATextureHoldsOnlyWhatWasUploadedAndARectangleChangesOnly
     EXPECT_EQ(texel(0, 0), red);
     EXPECT_EQ(texel(W - 1, H - 1), red);
 
+    // 8-bit colours go up unchanged, each row where its number from the bottom puts it.
+    std::vector<glm::u8vec4> bytes(W * H);
+    for (int y = 0; y < H; ++y) {
+        std::fill_n(bytes.begin() + y * W, W, glm::u8vec4(0, y % 256, y / 256, 200));
+    }
+    picture.SetPixels(bytes, {.x = 200, .y = 0, .width = 30, .height = H});
+    const engine::Image again = picture.ReadPixels();
+    for (int y : {0, 1, 299, 550, H - 1}) {
+        const std::uint8_t* p = &again.rgba[(static_cast<size_t>(H - 1 - y) * W + 215) * 4];
+        EXPECT_EQ(glm::u8vec4(p[0], p[1], p[2], p[3]), bytes[static_cast<size_t>(y) * W]) << "row " << y;
+    }
+    EXPECT_EQ(again.rgba[((H - 1 - 550) * W + 199) * 4], 255) << "outside the rectangle stays red";
+
     // An image goes up as it is, its first row at the top.
     engine::Image image{.width = 1, .height = 2, .rgba = {1, 2, 3, 4, 5, 6, 7, 8}};
     EXPECT_EQ(engine::Texture::FromImage(image)->ReadPixels().rgba, image.rgba);

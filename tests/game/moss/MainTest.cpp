@@ -37,11 +37,11 @@ TEST_F(MainTest, AFreshGameRestoresTwentyPatchesWithTheCornersEmpty) {
     // The glass shows moss at a patch and none at an empty corner.
     auto alphaAt = [&](int id) {
         const glm::vec2 c = painter->ScreenToCanvas(painter->SlotScreenPoint(id));
-        return painter->canvasColors[static_cast<size_t>(c.y) * 540 + static_cast<size_t>(c.x)].a;
+        return painter->canvasColors[static_cast<size_t>(c.y) * 540 + static_cast<size_t>(c.x)].a / 255.0f;
     };
     EXPECT_GT(alphaAt(17), 0.1f);
     EXPECT_LT(alphaAt(8) + 0.0f, alphaAt(17));
-    EXPECT_EQ(painter->canvasColors[0].a, 0.0f) << "the glass's corner is clean";
+    EXPECT_EQ(painter->canvasColors[0].a, 0) << "the glass's corner is clean";
 }
 
 TEST_F(MainTest, ATurnOfTheScreenRebuildsEveryPatchInItsSlotAtTheNewLayout) {

@@ -8,9 +8,9 @@ namespace {
 
 using PaintScriptTest = MossTest;
 
-constexpr glm::vec4 FULL{0.2f, 0.3f, 0.4f, 0.9f};
+constexpr glm::u8vec4 FULL{51, 77, 102, 230};
 
-float AlphaAt(const PaintScript& p, int x, int y) {
+int AlphaAt(const PaintScript& p, int x, int y) {
     return p.canvasColors[static_cast<size_t>(y) * PaintScript::FRAME_WIDTH + x].a;
 }
 
@@ -47,15 +47,15 @@ TEST_F(PaintScriptTest, TheEraserTakesAwayOneMinusItsAlphaAndLeavesZeroAlone) {
         PaintScript& p = MakePainter(Row({0, 2, 128, 255}));
         std::fill(p.canvasColors.begin(), p.canvasColors.end(), FULL);
         p.AddToTexture({100.5f, 200.5f}, {100.5f, 200.5f}, true, false);
-        EXPECT_FLOAT_EQ(AlphaAt(p, c.pixels[0].x, c.pixels[0].y), 0.9f) << "alpha 0 leaves the pixel alone";
-        EXPECT_FLOAT_EQ(AlphaAt(p, c.pixels[1].x, c.pixels[1].y), 0.0f) << "just above 0 removes it all";
-        EXPECT_NEAR(AlphaAt(p, c.pixels[2].x, c.pixels[2].y), 0.9f - (1.0f - 128.0f / 255.0f), 1e-6f);
-        EXPECT_FLOAT_EQ(AlphaAt(p, c.pixels[3].x, c.pixels[3].y), 0.9f) << "alpha 1 removes nothing";
-        const glm::vec4 erased = p.canvasColors[static_cast<size_t>(c.pixels[1].y) * 540 + c.pixels[1].x];
+        EXPECT_EQ(AlphaAt(p, c.pixels[0].x, c.pixels[0].y), 230) << "alpha 0 leaves the pixel alone";
+        EXPECT_EQ(AlphaAt(p, c.pixels[1].x, c.pixels[1].y), 0) << "just above 0 removes it all";
+        EXPECT_EQ(AlphaAt(p, c.pixels[2].x, c.pixels[2].y), 230 - (255 - 128));
+        EXPECT_EQ(AlphaAt(p, c.pixels[3].x, c.pixels[3].y), 230) << "alpha 1 removes nothing";
+        const glm::u8vec4 erased = p.canvasColors[static_cast<size_t>(c.pixels[1].y) * 540 + c.pixels[1].x];
         EXPECT_EQ(glm::vec3(erased), glm::vec3(FULL)) << "colours are left as they are";
         // Nothing else changed.
         int changed = 0;
-        for (const glm::vec4& colour : p.canvasColors) {
+        for (const glm::u8vec4& colour : p.canvasColors) {
             changed += colour != FULL ? 1 : 0;
         }
         EXPECT_EQ(changed, 2);
@@ -71,17 +71,14 @@ TEST_F(PaintScriptTest, TheMossBrushRevealsTheMossPictureAndNeverThinsIt) {
             Landscape();
         }
         PaintScript& p = MakePainter(std::nullopt, Row({255, 64}), Plain(540, 960, {10, 20, 30, 200}));
-        std::fill(p.canvasColors.begin(), p.canvasColors.end(), glm::vec4(0.9f, 0.9f, 0.9f, 0.5f));
+        const glm::u8vec4 before{230, 230, 230, 128};
+        std::fill(p.canvasColors.begin(), p.canvasColors.end(), before);
         p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
-        const glm::vec3 moss = glm::vec3(10.0f, 20.0f, 30.0f) / 255.0f;
         // Not turned in landscape: the brush covers columns 49 and 50 of row 59 either way.
-        const glm::vec4 full = p.canvasColors[59 * 540 + 49];
-        const glm::vec4 faint = p.canvasColors[59 * 540 + 50];
-        EXPECT_NEAR(glm::distance(glm::vec3(full), moss), 0.0f, 1e-6f);
-        EXPECT_NEAR(full.a, 200.0f / 255.0f, 1e-6f);
-        EXPECT_NEAR(glm::distance(glm::vec3(faint), moss), 0.0f, 1e-6f);
-        EXPECT_FLOAT_EQ(faint.a, 0.5f) << "a faint stamp does not thin what is there";
-        EXPECT_EQ(p.canvasColors[59 * 540 + 51], glm::vec4(0.9f, 0.9f, 0.9f, 0.5f));
+        EXPECT_EQ(p.canvasColors[59 * 540 + 49], glm::u8vec4(10, 20, 30, 200));
+        EXPECT_EQ(p.canvasColors[59 * 540 + 50], glm::u8vec4(10, 20, 30, 128))
+            << "a faint stamp (200 x 64 / 255 = 50) does not thin what is there";
+        EXPECT_EQ(p.canvasColors[59 * 540 + 51], before);
         _scene->Destroy(p.gameObject());
         RunFrame();
     }
@@ -105,26 +102,24 @@ TEST_F(PaintScriptTest, AMossPicturePaintedLaterShowsOnceReadyAndIsNotKeptTwice)
     std::copy(lower.rgba.begin(), lower.rgba.end(), picture.rgba.begin() + 540 * 480 * 4);
     painting.set_value(std::move(picture));
     p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
-    const glm::vec4 stamped = p.canvasColors[59 * 540 + 49];
-    EXPECT_NEAR(glm::distance(glm::vec3(stamped), glm::vec3(10.0f, 20.0f, 30.0f) / 255.0f), 0.0f, 1e-6f);
-    EXPECT_NEAR(stamped.a, 200.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(p.canvasColors[59 * 540 + 49], glm::u8vec4(10, 20, 30, 200));
     EXPECT_FALSE(p.originalTex.valid()) << "the picture is taken once, not kept twice";
 }
 
 TEST_F(PaintScriptTest, ASegmentGetsOneStampPerTwoPixelsAndLeavesItsEndToTheNext) {
     PaintScript& p = MakePainter(Row({128}));
-    std::fill(p.canvasColors.begin(), p.canvasColors.end(), glm::vec4(1.0f));
+    std::fill(p.canvasColors.begin(), p.canvasColors.end(), glm::u8vec4(255));
     p.AddToTexture({10.5f, 10.5f}, {20.5f, 10.5f}, true, false);
     for (int x = 9; x <= 21; ++x) {
         const bool stamped = x >= 10 && x <= 18 && x % 2 == 0;
-        EXPECT_NEAR(AlphaAt(p, x, 10), stamped ? 128.0f / 255.0f : 1.0f, 1e-6f) << x;
+        EXPECT_EQ(AlphaAt(p, x, 10), stamped ? 128 : 255) << x;
     }
     // Stamp corners are truncated towards zero; pixels off the canvas are skipped.
     p.AddToTexture({0.9f, 0.9f}, {0.9f, 0.9f}, true, false);
     p.AddToTexture({-0.4f, 0.9f}, {-0.4f, 0.9f}, true, false);
     p.AddToTexture({-1.6f, 0.9f}, {-1.6f, 0.9f}, true, false);
-    EXPECT_NEAR(AlphaAt(p, 0, 0), 1.0f - 2.0f * (1.0f - 128.0f / 255.0f), 1e-6f) << "-0.9 truncates to 0";
-    EXPECT_NEAR(AlphaAt(p, 1, 0), 1.0f, 1e-6f);
+    EXPECT_EQ(AlphaAt(p, 0, 0), 255 - 2 * (255 - 128)) << "-0.9 truncates to 0";
+    EXPECT_EQ(AlphaAt(p, 1, 0), 255);
 }
 
 TEST_F(PaintScriptTest, OnlyTheCellsWithSomethingToShowAreDrawn) {
@@ -226,7 +221,7 @@ TEST_F(PaintScriptTest, AWipeCleansThePatchesItsCastTouchesWhateverThePictureSho
 
     // A finger passing 110 pixels above the patch wipes the edge of its picture but misses its collider.
     const glm::vec2 above = PATCH + glm::vec2(0.0f, 110.0f);
-    const float pictureBefore = AlphaAt(p, 202, 405 + 110 - 40);
+    const int pictureBefore = AlphaAt(p, 202, 405 + 110 - 40);
     ASSERT_GT(pictureBefore, 0.05f) << "the patch's picture reaches there";
     p.pointerDown(At(above - glm::vec2(150.0f, 0.0f)));
     for (float dx = -120.0f; dx <= 150.0f; dx += 30.0f) {
@@ -270,12 +265,12 @@ TEST_F(PaintScriptTest, ATapErasesOneStampAndASecondFingerDoesNotRestartTheGestu
     ASSERT_TRUE(p.DrawMoss(true, SLOT));
     const int x = static_cast<int>(PATCH.x);
     const int y = static_cast<int>(PATCH.y);
-    const float before = AlphaAt(p, x, y);
-    ASSERT_GT(before, 0.1f);
+    const int before = AlphaAt(p, x, y);
+    ASSERT_GT(before, 25);
 
     p.pointerDown(At(PATCH));
-    EXPECT_FLOAT_EQ(AlphaAt(p, x, y), 0.0f) << "the eraser's stamp under the finger";
-    const float beside = AlphaAt(p, x + 100, y);
+    EXPECT_EQ(AlphaAt(p, x, y), 0) << "the eraser's stamp under the finger";
+    const int beside = AlphaAt(p, x + 100, y);
     p.pointerDown(At(PATCH + glm::vec2(100.0f, 0.0f)));
     EXPECT_EQ(AlphaAt(p, x + 100, y), beside) << "the second finger stamps nothing";
     EXPECT_EQ(p.prev_mouse_pos, PATCH);
@@ -320,7 +315,7 @@ TEST_F(PaintScriptTest, PlacingMossOnAFullGlassChangesNothing) {
     for (int id = 8; id < 32; ++id) {
         ASSERT_TRUE(p.DrawMoss(false, id));
     }
-    const std::vector<glm::vec4> canvas = p.canvasColors;
+    const std::vector<glm::u8vec4> canvas = p.canvasColors;
     EXPECT_FALSE(p.DrawMoss(true, -1));
     EXPECT_EQ(MossCollider::mossCount, 24);
     EXPECT_EQ(LivePatches(), 24);
