@@ -59,7 +59,18 @@ protected:
         canvas->Build(list);
         return list;
     }
+    // A raw image over the whole screen showing the lower half of a small white picture.
+    RawImage& LowerHalfOfPicture() {
+        auto& raw = Element("raw", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {540, 960})
+                        .gameObject()
+                        .AddComponent<RawImage>();
+        raw.set_texture(&whitePicture);
+        raw.set_uvRect({{0.0f, 0.0f}, {1.0f, 0.5f}});
+        return raw;
+    }
     DrawList list;
+    CanvasTexture whitePicture{
+        engine::Image{.width = 4, .height = 4, .rgba = std::vector<std::uint8_t>(64, 255)}};
 };
 
 TEST_F(CanvasDrawTest, PlainImagesDrawWithoutATextureAndTextsFromTheGlyphAtlas) {
@@ -178,15 +189,7 @@ TEST_F(CanvasDrawTest, LaterSiblingsDrawOnTop) {
 }
 
 TEST_F(CanvasDrawTest, RawImageShowsThePartOfThePictureItNames) {
-    engine::Image pixels;
-    pixels.width = pixels.height = 4;
-    pixels.rgba.assign(64, 255);
-    CanvasTexture picture(pixels);
-    auto& raw = Element("raw", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {540, 960})
-                    .gameObject()
-                    .AddComponent<RawImage>();
-    raw.set_texture(&picture);
-    raw.set_uvRect({{0.0f, 0.0f}, {1.0f, 0.5f}}); // the lower half
+    RawImage& raw = LowerHalfOfPicture();
     const std::vector<UIVertex>& mesh = raw.Mesh();
     ASSERT_EQ(mesh.size(), 6u);
     // The picture's rows run from the top: its bottom edge is v = 1, its middle v = 0.5.
@@ -195,15 +198,7 @@ TEST_F(CanvasDrawTest, RawImageShowsThePartOfThePictureItNames) {
 }
 
 TEST_F(CanvasDrawTest, RawImageDrawsOnlyItsShownCellsOneQuadPerRun) {
-    engine::Image pixels;
-    pixels.width = pixels.height = 4;
-    pixels.rgba.assign(64, 255);
-    CanvasTexture picture(pixels);
-    auto& raw = Element("raw", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {540, 960})
-                    .gameObject()
-                    .AddComponent<RawImage>();
-    raw.set_texture(&picture);
-    raw.set_uvRect({{0.0f, 0.0f}, {1.0f, 0.5f}});
+    RawImage& raw = LowerHalfOfPicture();
     // Three columns, two rows from the bottom: the left and right cells below, the right two above.
     raw.set_shownCells(3, 2, {1, 0, 1, 0, 1, 1});
     const std::vector<UIVertex> cells = raw.Mesh();
