@@ -4,6 +4,7 @@
 // GPU). Pin it as the app would run on a phone-class CPU:
 //
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bench/look/nerilo_look_bench
+#include "common/HeadlessContext.h"
 #include "common/ScratchSave.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -25,15 +26,7 @@ constexpr int HEIGHT = 1334;
 constexpr int FLOCKING_IDS[] = {0, 1, 5, 6, 8, 9, 19, 23, 24, 25, 29, 32, 34};
 
 platform::Window* Context() {
-    static std::unique_ptr<platform::Window> window = [] {
-        std::string error;
-        platform::WindowSettings settings;
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.headless = true;
-        return platform::Window::Open(settings, error);
-    }();
-    return window.get();
+    return HeadlessContext(WIDTH, HEIGHT);
 }
 
 // A drawn tank over a fresh save file in a temporary folder.

@@ -5,6 +5,7 @@
 // rectangle.
 //
 //   build/bench/moss/nerilo_moss_bench
+#include "common/HeadlessContext.h"
 #include "common/ScratchSave.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -33,15 +34,7 @@ constexpr int HEIGHT = 1334;
 constexpr float STRETCH_PER_FRAME = 50.0f;
 
 platform::Window* Context() {
-    static std::unique_ptr<platform::Window> window = [] {
-        std::string error;
-        platform::WindowSettings settings;
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.headless = true;
-        return platform::Window::Open(settings, error);
-    }();
-    return window.get();
+    return HeadlessContext(WIDTH, HEIGHT);
 }
 
 // The drawn main scene over a fresh save file, laid out and with its moss restored.

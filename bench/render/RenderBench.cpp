@@ -2,6 +2,7 @@
 // Each frame moves every fish a little (so world matrices are rebuilt), draws and waits for the GPU.
 //
 //   build/bench/render/nerilo_render_bench
+#include "common/HeadlessContext.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -47,21 +48,8 @@ engine::MeshData FishBody() {
     return data;
 }
 
-struct Gl {
-    Gl() {
-        std::string error;
-        platform::WindowSettings settings;
-        settings.width = 64;
-        settings.height = 64;
-        settings.headless = true;
-        window = platform::Window::Open(settings, error);
-    }
-    std::unique_ptr<platform::Window> window;
-};
-
-Gl& Context() {
-    static Gl gl;
-    return gl;
+platform::Window* Context() {
+    return HeadlessContext(64, 64);
 }
 
 glm::vec3 RandomTankPoint() {
@@ -115,7 +103,7 @@ void DrawTurningObjects(benchmark::State& state, MeshPtr mesh, MaterialPtr mater
 
 // The game's case: one game object with a MeshRenderer per fish, batched by the renderer.
 void BM_FishObjects(benchmark::State& state) {
-    if (Context().window == nullptr) {
+    if (Context() == nullptr) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -127,7 +115,7 @@ void BM_FishObjects(benchmark::State& state) {
 
 // Crowds without game objects: one InstancedRenderer whose instance list is rewritten every frame.
 void BM_FishInstances(benchmark::State& state) {
-    if (Context().window == nullptr) {
+    if (Context() == nullptr) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -163,7 +151,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 // What the renderer itself costs per object (gathering, sorting, batching, uploading), with a mesh
 // of one triangle so that Mesa's software vertex work does not hide it.
 void BM_RendererOverhead(benchmark::State& state) {
-    if (Context().window == nullptr) {
+    if (Context() == nullptr) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -177,7 +165,7 @@ void BM_RendererOverhead(benchmark::State& state) {
 // A full-screen picture edited as float colours and pushed to the GPU, as the glass painter does up
 // to 30 times a second while a finger scrubs.
 void BM_TextureSetPixelsAndApply(benchmark::State& state) {
-    if (Context().window == nullptr) {
+    if (Context() == nullptr) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -195,7 +183,7 @@ void BM_TextureSetPixelsAndApply(benchmark::State& state) {
 // A school of ten kinds whose see-through fins make every material alpha-blended: drawn far to near,
 // so only neighbours of the same kind share a draw.
 void BM_SeeThroughMixedSchool(benchmark::State& state) {
-    if (Context().window == nullptr) {
+    if (Context() == nullptr) {
         state.SkipWithError("no GL context");
         return;
     }

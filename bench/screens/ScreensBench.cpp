@@ -4,6 +4,7 @@
 // so every row is placed and batched anew, as while a finger drags it.
 //
 //   build/bench/screens/nerilo_screens_bench
+#include "common/HeadlessContext.h"
 #include "common/ScratchSave.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Input.h"
@@ -30,21 +31,8 @@ namespace {
 
 enum class Screen { None, Shop, Options };
 
-struct Gl {
-    Gl() {
-        std::string error;
-        platform::WindowSettings settings;
-        settings.width = 750;
-        settings.height = 1334;
-        settings.headless = true;
-        window = platform::Window::Open(settings, error);
-    }
-    std::unique_ptr<platform::Window> window;
-};
-
-Gl& Context() {
-    static Gl gl;
-    return gl;
+platform::Window* Context() {
+    return HeadlessContext(750, 1334);
 }
 
 // The app's drawing systems around the main scene, with the tutorial past its messages.
@@ -115,7 +103,7 @@ public:
 };
 
 void Run(benchmark::State& state, Screen screen, bool scrolling) {
-    if (Context().window == nullptr) {
+    if (Context() == nullptr) {
         state.SkipWithError("no headless GL window");
         return;
     }

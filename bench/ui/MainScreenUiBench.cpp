@@ -4,6 +4,7 @@
 // again every frame), and of drawing the built canvas through software GL.
 //
 //   build/bench/ui/nerilo_main_screen_ui_bench
+#include "common/HeadlessContext.h"
 #include "common/ScratchSave.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -27,15 +28,7 @@ constexpr int WIDTH = 750;
 constexpr int HEIGHT = 1334;
 
 platform::Window* Context() {
-    static std::unique_ptr<platform::Window> window = [] {
-        std::string error;
-        platform::WindowSettings settings;
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.headless = true;
-        return platform::Window::Open(settings, error);
-    }();
-    return window.get();
+    return HeadlessContext(WIDTH, HEIGHT);
 }
 
 // The main scene past its start-up, its tutorial done, so that no message covers the menu. Its frames
