@@ -20,7 +20,6 @@
 #include "game/services/AdControl.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/sim/BoidsManager.h"
-#include "game/sim/TankView.h"
 #include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
 #include "game/time/TimeServer.h"
@@ -94,40 +93,9 @@ std::string Options::TimeText(int format, DateTime time) {
     }
 }
 
-void Options::Awake() {
-    if (!cg) {
-        ScreenPanelParts parts = FindScreenPanelParts(gameObject());
-        cg = parts.cg;
-        container = parts.container;
-        containerRT = parts.containerRT;
-        content = parts.content;
-    }
-    if (ITankView* view = TankView::Current()) {
-        _rotationId = view->SubscribeScreenRotation([this] { OnScreenRotation(); });
-    }
-}
-
-void Options::OnDestroy() {
-    if (ITankView* view = TankView::Current()) {
-        view->UnsubscribeScreenRotation(_rotationId);
-    }
-    if (isActiveAndEnabled()) {
-        isActive = false;
-    }
-}
-
-engine::GameObject* Options::Row(const std::string& name) const {
-    engine::Transform* found = content ? content->transform().Find(name) : nullptr;
-    return found != nullptr ? &found->gameObject() : nullptr;
-}
-
 engine::ui::Text* Options::RowText(const std::string& path) const {
-    engine::GameObject* object = Row(path);
+    engine::GameObject* object = ContentChild(path);
     return object != nullptr ? object->GetComponent<engine::ui::Text>() : nullptr;
-}
-
-void Options::OnScreenRotation() {
-    FitBetweenMargins(containerRT.get());
 }
 
 void Options::OnEnable() {
@@ -136,7 +104,7 @@ void Options::OnEnable() {
     OnLanguageChanged();
     RefreshClockRows();
     for (int i = 0; i < DataManager::FISH_TYPE_NUM; ++i) {
-        engine::GameObject* row = Row(FishRowName(i));
+        engine::GameObject* row = ContentChild(FishRowName(i));
         if (auto* fishRow = row != nullptr ? row->GetComponent<FishListRow>() : nullptr) {
             fishRow->UpdateFishButton();
         }
@@ -195,7 +163,7 @@ void Options::OnLanguageChanged() {
     SetText(helpTranslateButtonText.get(), LanguageHelper::GetText(TextType::HelpToTranslate));
     SetText(transferButtonText.get(), LanguageHelper::GetText(TextType::TransferBtn));
     for (int i = 0; i < DataManager::FISH_TYPE_NUM; ++i) {
-        engine::GameObject* row = Row(FishRowName(i));
+        engine::GameObject* row = ContentChild(FishRowName(i));
         if (row == nullptr) {
             continue;
         }

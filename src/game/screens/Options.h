@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/tween/Tween.h"
 #include "game/common/DateTime.h"
+#include "game/screens/ScreenPanel.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,13 +27,15 @@ class Main;
 // The options screen: a scrolled list of rows, one per setting. Every click takes effect at once and is
 // stored; the fish counts are applied to the tank when the screen closes. Lives on the panel object,
 // which the main screen shows and hides.
-class Options : public engine::Component {
+class Options : public ScreenPanel {
 public:
     static constexpr std::string_view NEW_LINE_STRING = "\n";
     static constexpr std::string_view CAUTION_STATEMENT = "-----------------\n";
 
     // True while the screen is shown.
     static inline bool isActive = false;
+
+    Options() : ScreenPanel(isActive) {}
 
     // The text of the time row for `time` in time format `format` (the device's local time).
     [[nodiscard]] static std::string TimeText(int format, DateTime time);
@@ -55,7 +56,6 @@ public:
     void OnClickDataTransfer();
 
     void OnLanguageChanged();
-    void OnScreenRotation();
     void SetBGText();
     void SetBGMText();
     void SetWaterText();
@@ -80,13 +80,6 @@ public:
     engine::Handle<engine::ui::Text> fishHeaderText;
     engine::Handle<engine::ui::Text> fishHeaderText2;
     engine::Handle<engine::ui::RectTransform> fishHeaderBG;
-    // Found by name when not set: the panel's fade group, its "container" and the rows'
-    // "container/Scroll View/Viewport/Content".
-    engine::Handle<engine::ui::CanvasGroup> cg;
-    engine::Handle<engine::GameObject> container;
-    engine::Handle<engine::ui::RectTransform> containerRT;
-    engine::Handle<engine::ui::RectTransform> content;
-
     // Opens the backup dialog; the scene binds it. It reports false when there is no dialog to open.
     std::function<bool()> showDataTransferPopup;
 
@@ -96,21 +89,14 @@ public:
     DateTime now;
     std::string coron = ":";
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void Update() override;
 
 private:
     void RefreshClockRows();
     [[nodiscard]] engine::ui::Text* RowText(const std::string& path) const;
-    [[nodiscard]] engine::GameObject* Row(const std::string& name) const;
     static void OpenLink(const std::string& url);
-
-    int _rotationId = 0;
-    engine::TweenHandle _fade;
-    engine::TweenHandle _grow;
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/UIManager.h"
+#include "game/sim/TankView.h"
 
 namespace game {
 namespace {
@@ -14,19 +15,38 @@ constexpr float GROW_FROM = 0.3f;
 
 } // namespace
 
-ScreenPanelParts FindScreenPanelParts(engine::GameObject& panel) {
-    ScreenPanelParts parts;
-    parts.cg = panel.GetComponent<engine::ui::CanvasGroup>();
-    engine::Transform* container = panel.transform().Find("container");
-    if (container == nullptr) {
-        return parts;
+void ScreenPanel::Awake() {
+    if (!cg) {
+        cg = GetComponent<engine::ui::CanvasGroup>();
+        if (engine::Transform* found = transform().Find("container")) {
+            container = &found->gameObject();
+            containerRT = found->gameObject().GetComponent<engine::ui::RectTransform>();
+            if (engine::Transform* list = found->Find("Scroll View/Viewport/Content")) {
+                content = list->gameObject().GetComponent<engine::ui::RectTransform>();
+            }
+        }
     }
-    parts.container = &container->gameObject();
-    parts.containerRT = container->gameObject().GetComponent<engine::ui::RectTransform>();
-    if (engine::Transform* list = container->Find("Scroll View/Viewport/Content")) {
-        parts.content = list->gameObject().GetComponent<engine::ui::RectTransform>();
+    if (ITankView* view = TankView::Current()) {
+        _rotationId = view->SubscribeScreenRotation([this] { OnScreenRotation(); });
     }
-    return parts;
+}
+
+void ScreenPanel::OnDestroy() {
+    if (ITankView* view = TankView::Current()) {
+        view->UnsubscribeScreenRotation(_rotationId);
+    }
+    if (isActiveAndEnabled()) {
+        _shown = false;
+    }
+}
+
+void ScreenPanel::OnScreenRotation() {
+    FitBetweenMargins(containerRT.get());
+}
+
+engine::GameObject* ScreenPanel::ContentChild(const std::string& path) const {
+    engine::Transform* found = content ? content->transform().Find(path) : nullptr;
+    return found != nullptr ? &found->gameObject() : nullptr;
 }
 
 void FitBetweenMargins(engine::ui::RectTransform* containerRT) {

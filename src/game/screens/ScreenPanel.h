@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 
-#include <string_view>
+#include <string>
 
 namespace engine {
 class GameObject;
@@ -16,17 +17,37 @@ class RectTransform;
 namespace game {
 
 // What the shop and the options screen share: a panel with its fade group, its "container" that grows
-// into view and fits between the safe-area margins, and the scrolled list in the container.
-struct ScreenPanelParts {
+// into view and fits between the safe-area margins, and the scrolled list in the container. Lives on the
+// panel object, which the main screen shows and hides; `shown` is the screen's own "is shown" flag,
+// cleared when the panel goes while shown.
+class ScreenPanel : public engine::Component {
+public:
+    explicit ScreenPanel(bool& shown) : _shown(shown) {}
+
+    // Found by name when not set: the panel's fade group, its "container" and the scrolled list
+    // "container/Scroll View/Viewport/Content".
     engine::Handle<engine::ui::CanvasGroup> cg;
     engine::Handle<engine::GameObject> container;
     engine::Handle<engine::ui::RectTransform> containerRT;
     engine::Handle<engine::ui::RectTransform> content;
-};
 
-// Finds the parts by their names on and under `panel`: its own fade group, "container" and
-// "container/Scroll View/Viewport/Content".
-[[nodiscard]] ScreenPanelParts FindScreenPanelParts(engine::GameObject& panel);
+    // Fits the container between the margins of the screen's new shape.
+    void OnScreenRotation();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+protected:
+    // The object at `path` under the scrolled list, or null.
+    [[nodiscard]] engine::GameObject* ContentChild(const std::string& path) const;
+
+    engine::TweenHandle _fade;
+    engine::TweenHandle _grow;
+
+private:
+    bool& _shown;
+    int _rotationId = 0;
+};
 
 // Insets the container's bottom edge by the bottom margin and its top edge by the top margin.
 void FitBetweenMargins(engine::ui::RectTransform* containerRT);

@@ -13,7 +13,6 @@
 #include "game/screens/UIManager.h"
 #include "game/services/AdControl.h"
 #include "game/services/AnalyticsManager.h"
-#include "game/sim/TankView.h"
 #include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
 
@@ -60,37 +59,6 @@ Thumbnail ThumbnailOf(engine::GameObject* image) {
 }
 
 } // namespace
-
-void Shop::Awake() {
-    if (!cg) {
-        ScreenPanelParts parts = FindScreenPanelParts(gameObject());
-        cg = parts.cg;
-        container = parts.container;
-        containerRT = parts.containerRT;
-        content = parts.content;
-    }
-    if (ITankView* view = TankView::Current()) {
-        _rotationId = view->SubscribeScreenRotation([this] { OnScreenRotation(); });
-    }
-}
-
-void Shop::OnDestroy() {
-    if (ITankView* view = TankView::Current()) {
-        view->UnsubscribeScreenRotation(_rotationId);
-    }
-    if (isActiveAndEnabled()) {
-        isActive = false;
-    }
-}
-
-engine::GameObject* Shop::ContentChild(const std::string& path) const {
-    engine::Transform* found = content ? content->transform().Find(path) : nullptr;
-    return found != nullptr ? &found->gameObject() : nullptr;
-}
-
-void Shop::OnScreenRotation() {
-    FitBetweenMargins(containerRT.get());
-}
 
 void Shop::OnEnable() {
     isActive = true;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/tween/Tween.h"
+#include "game/screens/ScreenPanel.h"
 
 #include <string>
 
@@ -20,7 +19,7 @@ namespace game {
 
 // The shop panel over the tank: one button per fish type, the Easy Cleaner row, the rewarded-video
 // button and the gold line. Lives on the panel object, which the main screen shows and hides.
-class Shop : public engine::Component {
+class Shop : public ScreenPanel {
 public:
     // The fish type whose thumbnail is clipped lower in the confirmation popup, and the mask heights.
     static constexpr int SHORT_THUMBNAIL_FISH = 34;
@@ -32,6 +31,8 @@ public:
 
     // True while the screen is shown.
     static inline bool isActive = false;
+
+    Shop() : ScreenPanel(isActive) {}
 
     void OnClickFish(int fish_id);
     void OnClickAddCleanerButton();
@@ -51,28 +52,13 @@ public:
     engine::Handle<engine::GameObject> cleanerBtn;
     engine::Handle<engine::ui::Text> cleanerBtnText;
     engine::Handle<engine::ui::Text> cleanerBtnPriceText;
-    // Found by name when not set: the panel's fade group, its "container" and the scrolled list
-    // "container/Scroll View/Viewport/Content".
-    engine::Handle<engine::ui::CanvasGroup> cg;
-    engine::Handle<engine::GameObject> container;
-    engine::Handle<engine::ui::RectTransform> containerRT;
-    engine::Handle<engine::ui::RectTransform> content;
-
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void Update() override;
 
 private:
-    void OnScreenRotation();
     void ShowContent();
     void RefreshGoldLine();
-    [[nodiscard]] engine::GameObject* ContentChild(const std::string& path) const;
-
-    int _rotationId = 0;
-    engine::TweenHandle _fade;
-    engine::TweenHandle _grow;
 };
 
 } // namespace game
