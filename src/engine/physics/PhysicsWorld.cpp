@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeCast.h"
@@ -18,6 +19,20 @@ namespace {
 constexpr float MARGIN = 0.05f;
 constexpr float HALF_MARGIN = 0.5f * MARGIN;
 constexpr float GROWN_MARGIN = 0.51f * MARGIN;
+
+// Candidates tested as one part of a step, on one thread: enough that a part far outweighs handing it
+// out, few enough that four threads share a big school evenly.
+constexpr std::size_t TEST_PART = 16384;
+constexpr int MAX_THREADS = 8;
+
+// The kinds of candidate pair, each with an exact test of its own.
+constexpr int SPHERE_PAIR = 0;  // no box, at least one sphere
+constexpr int CAPSULE_PAIR = 1; // two capsules
+constexpr int BOX_PAIR = 2;     // a box on either side
+
+bool IsSphere(const RoundShape& shape) {
+    return glm::dot(shape.halfSegment, shape.halfSegment) == 0.0f;
+}
 
 bool InMask(std::uint32_t layerMask, int layer) {
     return (layerMask >> layer & 1u) != 0;
@@ -52,8 +67,15 @@ void Tell(GameObject& object, Collider& other, bool enter) {
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsWorldDef& def) : _scene(&scene), _gravity(def.gravity) {
+PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsWorldDef& def)
+    : _scene(&scene), _gravity(def.gravity),
+      _pool(std::make_unique<WorkerPool>(def.threadCount > 0 ? def.threadCount
+                                                             : WorkerPool::AvailableCores(MAX_THREADS))) {
     scene.AddSystem(*this);
+}
+
+int PhysicsWorld::threadCount() const {
+    return _pool->threadCount();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -211,18 +233,42 @@ void PhysicsWorld::FindOverlaps() {
     if (!CandidatesHold()) {
         GatherCandidates();
     }
-    // The candidates come in ascending order, and so do the pairs found among them. First the bounds,
-    // from a compact copy and without a branch per candidate (about half of them touch, which a branch
-    // cannot foretell): every candidate is written out and the count advances for those that touch.
     _bounds.resize(_proxies.size());
     for (std::size_t i = 0; i < _proxies.size(); ++i) {
         _bounds[i] = glm::vec4(_proxies[i].shape.center, _proxies[i].shape.reach);
     }
-    _touching.resize(_candidates.size());
+    // The candidates come in ascending order, and so do the pairs found among them: each part keeps the
+    // order of its run, and the parts are joined in order.
+    std::size_t parts = (_candidates.size() + TEST_PART - 1) / TEST_PART;
+    if (_testParts.size() < parts) {
+        _testParts.resize(parts);
+    }
+    _pool->ForEach(parts, [this](std::size_t part) {
+        TestCandidates(part * TEST_PART, std::min(_candidates.size(), (part + 1) * TEST_PART),
+                       _testParts[part]);
+    });
+    std::size_t total = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        total += _testParts[part].found.size();
+    }
+    _found.resize(total);
+    std::uint64_t* out = _found.data();
+    for (std::size_t part = 0; part < parts; ++part) {
+        const std::vector<std::uint64_t>& found = _testParts[part].found;
+        out = std::copy(found.begin(), found.end(), out);
+    }
+}
+
+void PhysicsWorld::TestCandidates(std::size_t begin, std::size_t end, TestPart& part) const {
+    // First the bounds, from a compact copy and without a branch per candidate (about half of them touch,
+    // which a branch cannot foretell): every candidate is written out and the count advances for those
+    // that touch.
+    part.touching.resize(end - begin);
     const glm::vec4* bounds = _bounds.data();
-    std::uint64_t* touching = _touching.data();
+    std::uint64_t* touching = part.touching.data();
     std::size_t touchingCount = 0;
-    for (std::uint64_t key : _candidates) {
+    for (std::size_t c = begin; c < end; ++c) {
+        std::uint64_t key = _candidates[c];
         const glm::vec4 first = bounds[PairTable::Lower(key)];
         const glm::vec4 second = bounds[PairTable::Higher(key)];
         glm::vec3 between = glm::vec3(first) - glm::vec3(second);
@@ -231,19 +277,52 @@ void PhysicsWorld::FindOverlaps() {
         // A shape with no place (not a number) touches nothing: the comparison fails.
         touchingCount += glm::dot(between, between) <= reach * reach ? 1 : 0;
     }
-    _found.clear();
-    for (std::size_t i = 0; i < touchingCount; ++i) {
-        std::uint64_t key = touching[i];
-        std::uint32_t a = PairTable::Lower(key);
-        std::uint32_t b = PairTable::Higher(key);
-        const BroadphaseProxy& first = _proxies[a];
-        const BroadphaseProxy& second = _proxies[b];
-        bool overlapping =
-            first.box || second.box ? CandidateOverlaps(a, b) : RoundShapesOverlap(first.shape, second.shape);
-        if (overlapping) {
-            _found.push_back(key);
-        }
+    // Then the exact tests, one loop per kind of pair so that none of them branches on the kind: which
+    // side of a pair is a sphere, say, is a coin toss.
+    const BroadphaseProxy* proxies = _proxies.data();
+    for (std::vector<std::uint32_t>& kind : part.kinds) {
+        kind.resize(touchingCount);
     }
+    std::uint32_t kindCounts[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < touchingCount; ++i) {
+        const BroadphaseProxy& first = proxies[PairTable::Lower(touching[i])];
+        const BroadphaseProxy& second = proxies[PairTable::Higher(touching[i])];
+        bool round = !(first.box | second.box);
+        bool sphere = IsSphere(first.shape) | IsSphere(second.shape);
+        int kind = round ? (sphere ? SPHERE_PAIR : CAPSULE_PAIR) : BOX_PAIR;
+        part.kinds[kind][kindCounts[kind]++] = static_cast<std::uint32_t>(i);
+    }
+    part.hits.resize(touchingCount);
+    std::uint8_t* hits = part.hits.data();
+    for (std::uint32_t k = 0; k < kindCounts[SPHERE_PAIR]; ++k) {
+        std::uint32_t i = part.kinds[SPHERE_PAIR][k];
+        const RoundShape& first = proxies[PairTable::Lower(touching[i])].shape;
+        const RoundShape& second = proxies[PairTable::Higher(touching[i])].shape;
+        // The first side when it is a sphere, as RoundShapesOverlap would choose.
+        bool firstIsSphere = IsSphere(first);
+        const RoundShape& sphere = firstIsSphere ? first : second;
+        const RoundShape& other = firstIsSphere ? second : first;
+        hits[i] = SphereRoundOverlap(sphere.center, sphere.radius, other) ? 1 : 0;
+    }
+    for (std::uint32_t k = 0; k < kindCounts[CAPSULE_PAIR]; ++k) {
+        std::uint32_t i = part.kinds[CAPSULE_PAIR][k];
+        hits[i] = RoundShapesOverlap(proxies[PairTable::Lower(touching[i])].shape,
+                                     proxies[PairTable::Higher(touching[i])].shape)
+                      ? 1
+                      : 0;
+    }
+    for (std::uint32_t k = 0; k < kindCounts[BOX_PAIR]; ++k) {
+        std::uint32_t i = part.kinds[BOX_PAIR][k];
+        hits[i] = CandidateOverlaps(PairTable::Lower(touching[i]), PairTable::Higher(touching[i])) ? 1 : 0;
+    }
+    part.found.resize(touchingCount);
+    std::uint64_t* found = part.found.data();
+    std::size_t foundCount = 0;
+    for (std::size_t i = 0; i < touchingCount; ++i) {
+        found[foundCount] = touching[i];
+        foundCount += hits[i];
+    }
+    part.found.resize(foundCount);
 }
 
 bool PhysicsWorld::CandidatesHold() const {
