@@ -65,6 +65,12 @@ void Tell(GameObject& object, Collider& other, bool enter) {
     }
 }
 
+// Delivery is bound by fetching memory: each call reads two objects, their components and the bodies of
+// the colliders, scattered over the heap, and nothing in one event tells where the next one's lie. So
+// the events a little ahead are fetched early, in two stages: first the objects and colliders
+// themselves, then, once those have come, what they point to.
+constexpr std::size_t FETCH_AHEAD = 8;
+
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsWorldDef& def)
@@ -424,11 +430,35 @@ bool PhysicsWorld::PairStands(const TriggerEvent& event) {
     return event.entry < _pairs.entries().size() && _pairs.entries()[event.entry].live;
 }
 
+void PhysicsWorld::FetchAhead(const std::vector<TriggerEvent>& events, std::size_t index) {
+    if (index + 2 * FETCH_AHEAD < events.size()) {
+        const TriggerEvent& far = events[index + 2 * FETCH_AHEAD];
+        __builtin_prefetch(&far.firstObject->components());
+        __builtin_prefetch(&far.secondObject->components());
+        __builtin_prefetch(far.first);
+        __builtin_prefetch(far.second);
+    }
+    if (index + FETCH_AHEAD < events.size()) {
+        const TriggerEvent& near = events[index + FETCH_AHEAD];
+        for (const GameObject* object : {near.firstObject, near.secondObject}) {
+            if (object->hearsTriggers()) {
+                for (const auto& component : object->components()) {
+                    __builtin_prefetch(component.get());
+                }
+            }
+        }
+        __builtin_prefetch(near.first->_attachedBody);
+        __builtin_prefetch(near.second->_attachedBody);
+    }
+}
+
 void PhysicsWorld::DeliverEvents() {
     _delivering = true;
     // Colliders are never freed during a step (objects are destroyed at the end of the frame), so the
     // pointers in the events stay valid even when a callback disables their colliders.
-    for (const TriggerEvent& event : _exits) {
+    for (std::size_t i = 0; i < _exits.size(); ++i) {
+        FetchAhead(_exits, i);
+        const TriggerEvent& event = _exits[i];
         if ((event.delivered & event.firstBit) != 0) {
             Tell(*event.firstObject, *event.second, false);
         }
@@ -436,7 +466,9 @@ void PhysicsWorld::DeliverEvents() {
             Tell(*event.secondObject, *event.first, false);
         }
     }
-    for (const TriggerEvent& event : _enters) {
+    for (std::size_t i = 0; i < _enters.size(); ++i) {
+        FetchAhead(_enters, i);
+        const TriggerEvent& event = _enters[i];
         // Each side is told only while the pair still stands: an earlier callback may have ended it. The
         // table is not rebuilt during the calls, so the event's position still names its entry.
         if (!PairStands(event)) {

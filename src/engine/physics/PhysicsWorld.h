@@ -150,6 +150,7 @@ private:
     [[nodiscard]] bool CandidateOverlaps(std::uint32_t a, std::uint32_t b) const;
     void UpdatePairs();
     void DeliverEvents();
+    static void FetchAhead(const std::vector<TriggerEvent>& events, std::size_t index);
     [[nodiscard]] bool PairStands(const TriggerEvent& event);
     [[nodiscard]] TriggerEvent MakeEvent(std::uint64_t key, std::uint32_t entry,
                                          std::uint8_t delivered) const;
