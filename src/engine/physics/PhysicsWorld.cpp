@@ -374,7 +374,7 @@ void PhysicsWorld::GatherCandidates() {
     for (const ProxyPair& pair : pairs.candidates) {
         _candidates.push_back(PairTable::Key(pair.a, pair.b));
     }
-    PairTable::SortKeys(_candidates, _sortScratch, _sortCounts);
+    PairTable::SortKeys(_candidates, _sortScratch, _sortCounts, _pool.get());
 }
 
 bool PhysicsWorld::CandidateOverlaps(std::uint32_t a, std::uint32_t b) const {
