@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "platform/device/Window.h"
 
@@ -283,6 +284,23 @@ TEST_F(RenderSceneTest, AnImagesFirstRowIsTheTopOfThePicture) {
     engine::Image drawn = Draw();
     EXPECT_EQ(AtWorld(drawn, {0.0f, 1.0f, 0.0f}), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(AtWorld(drawn, {0.0f, -1.0f, 0.0f}), glm::vec4(0, 0, 1, 1));
+}
+
+// The app lets the driver drop its compiler after start-up; a renderer made afterwards must still
+// compile every program and draw the same picture.
+TEST_F(RenderSceneTest, ProgramsStillCompileAfterTheCompilerIsReleased) {
+    auto material =
+        engine::Material::Create({.shader = engine::ShaderKind::Lit, .color = {0.8f, 0.4f, 0.2f, 1}});
+    AddSquare("lit", {0.0f, 0.0f, 0.0f}, 4.0f, material);
+    const engine::Image before = Draw();
+    engine::ReleaseShaderCompiler();
+    renderer = std::make_unique<engine::Renderer>();
+    ASSERT_TRUE(renderer->ok());
+    renderer->settings().waterDensity = 0.0f;
+    renderer->settings().lightDirection = {0.0f, 0.0f, 1.0f};
+    const engine::Image after = Draw();
+    EXPECT_NE(AtWorld(after, {0.0f, 0.0f, 0.0f}), BACKGROUND);
+    EXPECT_EQ(after.rgba, before.rgba);
 }
 
 TEST_F(RenderSceneTest, ARenderTargetsPictureShowsUprightWhenSampledFlipped) {
