@@ -358,6 +358,19 @@ TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndReplacesTheClearedView) {
     EXPECT_EQ(open.b, 0.0f) << "the tank camera's own clear colour is covered, not blended with";
 }
 
+TEST_F(RenderSceneTest, ATargetWithoutDepthDrawsTheSamePictureOfAFlatSceneInHalfTheMemory) {
+    auto red = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {1, 0, 0, 1}});
+    AddSquare("picture", {0.0f, 0.0f, 0.0f}, 4.0f, red);
+    const engine::Image withDepth = Draw();
+    EXPECT_EQ(target->heldBytes(), static_cast<size_t>(SIZE) * SIZE * 8);
+    target = engine::RenderTarget::Create(SIZE, SIZE, engine::RenderTargetDepth::Without);
+    camera->set_targetTexture(target);
+    EXPECT_EQ(target->heldBytes(), static_cast<size_t>(SIZE) * SIZE * 4);
+    const engine::Image without = Draw();
+    EXPECT_EQ(AtWorld(without, {0.0f, 0.0f, 0.0f}), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(without.rgba, withDepth.rgba);
+}
+
 TEST_F(RenderSceneTest, ACameraGivenRowsClearsAndDrawsOnlyThoseRows) {
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {1, 0, 0, 1}});
     AddSquare("wall", {0.0f, 0.0f, 0.0f}, 40.0f, material);
