@@ -28,7 +28,8 @@ void TankBackdrop::Follow() {
     const int height = (engine::Screen::height() + SCALE - 1) / SCALE;
     bool whole = false;
     if (_target == nullptr || _target->width() != width || _target->height() != height) {
-        _target = engine::RenderTarget::Create(width, height);
+        // The background plane and the surface are drawn in that order and never hide each other.
+        _target = engine::RenderTarget::Create(width, height, engine::RenderTargetDepth::Without);
         own->set_targetTexture(_target);
         whole = true;
     }
