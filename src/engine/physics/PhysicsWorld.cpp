@@ -24,6 +24,8 @@ constexpr float GROWN_MARGIN = 0.51f * MARGIN;
 // out, few enough that four threads share a big school evenly.
 constexpr std::size_t TEST_PART = 16384;
 constexpr int MAX_THREADS = 8;
+// Colliders whose shapes one thread makes at a time.
+constexpr std::size_t SHAPE_PART = 2048;
 
 // The kinds of candidate pair, each with an exact test of its own.
 constexpr int SPHERE_PAIR = 0;  // no box, at least one sphere
@@ -214,28 +216,46 @@ void PhysicsWorld::PhysicsStep(float step) {
 }
 
 void PhysicsWorld::FindOverlaps() {
-    _proxies.clear();
-    _proxyBoxes.clear();
-    _boxes.clear();
-    for (const ColliderRecord& record : _colliders) {
-        if (record.collider == nullptr) {
-            _proxies.push_back(BroadphaseProxy{.shape = RoundShape{.center = glm::vec3(NAN), .reach = NAN}});
-            _proxyBoxes.push_back(0);
-            continue;
+    // World matrices are worked out on first use and kept in the transforms, a parent's for all its
+    // children: that part stays on this thread, fetching a few records ahead. The shapes are then made
+    // from the matrices on every thread.
+    constexpr std::size_t FETCH_AHEAD = 8;
+    const std::size_t count = _colliders.size();
+    _matrices.resize(count);
+    _proxies.resize(count);
+    _proxyBoxes.resize(count);
+    std::uint32_t boxCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + FETCH_AHEAD < count && _colliders[i + FETCH_AHEAD].object != nullptr) {
+            __builtin_prefetch(&_colliders[i + FETCH_AHEAD].object->transform());
         }
-        const glm::mat4& toWorld = record.object->transform().localToWorldMatrix();
-        _proxies.push_back(BroadphaseProxy{
-            .shape = record.collider->RoundShapeAt(toWorld),
-            .group = record.group,
-            .layer = static_cast<std::uint8_t>(record.object->layer() & 31),
-            .trigger = record.collider->_isTrigger,
-            .box = record.box,
-        });
-        _proxyBoxes.push_back(record.box ? static_cast<std::uint32_t>(_boxes.size()) : 0);
-        if (record.box) {
-            _boxes.push_back(record.collider->WorldShapeAt(toWorld));
-        }
+        const ColliderRecord& record = _colliders[i];
+        _matrices[i] =
+            record.collider != nullptr ? &record.object->transform().localToWorldMatrix() : nullptr;
+        _proxyBoxes[i] = record.box ? boxCount++ : 0;
     }
+    _boxes.resize(boxCount);
+    std::size_t shapeParts = (count + SHAPE_PART - 1) / SHAPE_PART;
+    _pool->ForEach(shapeParts, [this, count](std::size_t part) {
+        for (std::size_t i = part * SHAPE_PART; i < std::min(count, (part + 1) * SHAPE_PART); ++i) {
+            const ColliderRecord& record = _colliders[i];
+            if (record.collider == nullptr) {
+                _proxies[i] = BroadphaseProxy{.shape = RoundShape{.center = glm::vec3(NAN), .reach = NAN}};
+                continue;
+            }
+            const glm::mat4& toWorld = *_matrices[i];
+            _proxies[i] = BroadphaseProxy{
+                .shape = record.collider->RoundShapeAt(toWorld),
+                .group = record.group,
+                .layer = static_cast<std::uint8_t>(record.object->layer() & 31),
+                .trigger = record.collider->_isTrigger,
+                .box = record.box,
+            };
+            if (record.box) {
+                _boxes[_proxyBoxes[i]] = record.collider->WorldShapeAt(toWorld);
+            }
+        }
+    });
     if (!CandidatesHold()) {
         GatherCandidates();
     }

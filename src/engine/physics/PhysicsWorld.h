@@ -170,6 +170,7 @@ private:
 
     // Per-step buffers, kept to avoid allocation. Proxies are indexed by collider slot; a free slot's
     // proxy has no place (not a number) and meets nothing.
+    std::vector<const glm::mat4*> _matrices; // per collider slot: its object's world matrix this step
     std::vector<BroadphaseProxy> _proxies;
     std::vector<std::uint32_t> _proxyBoxes; // index into _boxes, for the proxies of boxes
     std::vector<WorldShape> _boxes;
