@@ -27,11 +27,6 @@ constexpr int MAX_THREADS = 8;
 // Colliders whose shapes one thread makes at a time.
 constexpr std::size_t SHAPE_PART = 2048;
 
-// The kinds of candidate pair, each with an exact test of its own.
-constexpr int SPHERE_PAIR = 0;  // no box, at least one sphere
-constexpr int CAPSULE_PAIR = 1; // two capsules
-constexpr int BOX_PAIR = 2;     // a box on either side
-
 bool IsSphere(const RoundShape& shape) {
     return glm::dot(shape.halfSegment, shape.halfSegment) == 0.0f;
 }
@@ -303,43 +298,37 @@ void PhysicsWorld::TestCandidates(std::size_t begin, std::size_t end, TestPart& 
         // A shape with no place (not a number) touches nothing: the comparison fails.
         touchingCount += glm::dot(between, between) <= reach * reach ? 1 : 0;
     }
-    // Then the exact tests, one loop per kind of pair so that none of them branches on the kind: which
-    // side of a pair is a sphere, say, is a coin toss.
+    // Then the exact tests. Most pairs have a sphere on one side (a sensing volume and a body), and which
+    // side it is is a coin toss: every pair is first tested as such, without a branch, and the few of
+    // other kinds are noted and tested again, each kind in a loop of its own.
     const BroadphaseProxy* proxies = _proxies.data();
-    for (std::vector<std::uint32_t>& kind : part.kinds) {
-        kind.resize(touchingCount);
-    }
-    std::uint32_t kindCounts[3] = {0, 0, 0};
+    part.hits.resize(touchingCount);
+    std::uint8_t* hits = part.hits.data();
+    part.others.resize(touchingCount);
+    std::uint32_t* others = part.others.data();
+    std::uint32_t otherCount = 0;
     for (std::size_t i = 0; i < touchingCount; ++i) {
         const BroadphaseProxy& first = proxies[PairTable::Lower(touching[i])];
         const BroadphaseProxy& second = proxies[PairTable::Higher(touching[i])];
-        bool round = !(first.box | second.box);
-        bool sphere = IsSphere(first.shape) | IsSphere(second.shape);
-        int kind = round ? (sphere ? SPHERE_PAIR : CAPSULE_PAIR) : BOX_PAIR;
-        part.kinds[kind][kindCounts[kind]++] = static_cast<std::uint32_t>(i);
-    }
-    part.hits.resize(touchingCount);
-    std::uint8_t* hits = part.hits.data();
-    for (std::uint32_t k = 0; k < kindCounts[SPHERE_PAIR]; ++k) {
-        std::uint32_t i = part.kinds[SPHERE_PAIR][k];
-        const RoundShape& first = proxies[PairTable::Lower(touching[i])].shape;
-        const RoundShape& second = proxies[PairTable::Higher(touching[i])].shape;
         // The first side when it is a sphere, as RoundShapesOverlap would choose.
-        bool firstIsSphere = IsSphere(first);
-        const RoundShape& sphere = firstIsSphere ? first : second;
-        const RoundShape& other = firstIsSphere ? second : first;
+        bool firstIsSphere = IsSphere(first.shape);
+        const RoundShape& sphere = firstIsSphere ? first.shape : second.shape;
+        const RoundShape& other = firstIsSphere ? second.shape : first.shape;
         hits[i] = SphereRoundOverlap(sphere.center, sphere.radius, other) ? 1 : 0;
+        bool anyBox = first.box | second.box;
+        bool anySphere = firstIsSphere | IsSphere(second.shape);
+        others[otherCount] = static_cast<std::uint32_t>(i);
+        otherCount += anyBox | !anySphere ? 1 : 0;
     }
-    for (std::uint32_t k = 0; k < kindCounts[CAPSULE_PAIR]; ++k) {
-        std::uint32_t i = part.kinds[CAPSULE_PAIR][k];
-        hits[i] = RoundShapesOverlap(proxies[PairTable::Lower(touching[i])].shape,
-                                     proxies[PairTable::Higher(touching[i])].shape)
+    for (std::uint32_t k = 0; k < otherCount; ++k) {
+        std::uint32_t i = others[k];
+        std::uint32_t a = PairTable::Lower(touching[i]);
+        std::uint32_t b = PairTable::Higher(touching[i]);
+        // Boxes are rare (the tank's bounds, food); the branch follows them well.
+        hits[i] = (proxies[a].box | proxies[b].box ? CandidateOverlaps(a, b)
+                                                   : RoundShapesOverlap(proxies[a].shape, proxies[b].shape))
                       ? 1
                       : 0;
-    }
-    for (std::uint32_t k = 0; k < kindCounts[BOX_PAIR]; ++k) {
-        std::uint32_t i = part.kinds[BOX_PAIR][k];
-        hits[i] = CandidateOverlaps(PairTable::Lower(touching[i]), PairTable::Higher(touching[i])) ? 1 : 0;
     }
     part.found.resize(touchingCount);
     std::uint64_t* found = part.found.data();

@@ -134,8 +134,8 @@ private:
     /// The candidates of one part of a step, tested on some thread into buffers of their own.
     struct TestPart {
         std::vector<std::uint64_t> touching; // the candidates whose bounds touch
-        std::vector<std::uint32_t> kinds[3]; // positions in `touching` of each kind of pair (see .cpp)
         std::vector<std::uint8_t> hits;      // per position in `touching`: the exact test's answer
+        std::vector<std::uint32_t> others; // positions in `touching` of pairs without a sphere or with a box
         std::vector<std::uint64_t> found;
     };
 
