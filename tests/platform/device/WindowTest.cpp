@@ -3,6 +3,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +67,22 @@ TEST_F(WindowTest, ResizeUpdatesScreenAndNativeSize) {
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(Screen::currentResolution().width, 960);
     EXPECT_GT(Screen::currentResolution().refreshRate, 0);
+}
+
+// Headless frames are drawn into a target of their own; a depth and stencil buffer on the window's
+// surface would hold four bytes a pixel that nothing ever reads.
+TEST_F(WindowTest, HeadlessSurfaceHasNoDepthOrStencil) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (GLenum attachment : {GL_DEPTH, GL_STENCIL}) {
+        GLint type = -1;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        EXPECT_EQ(type, GL_NONE) << "attachment " << attachment;
+    }
+    GLint colour = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &colour);
+    EXPECT_NE(colour, GL_NONE);
 }
 
 } // namespace
