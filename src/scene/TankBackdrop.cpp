@@ -39,6 +39,7 @@ void TankBackdrop::Follow() {
     tank->set_backdrop(_target->texture());
     // Both run every frame so that each keeps what it compares with up to date.
     whole = Changed(*own) || whole;
+    own->set_depth(tank->depth() + (whole ? -1.0f : 1.0f));
     if (whole) {
         own->set_drawnRows(0, 0);
         _band = 0;

@@ -27,6 +27,11 @@ namespace scene {
 // per frame, the bands in turn: each frame pays for a part of it and no seam shows. Anything else that
 // changes what the picture shows (the screen's size, the view, a watched picture moved, recoloured or
 // given a new texture) redraws all of it in that frame.
+//
+// A band is drawn after the tank's camera, for the next frame: the tank lays down a picture that was
+// finished in the frame before. Drawn first, the tank would read a picture still being drawn, and a
+// software GL then holds the whole frame until the picture is done, at times for twice a frame's cost.
+// Only a whole redraw, which must show in its own frame, is drawn first and waited for.
 class TankBackdrop : public engine::Component {
 public:
     // Screen pixels per backdrop pixel, along each axis.

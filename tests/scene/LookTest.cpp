@@ -3,6 +3,7 @@
 #include "content/scenery/Scenery.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -391,20 +392,48 @@ TEST_F(DrawnTankTest, TheFarSceneryIsDrawnAtHalfTheScreensSizeWithTheTankCameras
     engine::Screen::SetSize(64, 64);
 }
 
+TEST_F(DrawnTankTest, AnotherBackgroundShowsInTheFrameItIsChosen) {
+    game::DataManager::set_bg_type(4);
+    BuildMainScene(*scene);
+    engine::FrameLoop loop(*scene, true);
+    loop.RunFrames(30);
+    const auto brightness = [] {
+        const engine::Image shown = engine::ReadFramebuffer(64, 64);
+        double sum = 0.0;
+        for (size_t i = 0; i < shown.rgba.size(); i += 4) {
+            sum += shown.rgba[i] + shown.rgba[i + 1] + shown.rgba[i + 2];
+        }
+        return sum / static_cast<double>(shown.rgba.size() / 4 * 3 * 255);
+    };
+    const double bright = brightness();
+    // Blackwater: a far darker tank.
+    game::DataManager::set_bg_type(3);
+    scene->FindObjectOfType<TankScenery>()->UpdateBG();
+    loop.RunFrame();
+    const double first = brightness();
+    loop.RunFrames(5);
+    const double settled = brightness();
+    EXPECT_GT(bright - settled, 0.2);
+    EXPECT_NEAR(first, settled, 0.02) << "the frame of the change still showed the old picture";
+}
+
 TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWholeOnAnyOtherChange) {
     BuildMainScene(*scene);
     engine::FrameLoop loop(*scene, true);
     // Past the first layout of the screen.
     loop.RunFrames(30);
+    auto* tank = scene->Find("Main Camera")->GetComponent<engine::Camera>();
     auto* far = scene->Find("Main Camera/BackdropCamera")->GetComponent<engine::Camera>();
     ASSERT_NE(far, nullptr);
-    // While the tank stands still, a run of frames redraws every row once, a band per frame.
+    // While the tank stands still, a run of frames redraws every row once, a band per frame, each after
+    // the tank's camera has laid down the picture finished in the frame before.
     const auto bandsCoverThePicture = [&] {
         std::vector<int> drawn(static_cast<size_t>(far->targetTexture()->height()), 0);
         for (int i = 0; i < TankBackdrop::BANDS; ++i) {
             loop.RunFrame();
             const glm::ivec2 rows = far->drawnRows();
             ASSERT_GT(rows.y, 0) << "frame " << i << " redrew everything";
+            EXPECT_GT(far->depth(), tank->depth()) << "frame " << i << " waited for its band";
             for (int row = rows.x; row < rows.x + rows.y; ++row) {
                 ++drawn.at(static_cast<size_t>(row));
             }
@@ -432,6 +461,7 @@ TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWho
         change();
         loop.RunFrame();
         EXPECT_EQ(far->drawnRows().y, 0) << "redrawn whole at once";
+        EXPECT_LT(far->depth(), tank->depth()) << "shown a frame late";
         // A turned screen is laid out again a few frames later, which redraws it whole once more.
         loop.RunFrames(10);
         bandsCoverThePicture();
