@@ -363,7 +363,9 @@ TEST_F(DrawnTankTest, TheFarSceneryIsDrawnAtHalfTheScreensSizeWithTheTankCameras
         ASSERT_NE(far->targetTexture(), nullptr);
         EXPECT_EQ(far->targetTexture()->width(), width);
         EXPECT_EQ(far->targetTexture()->height(), height);
-        EXPECT_EQ(tank->backdrop(), far->targetTexture()->texture());
+        ASSERT_NE(tank->backdrop(), nullptr);
+        EXPECT_EQ(tank->backdrop()->width(), width);
+        EXPECT_EQ(tank->backdrop()->height(), height);
         EXPECT_EQ(far->fieldOfView(), tank->fieldOfView());
         EXPECT_EQ(far->aspect(), tank->aspect()) << "not the rounded picture's shape";
         EXPECT_EQ(far->transform().position(), tank->transform().position());
@@ -409,12 +411,18 @@ TEST_F(DrawnTankTest, AnotherBackgroundShowsInTheFrameItIsChosen) {
     // Blackwater: a far darker tank.
     game::DataManager::set_bg_type(3);
     scene->FindObjectOfType<TankScenery>()->UpdateBG();
-    loop.RunFrame();
-    const double first = brightness();
-    loop.RunFrames(5);
-    const double settled = brightness();
+    std::vector<double> shown;
+    for (int frame = 0; frame < 2 * TankBackdrop::BANDS; ++frame) {
+        loop.RunFrame();
+        shown.push_back(brightness());
+    }
+    const double settled = shown.back();
     EXPECT_GT(bright - settled, 0.2);
-    EXPECT_NEAR(first, settled, 0.02) << "the frame of the change still showed the old picture";
+    // The frame of the change shows the new picture, and so do the frames after it, whichever of the two
+    // kept pictures they lay down.
+    for (size_t frame = 0; frame < shown.size(); ++frame) {
+        EXPECT_NEAR(shown[frame], settled, 0.02) << "frame " << frame << " showed some of the old picture";
+    }
 }
 
 TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWholeOnAnyOtherChange) {
@@ -425,15 +433,16 @@ TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWho
     auto* tank = scene->Find("Main Camera")->GetComponent<engine::Camera>();
     auto* far = scene->Find("Main Camera/BackdropCamera")->GetComponent<engine::Camera>();
     ASSERT_NE(far, nullptr);
-    // While the tank stands still, a run of frames redraws every row once, a band per frame, each after
-    // the tank's camera has laid down the picture finished in the frame before.
+    // While the tank stands still, a run of frames redraws every row once, a band per frame, each into
+    // the picture that the tank's camera does not lay down in that frame.
     const auto bandsCoverThePicture = [&] {
         std::vector<int> drawn(static_cast<size_t>(far->targetTexture()->height()), 0);
         for (int i = 0; i < TankBackdrop::BANDS; ++i) {
             loop.RunFrame();
             const glm::ivec2 rows = far->drawnRows();
             ASSERT_GT(rows.y, 0) << "frame " << i << " redrew everything";
-            EXPECT_GT(far->depth(), tank->depth()) << "frame " << i << " waited for its band";
+            EXPECT_NE(tank->backdrop(), far->targetTexture()->texture())
+                << "frame " << i << " waited for its band";
             for (int row = rows.x; row < rows.x + rows.y; ++row) {
                 ++drawn.at(static_cast<size_t>(row));
             }
@@ -461,7 +470,7 @@ TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWho
         change();
         loop.RunFrame();
         EXPECT_EQ(far->drawnRows().y, 0) << "redrawn whole at once";
-        EXPECT_LT(far->depth(), tank->depth()) << "shown a frame late";
+        EXPECT_EQ(tank->backdrop(), far->targetTexture()->texture()) << "shown a frame late";
         // A turned screen is laid out again a few frames later, which redraws it whole once more.
         loop.RunFrames(10);
         bandsCoverThePicture();
