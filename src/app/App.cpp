@@ -20,9 +20,11 @@
 #include "engine/render/FrameTarget.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "platform/device/DeviceFacts.h"
+#include "platform/device/ProcessMemory.h"
 #include "platform/device/SdlApplication.h"
 #include "platform/device/Window.h"
 #include "platform/settings/BuildSettings.h"
@@ -124,6 +126,9 @@ public:
             }
             _window.SwapBuffers();
             FrameDone(begin);
+            if (frame == 1) {
+                StartUpDone();
+            }
             loop.WaitForNextFrame();
         }
         if (!_options.dumpUi.empty()) {
@@ -220,6 +225,13 @@ private:
 
     void FrameDone(RunStats::Clock::time_point begin) { _stats.FrameDone(begin); }
 
+    // Every built-in program is linked by the end of the first frame (the canvas's on its first draw),
+    // and the start's pictures and models are made: what only start-up needed can go.
+    static void StartUpDone() {
+        engine::ReleaseShaderCompiler();
+        platform::ProcessMemory::ReleaseFreedPages();
+    }
+
     void SetPaused(engine::FrameLoop& loop, bool paused) {
         loop.SetPaused(paused);
         _audio.SetPaused(paused);
@@ -240,6 +252,9 @@ private:
 int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart& earlyStart) {
     RunStats stats(RunStats::Clock::now(),
                    options.stats ? engine::FrameStats::Keep::All : engine::FrameStats::Keep::Recent);
+    // Before anything is allocated: start-up frees many large pictures, which would otherwise leave
+    // the heap holding their space for good.
+    platform::ProcessMemory::ReturnLargeBlocksWhenFreed();
     engine::Log::SetEchoToStderr(true);
     if (options.seed) {
         engine::Random::Seed(*options.seed);

@@ -31,7 +31,8 @@ void TankBackdrop::Follow(bool frame) {
     bool whole = false;
     if (_targets[0] == nullptr || _targets[0]->width() != width || _targets[0]->height() != height) {
         for (auto& target : _targets) {
-            target = engine::RenderTarget::Create(width, height);
+            // The background plane and the surface are drawn in that order and never hide each other.
+            target = engine::RenderTarget::Create(width, height, engine::RenderTargetDepth::Without);
         }
         whole = true;
     }

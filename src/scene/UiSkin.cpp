@@ -2,12 +2,15 @@
 
 #include "engine/ui/CanvasTexture.h"
 
+#include <utility>
+
 namespace scene {
 namespace {
 
+// The sheet's cells stay for placing sprites; its pixels move into the texture.
 struct Skin {
     content::UiSheet sheet = content::PaintUiSheet();
-    engine::ui::CanvasTexture texture{sheet.image};
+    engine::ui::CanvasTexture texture{std::move(sheet.image)};
 };
 
 const Skin& TheSkin() {

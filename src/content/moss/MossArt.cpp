@@ -33,20 +33,24 @@ glm::vec4 Over(glm::vec4 top, glm::vec4 below) {
     return top + below * (1.0f - top.a);
 }
 
+// Writes premultiplied colours as straight 8-bit RGBA.
+void ToBytes(const glm::vec4* premultiplied, size_t count, std::uint8_t* rgba) {
+    for (size_t i = 0; i < count; ++i) {
+        const glm::vec4 p = premultiplied[i];
+        const glm::vec3 colour = p.a > 1e-5f ? glm::vec3(p) / p.a : MOSS_CLEAR_COLOUR;
+        const glm::vec4 straight = glm::clamp(glm::vec4(colour, p.a), 0.0f, 1.0f);
+        for (int c = 0; c < 4; ++c) {
+            rgba[i * 4 + static_cast<size_t>(c)] = static_cast<std::uint8_t>(straight[c] * 255.0f + 0.5f);
+        }
+    }
+}
+
 engine::Image ToImage(const std::vector<glm::vec4>& premultiplied, int width, int height) {
     engine::Image image;
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < premultiplied.size(); ++i) {
-        const glm::vec4 p = premultiplied[i];
-        const glm::vec3 colour = p.a > 1e-5f ? glm::vec3(p) / p.a : MOSS_CLEAR_COLOUR;
-        const glm::vec4 straight = glm::clamp(glm::vec4(colour, p.a), 0.0f, 1.0f);
-        for (int c = 0; c < 4; ++c) {
-            image.rgba[i * 4 + static_cast<size_t>(c)] =
-                static_cast<std::uint8_t>(straight[c] * 255.0f + 0.5f);
-        }
-    }
+    ToBytes(premultiplied.data(), premultiplied.size(), image.rgba.data());
     return image;
 }
 
@@ -65,13 +69,22 @@ glm::vec4 Film(float x, float y) {
     return {colour * alpha, alpha};
 }
 
-// A small round colony, lit from the top left: a dark body with a light rim on its lit side.
-void Colony(std::vector<glm::vec4>& pixels, int width, int height, glm::vec2 centre, float radius,
-            float strength) {
+struct Colony {
+    glm::vec2 centre;
+    float radius;
+    float strength;
+};
+
+// A small round colony, lit from the top left: a dark body with a light rim on its lit side. Paints
+// only rows [firstRow, firstRow + rows) of the picture, held in `band` (rows of `width` pixels).
+void PaintColony(std::vector<glm::vec4>& band, int width, int firstRow, int rows, int height,
+                 const Colony& colony) {
+    const glm::vec2 centre = colony.centre;
+    const float radius = colony.radius;
     const int x0 = std::max(0, static_cast<int>(centre.x - radius - 2.0f));
     const int x1 = std::min(width - 1, static_cast<int>(centre.x + radius + 2.0f));
-    const int y0 = std::max(0, static_cast<int>(centre.y - radius - 2.0f));
-    const int y1 = std::min(height - 1, static_cast<int>(centre.y + radius + 2.0f));
+    const int y0 = std::max({0, firstRow, static_cast<int>(centre.y - radius - 2.0f)});
+    const int y1 = std::min({height - 1, firstRow + rows - 1, static_cast<int>(centre.y + radius + 2.0f)});
     const glm::vec2 light = glm::normalize(glm::vec2(-0.6f, -0.8f));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
@@ -84,8 +97,8 @@ void Colony(std::vector<glm::vec4>& pixels, int width, int height, glm::vec2 cen
             }
             const float lit = std::max(glm::dot(d / std::max(glm::length(d), 1e-4f), light), 0.0f) * r * r;
             const glm::vec3 colour = glm::mix(COLONY, COLONY_LIT, 0.55f * lit);
-            const float alpha = cover * strength * (0.75f + 0.25f * (1.0f - r));
-            glm::vec4& p = pixels[static_cast<size_t>(y) * width + x];
+            const float alpha = cover * colony.strength * (0.75f + 0.25f * (1.0f - r));
+            glm::vec4& p = band[static_cast<size_t>(y - firstRow) * width + x];
             p = Over(glm::vec4(colour * alpha, alpha), p);
         }
     }
@@ -96,14 +109,9 @@ void Colony(std::vector<glm::vec4>& pixels, int width, int height, glm::vec2 cen
 engine::Image PaintMossPicture() {
     constexpr int W = MOSS_PICTURE_WIDTH;
     constexpr int H = MOSS_PICTURE_HEIGHT;
-    std::vector<glm::vec4> pixels(static_cast<size_t>(W) * H);
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            pixels[static_cast<size_t>(y) * W + x] = Film(static_cast<float>(x), static_cast<float>(y));
-        }
-    }
     // Colonies settle where the film is thick, in loose clusters.
     constexpr int CANDIDATES = 5000;
+    std::vector<Colony> colonies;
     for (int i = 0; i < CANDIDATES; ++i) {
         const glm::vec2 centre(Hash01(i, 0, COLONY_SEED) * W, Hash01(i, 1, COLONY_SEED) * H);
         const float density = Fbm(centre.x / 90.0f, centre.y / 90.0f, DENSITY_SEED, 3);
@@ -111,10 +119,35 @@ engine::Image PaintMossPicture() {
             continue;
         }
         const float size = Hash01(i, 3, COLONY_SEED);
-        const float radius = 1.0f + 2.2f * size * size;
-        Colony(pixels, W, H, centre, radius, 0.3f + 0.35f * Hash01(i, 4, COLONY_SEED));
+        colonies.push_back({.centre = centre,
+                            .radius = 1.0f + 2.2f * size * size,
+                            .strength = 0.3f + 0.35f * Hash01(i, 4, COLONY_SEED)});
     }
-    return ToImage(pixels, W, H);
+    // Painted a band of rows at a time, so that the colours in floats never need more than the band:
+    // each pixel still takes the film and then every colony over it in the same order.
+    constexpr int BAND_ROWS = 32;
+    engine::Image image;
+    image.width = W;
+    image.height = H;
+    image.rgba.resize(static_cast<size_t>(W) * H * 4);
+    std::vector<glm::vec4> band(static_cast<size_t>(W) * BAND_ROWS);
+    for (int first = 0; first < H; first += BAND_ROWS) {
+        const int rows = std::min(BAND_ROWS, H - first);
+        for (int y = first; y < first + rows; ++y) {
+            for (int x = 0; x < W; ++x) {
+                band[static_cast<size_t>(y - first) * W + x] =
+                    Film(static_cast<float>(x), static_cast<float>(y));
+            }
+        }
+        for (const Colony& colony : colonies) {
+            if (colony.centre.y + colony.radius + 2.0f >= static_cast<float>(first) &&
+                colony.centre.y - colony.radius - 2.0f < static_cast<float>(first + rows)) {
+                PaintColony(band, W, first, rows, H, colony);
+            }
+        }
+        ToBytes(band.data(), static_cast<size_t>(W) * rows, &image.rgba[static_cast<size_t>(first) * W * 4]);
+    }
+    return image;
 }
 
 engine::Image PaintMossBrush(int size) {

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-RenderTarget::RenderTarget(int width, int height)
+RenderTarget::RenderTarget(int width, int height, RenderTargetDepth depth)
     : _width(width > 0 ? width : 1), _height(height > 0 ? height : 1),
       _texture(std::make_shared<Texture>(_width, _height)) {
     GLint previous = 0;
@@ -15,10 +15,12 @@ RenderTarget::RenderTarget(int width, int height)
     glGenFramebuffers(1, &_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->handle(), 0);
-    glGenRenderbuffers(1, &_depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _width, _height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth);
+    if (depth == RenderTargetDepth::With) {
+        glGenRenderbuffers(1, &_depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _width, _height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("RenderTarget", Concat("framebuffer ", _width, "x", _height, " is incomplete"));
     }
@@ -27,7 +29,15 @@ RenderTarget::RenderTarget(int width, int height)
 
 RenderTarget::~RenderTarget() {
     glDeleteFramebuffers(1, &_framebuffer);
-    glDeleteRenderbuffers(1, &_depth);
+    if (_depth != 0) {
+        glDeleteRenderbuffers(1, &_depth);
+    }
+}
+
+std::size_t RenderTarget::heldBytes() const {
+    // RGBA8 colour, and a packed 24-bit depth with 8 bits of stencil.
+    const std::size_t texels = static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height);
+    return texels * (_depth != 0 ? 8 : 4);
 }
 
 void RenderTarget::Bind() const {

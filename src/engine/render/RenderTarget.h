@@ -2,23 +2,29 @@
 
 #include "engine/render/Image.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace engine {
 
 class Texture;
 
+/// Whether a RenderTarget has a depth buffer. Without one the depth test passes everywhere: for what is
+/// drawn in order and never hides behind itself (a flat backdrop), at half the memory.
+enum class RenderTargetDepth { With, Without };
+
 /// An offscreen picture to draw into: a colour texture (usable by materials afterwards, e.g. a shop
-/// thumbnail) with a depth buffer. Needs a current GL context for its whole life.
+/// thumbnail), with a depth buffer unless asked otherwise. Needs a current GL context for its whole life.
 class RenderTarget {
 public:
-    RenderTarget(int width, int height);
+    RenderTarget(int width, int height, RenderTargetDepth depth = RenderTargetDepth::With);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
-    static std::shared_ptr<RenderTarget> Create(int width, int height) {
-        return std::make_shared<RenderTarget>(width, height);
+    static std::shared_ptr<RenderTarget> Create(int width, int height,
+                                                RenderTargetDepth depth = RenderTargetDepth::With) {
+        return std::make_shared<RenderTarget>(width, height, depth);
     }
 
     [[nodiscard]] int width() const { return _width; }
@@ -34,6 +40,8 @@ public:
     void CopyRows(const RenderTarget& from, int first, int count);
     /// Reads what was drawn into an image (rows from the top down). Leaves this target bound.
     [[nodiscard]] Image ReadPixels() const;
+    /// Bytes the GPU holds for it: the RGBA colour texture and the depth buffer, if any.
+    [[nodiscard]] std::size_t heldBytes() const;
     /// The GL framebuffer name (backend use).
     [[nodiscard]] unsigned int framebuffer() const { return _framebuffer; }
 

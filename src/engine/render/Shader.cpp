@@ -103,4 +103,8 @@ void Shader::Use() const {
     glUseProgram(_program);
 }
 
+void ReleaseShaderCompiler() {
+    glReleaseShaderCompiler();
+}
+
 } // namespace engine

@@ -50,6 +50,11 @@ private:
     ShaderUniforms _uniforms;
 };
 
+/// Lets the driver free what only compiling needs (a GLSL compiler keeps its built-in functions, a few
+/// megabytes) once the programs in use are linked. A later Shader::Compile still works; the driver then
+/// builds them again.
+void ReleaseShaderCompiler();
+
 /// The GLSL sources of a built-in shader.
 struct ShaderSource {
     const char* name;

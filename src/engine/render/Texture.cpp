@@ -56,8 +56,9 @@ Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap)
     UploadBands(0, 0, _width, _height, [&](int, std::uint8_t* out) { std::fill_n(out, rowBytes, 0); });
 }
 
-Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap, const std::uint8_t* rgba)
-    : _width(std::max(width, 1)), _height(std::max(height, 1)) {
+Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap, const std::uint8_t* texels,
+                 bool coverage)
+    : _width(std::max(width, 1)), _height(std::max(height, 1)), _coverage(coverage) {
     glGenTextures(1, &_handle);
     glBindTexture(GL_TEXTURE_2D, _handle);
     GLint glFilter = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
@@ -67,7 +68,43 @@ Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (!coverage) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        return;
+    }
+    // The sampler turns the one channel into white with that coverage as alpha, so the shaders read it
+    // as they read an RGBA picture.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _width, _height, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+}
+
+std::shared_ptr<Texture> Texture::FromCoverage(int width, int height, std::span<const std::uint8_t> coverage,
+                                               TextureFilter filter) {
+    const size_t texels = static_cast<size_t>(std::max(width, 1)) * static_cast<size_t>(std::max(height, 1));
+    const bool whole = width > 0 && height > 0 && coverage.size() == texels;
+    if (!whole) {
+        Log::Error("Texture", Concat("a coverage texture of ", width, "x", height, " needs ", texels,
+                                     " bytes, got ", coverage.size()));
+        const std::vector<std::uint8_t> none(texels, 0);
+        return std::shared_ptr<Texture>(
+            new Texture(width, height, filter, TextureWrap::Clamp, none.data(), true));
+    }
+    return std::shared_ptr<Texture>(
+        new Texture(width, height, filter, TextureWrap::Clamp, coverage.data(), true));
+}
+
+void Texture::SetCoverage(std::span<const std::uint8_t> coverage) {
+    if (!_coverage || coverage.size() != static_cast<size_t>(_width) * static_cast<size_t>(_height)) {
+        Log::Error("Texture", Concat("SetCoverage needs a coverage texture and ", _width * _height,
+                                     " bytes, got ", coverage.size()));
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, _handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureFilter filter, TextureWrap wrap) {
@@ -82,7 +119,7 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureFilter fi
 }
 
 void Texture::SetImage(const Image& image) {
-    if (image.empty() || image.width != _width || image.height != _height ||
+    if (_coverage || image.empty() || image.width != _width || image.height != _height ||
         image.rgba.size() != static_cast<size_t>(_width) * _height * 4) {
         Log::Error("Texture", "an image of the wrong size cannot become a texture");
         return;
@@ -110,8 +147,9 @@ TexelRect Texture::Clip(TexelRect rect) const {
 
 template <typename Row>
 void Texture::UploadRect(size_t count, TexelRect rect, Row row) {
-    if (count != static_cast<size_t>(_width) * static_cast<size_t>(_height)) {
-        Log::Error("Texture", Concat("SetPixels needs ", _width * _height, " colours, got ", count));
+    if (_coverage || count != static_cast<size_t>(_width) * static_cast<size_t>(_height)) {
+        Log::Error("Texture",
+                   Concat("SetPixels needs an RGBA texture and ", _width * _height, " colours, got ", count));
         return;
     }
     rect = Clip(rect);
@@ -152,6 +190,13 @@ Image Texture::ReadPixels() const {
     glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glDeleteFramebuffers(1, &framebuffer);
+    if (_coverage) {
+        // Reading skips the sampler's swizzle: the coverage comes back in red.
+        for (size_t i = 0; i < image.rgba.size(); i += 4) {
+            image.rgba[i + 3] = image.rgba[i];
+            image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
+        }
+    }
     return image;
 }
 

@@ -36,6 +36,13 @@ public:
     static std::shared_ptr<Texture> FromImage(const Image& image,
                                               TextureFilter filter = TextureFilter::Linear,
                                               TextureWrap wrap = TextureWrap::Clamp);
+    /// A coverage texture: one byte a texel (`coverage`, width x height bytes, rows from the top),
+    /// sampled as white with that byte as alpha. A quarter of an RGBA texture's memory, for pictures
+    /// that are all white but for their alpha (glyphs). A span of the wrong length gives a transparent
+    /// texture and an error in the log.
+    static std::shared_ptr<Texture> FromCoverage(int width, int height,
+                                                 std::span<const std::uint8_t> coverage,
+                                                 TextureFilter filter = TextureFilter::Linear);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -54,15 +61,23 @@ public:
     void SetPixels(std::span<const glm::u8vec4> colours, TexelRect rect);
     /// Uploads `image`, which must have this texture's size (else an error in the log and no change).
     void SetImage(const Image& image);
-    /// What the GPU holds, read back (rows from the top, as an Image). Slow: for tests and tools.
+    /// Uploads every texel of a coverage texture (see FromCoverage; the wrong length or an RGBA texture
+    /// is refused with an error in the log).
+    void SetCoverage(std::span<const std::uint8_t> coverage);
+    /// True for a texture made by FromCoverage.
+    [[nodiscard]] bool isCoverage() const { return _coverage; }
+    /// What the GPU holds, read back (rows from the top, as an Image; a coverage texture as white with
+    /// its coverage in alpha, as it is sampled). Slow: for tests and tools.
     [[nodiscard]] Image ReadPixels() const;
 
     /// The GL texture name (backend use).
     [[nodiscard]] unsigned int handle() const { return _handle; }
 
 private:
-    // Allocates the GL texture, filled from `rgba` (the picture's top row first) or undefined for null.
-    Texture(int width, int height, TextureFilter filter, TextureWrap wrap, const std::uint8_t* rgba);
+    // Allocates the GL texture, filled from `texels` (the picture's top row first; RGBA, or one byte of
+    // coverage each) or undefined for null.
+    Texture(int width, int height, TextureFilter filter, TextureWrap wrap, const std::uint8_t* texels,
+            bool coverage = false);
     [[nodiscard]] TexelRect Clip(TexelRect rect) const;
     // Uploads `rect` of a whole picture of `count` colours, rows from the bottom; `row(y, x, width, out)`
     // writes that many texels of picture row y from column x as RGBA bytes.
@@ -71,6 +86,7 @@ private:
 
     int _width;
     int _height;
+    bool _coverage = false;
     unsigned int _handle = 0;
 };
 

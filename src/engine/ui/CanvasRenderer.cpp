@@ -24,6 +24,21 @@ const CanvasRenderer::Uploaded& CanvasRenderer::Upload(const CanvasTexture& text
         return entry;
     }
     entry.revision = texture.revision();
+    const engine::TextureFilter filter =
+        texture.smooth ? engine::TextureFilter::Linear : engine::TextureFilter::Nearest;
+    if (texture.isCoverage()) {
+        const bool sameShape = entry.texture != nullptr && entry.smooth == texture.smooth &&
+                               entry.texture->isCoverage() && entry.texture->width() == texture.width() &&
+                               entry.texture->height() == texture.height();
+        if (sameShape) {
+            entry.texture->SetCoverage(texture.coverage());
+        } else {
+            entry.smooth = texture.smooth;
+            entry.texture =
+                engine::Texture::FromCoverage(texture.width(), texture.height(), texture.coverage(), filter);
+        }
+        return entry;
+    }
     const engine::Image& pixels = texture.pixels();
     if (pixels.empty()) {
         // Nothing to show yet (a picture still to be painted).
@@ -31,13 +46,13 @@ const CanvasRenderer::Uploaded& CanvasRenderer::Upload(const CanvasTexture& text
         return entry;
     }
     const bool sameShape = entry.texture != nullptr && entry.smooth == texture.smooth &&
-                           entry.texture->width() == pixels.width && entry.texture->height() == pixels.height;
+                           !entry.texture->isCoverage() && entry.texture->width() == pixels.width &&
+                           entry.texture->height() == pixels.height;
     if (sameShape) {
         entry.texture->SetImage(pixels);
     } else {
         entry.smooth = texture.smooth;
-        entry.texture = engine::Texture::FromImage(pixels, texture.smooth ? engine::TextureFilter::Linear
-                                                                          : engine::TextureFilter::Nearest);
+        entry.texture = engine::Texture::FromImage(pixels, filter);
     }
     return entry;
 }

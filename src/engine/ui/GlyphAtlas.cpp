@@ -11,16 +11,8 @@ constexpr int PADDING = 1; // empty pixels around each glyph so smooth sampling 
 
 } // namespace
 
-GlyphAtlas::GlyphAtlas() {
-    engine::Image image;
-    image.width = SIZE;
-    image.height = SIZE;
-    image.rgba.assign(static_cast<size_t>(SIZE) * SIZE * 4, 0);
-    // Glyph pixels are white; only alpha carries the coverage.
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
-    }
-    _texture.SetPixels(std::move(image));
+// Glyphs are white; a coverage picture keeps only their alpha.
+GlyphAtlas::GlyphAtlas() : _texture(CanvasTexture::Coverage(SIZE, SIZE)) {
     Reset();
 }
 
@@ -34,14 +26,10 @@ glm::vec2 GlyphAtlas::whiteUv() const {
 }
 
 void GlyphAtlas::Reset() {
-    engine::Image& image = _texture.mutablePixels();
-    for (size_t i = 3; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = 0;
-    }
+    std::span<std::uint8_t> coverage = _texture.mutableCoverage();
+    std::fill(coverage.begin(), coverage.end(), std::uint8_t{0});
     for (int y = 0; y < WHITE_SIZE; ++y) {
-        for (int x = 0; x < WHITE_SIZE; ++x) {
-            image.rgba[(static_cast<size_t>(y) * SIZE + x) * 4 + 3] = 255;
-        }
+        std::fill_n(coverage.begin() + static_cast<ptrdiff_t>(y) * SIZE, WHITE_SIZE, std::uint8_t{255});
     }
     _shelfX = WHITE_SIZE + PADDING;
     _shelfY = 0;
@@ -70,13 +58,10 @@ std::optional<GlyphAtlas::Slot> GlyphAtlas::Add(int width, int height, const std
     }
     int x = _shelfX;
     int y = _shelfY;
-    engine::Image& image = _texture.mutablePixels();
+    std::span<std::uint8_t> pixels = _texture.mutableCoverage();
     for (int row = 0; row < height; ++row) {
-        const std::uint8_t* source = coverage + static_cast<ptrdiff_t>(row) * pitch;
-        std::uint8_t* target = image.rgba.data() + (static_cast<size_t>(y + row) * SIZE + x) * 4;
-        for (int col = 0; col < width; ++col) {
-            target[col * 4 + 3] = source[col];
-        }
+        std::memcpy(pixels.data() + static_cast<size_t>(y + row) * SIZE + x,
+                    coverage + static_cast<ptrdiff_t>(row) * pitch, static_cast<size_t>(width));
     }
     _shelfX += w;
     _shelfHeight = std::max(_shelfHeight, h);

@@ -8,8 +8,8 @@
 
 namespace engine::ui {
 
-/// One texture that holds every rasterised glyph (white, coverage in alpha) and a white spot for plain
-/// coloured quads, so that texts and untextured images share draw calls. Glyphs are packed on shelves;
+/// One coverage texture that holds every rasterised glyph (white, coverage in alpha) and a white spot for
+/// plain coloured quads, so that texts and untextured images share draw calls. Glyphs are packed on shelves;
 /// when the texture is full it starts over empty and its generation changes, which tells every text to
 /// rebuild its mesh (and every font cache to forget its places).
 class GlyphAtlas {

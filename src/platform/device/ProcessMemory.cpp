@@ -6,6 +6,10 @@
 #include <string_view>
 #include <sys/resource.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -44,6 +48,19 @@ ProcessMemory ProcessMemory::Read() {
         }
     }
     return memory;
+}
+
+void ProcessMemory::ReturnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    // Setting the size at all stops glibc from moving it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+void ProcessMemory::ReleaseFreedPages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "platform/device/Window.h"
 
@@ -285,6 +286,23 @@ TEST_F(RenderSceneTest, AnImagesFirstRowIsTheTopOfThePicture) {
     EXPECT_EQ(AtWorld(drawn, {0.0f, -1.0f, 0.0f}), glm::vec4(0, 0, 1, 1));
 }
 
+// The app lets the driver drop its compiler after start-up; a renderer made afterwards must still
+// compile every program and draw the same picture.
+TEST_F(RenderSceneTest, ProgramsStillCompileAfterTheCompilerIsReleased) {
+    auto material =
+        engine::Material::Create({.shader = engine::ShaderKind::Lit, .color = {0.8f, 0.4f, 0.2f, 1}});
+    AddSquare("lit", {0.0f, 0.0f, 0.0f}, 4.0f, material);
+    const engine::Image before = Draw();
+    engine::ReleaseShaderCompiler();
+    renderer = std::make_unique<engine::Renderer>();
+    ASSERT_TRUE(renderer->ok());
+    renderer->settings().waterDensity = 0.0f;
+    renderer->settings().lightDirection = {0.0f, 0.0f, 1.0f};
+    const engine::Image after = Draw();
+    EXPECT_NE(AtWorld(after, {0.0f, 0.0f, 0.0f}), BACKGROUND);
+    EXPECT_EQ(after.rgba, before.rgba);
+}
+
 TEST_F(RenderSceneTest, ARenderTargetsPictureShowsUprightWhenSampledFlipped) {
     // A thumbnail camera sees red above blue ...
     auto red = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {1, 0, 0, 1}});
@@ -338,6 +356,19 @@ TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndReplacesTheClearedView) {
     const glm::vec4 open = AtWorld(image, {0.0f, -3.0f, 0.0f});
     EXPECT_NEAR(open.g, FAR_WATER.g, 0.01f);
     EXPECT_EQ(open.b, 0.0f) << "the tank camera's own clear colour is covered, not blended with";
+}
+
+TEST_F(RenderSceneTest, ATargetWithoutDepthDrawsTheSamePictureOfAFlatSceneInHalfTheMemory) {
+    auto red = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {1, 0, 0, 1}});
+    AddSquare("picture", {0.0f, 0.0f, 0.0f}, 4.0f, red);
+    const engine::Image withDepth = Draw();
+    EXPECT_EQ(target->heldBytes(), static_cast<size_t>(SIZE) * SIZE * 8);
+    target = engine::RenderTarget::Create(SIZE, SIZE, engine::RenderTargetDepth::Without);
+    camera->set_targetTexture(target);
+    EXPECT_EQ(target->heldBytes(), static_cast<size_t>(SIZE) * SIZE * 4);
+    const engine::Image without = Draw();
+    EXPECT_EQ(AtWorld(without, {0.0f, 0.0f, 0.0f}), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(without.rgba, withDepth.rgba);
 }
 
 TEST_F(RenderSceneTest, ACameraGivenRowsClearsAndDrawsOnlyThoseRows) {

@@ -34,13 +34,36 @@ void ExpectNear(glm::ivec4 actual, glm::ivec4 expected, const char* what) {
     }
 }
 
-TEST(ScreenBatchTest, PlainRunsDrawTheirColourAndTexturedRunsTheirPicture) {
-    std::string error;
+std::unique_ptr<platform::Window> OpenWindow(std::string& error) {
     platform::WindowSettings settings;
     settings.width = 64;
     settings.height = 64;
     settings.headless = true;
-    auto window = platform::Window::Open(settings, error);
+    return platform::Window::Open(settings, error);
+}
+
+// Draws `texture` over the whole of a SIZE x SIZE target cleared to dark red, tinted by `tint`.
+engine::Image DrawPicture(unsigned int texture, glm::u8vec4 tint) {
+    const auto target = engine::RenderTarget::Create(SIZE, SIZE);
+    engine::ScreenBatch batch;
+    EXPECT_TRUE(batch.ok());
+    std::vector<ScreenVertex> vertices;
+    AddQuad(vertices, {0, 0}, {SIZE, SIZE}, {128, 0, 0, 255});
+    AddQuad(vertices, {0, 0}, {SIZE, SIZE}, tint);
+    const std::vector<ScreenRun> runs = {
+        {.texture = 0, .scissorWidth = SIZE, .scissorHeight = SIZE, .first = 0, .count = 6},
+        {.texture = texture, .scissorWidth = SIZE, .scissorHeight = SIZE, .first = 6, .count = 6},
+    };
+    target->Bind();
+    batch.Begin(SIZE, SIZE);
+    batch.Draw(vertices, runs);
+    batch.End();
+    return target->ReadPixels();
+}
+
+TEST(ScreenBatchTest, PlainRunsDrawTheirColourAndTexturedRunsTheirPicture) {
+    std::string error;
+    auto window = OpenWindow(error);
     if (window == nullptr) {
         GTEST_SKIP() << "no GL context: " << error;
     }
@@ -78,6 +101,46 @@ TEST(ScreenBatchTest, PlainRunsDrawTheirColourAndTexturedRunsTheirPicture) {
         ExpectNear(PixelAt(pixels, 3, 3), {128, 0, 127, 255}, "translucent plain colour blended over it");
         ExpectNear(PixelAt(pixels, 12, 12), {0, 128, 0, 255}, "texture times vertex colour");
     }
+}
+
+// Glyphs are kept as one byte of coverage a texel; drawn, they must give exactly the pixels of the
+// white RGBA picture with that alpha that they replace, smoothly sampled between texels as well.
+TEST(ScreenBatchTest, ACoverageTextureDrawsAsTheWhitePictureWithItsCoverageAsAlpha) {
+    std::string error;
+    auto window = OpenWindow(error);
+    if (window == nullptr) {
+        GTEST_SKIP() << "no GL context: " << error;
+    }
+    constexpr int SIDE = 4;
+    std::vector<std::uint8_t> coverage(SIDE * SIDE);
+    engine::Image white{
+        .width = SIDE, .height = SIDE, .rgba = std::vector<std::uint8_t>(SIDE * SIDE * 4, 255)};
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        coverage[i] = static_cast<std::uint8_t>(i * 17);
+        white.rgba[i * 4 + 3] = coverage[i];
+    }
+    const auto rgba = engine::Texture::FromImage(white);
+    const auto single = engine::Texture::FromCoverage(SIDE, SIDE, coverage);
+    EXPECT_TRUE(single->isCoverage());
+    EXPECT_EQ(single->ReadPixels().rgba, white.rgba);
+
+    for (const glm::u8vec4 tint : {glm::u8vec4(255), glm::u8vec4(40, 200, 90, 180)}) {
+        const engine::Image expected = DrawPicture(rgba->handle(), tint);
+        const engine::Image drawn = DrawPicture(single->handle(), tint);
+        EXPECT_EQ(drawn.rgba, expected.rgba) << "tint " << int(tint.r) << "," << int(tint.a);
+        // The picture really shows: its transparent corner leaves the red, its opaque one covers it.
+        EXPECT_NE(PixelAt(drawn, 0, SIZE - 1), PixelAt(drawn, SIZE - 1, 0));
+    }
+
+    // An upload replaces every texel; the wrong number of bytes, or colours, change nothing.
+    std::vector<std::uint8_t> full(SIDE * SIDE, 255);
+    single->SetCoverage(full);
+    EXPECT_EQ(single->ReadPixels().rgba, std::vector<std::uint8_t>(SIDE * SIDE * 4, 255));
+    single->SetCoverage(std::vector<std::uint8_t>(3, 0));
+    single->SetImage(white);
+    EXPECT_EQ(single->ReadPixels().rgba, std::vector<std::uint8_t>(SIDE * SIDE * 4, 255));
+    const auto refused = engine::Texture::FromCoverage(SIDE, SIDE, std::vector<std::uint8_t>(5, 255));
+    EXPECT_EQ(refused->ReadPixels().rgba[3], 0) << "a short span gives a transparent texture";
 }
 
 } // namespace

@@ -33,12 +33,12 @@ public:
 
 // True when the atlas has any coverage between two texture coordinates.
 bool Inked(const GlyphAtlas& atlas, glm::vec2 a, glm::vec2 b) {
-    const engine::Image& pixels = atlas.texture().pixels();
+    const std::span<const std::uint8_t> coverage = atlas.texture().coverage();
     glm::ivec2 from(glm::min(a, b) * static_cast<float>(GlyphAtlas::SIZE));
     glm::ivec2 to(glm::max(a, b) * static_cast<float>(GlyphAtlas::SIZE));
     for (int y = from.y; y < to.y; ++y) {
         for (int x = from.x; x < to.x; ++x) {
-            if (pixels.rgba[(static_cast<size_t>(y) * GlyphAtlas::SIZE + x) * 4 + 3] != 0) {
+            if (coverage[static_cast<size_t>(y) * GlyphAtlas::SIZE + x] != 0) {
                 return true;
             }
         }
@@ -292,6 +292,10 @@ TEST(GlyphAtlasTest, AFullAtlasStartsOverAndKeepsItsWhiteSpot) {
     EXPECT_TRUE(Inked(atlas, atlas.whiteUv(), atlas.whiteUv() + glm::vec2(1.0f / GlyphAtlas::SIZE)));
     EXPECT_FALSE(atlas.Add(GlyphAtlas::SIZE + 1, 1, ink.data(), 1).has_value());
     atlas.Reset();
+    // Glyphs are white, so the atlas keeps one byte of coverage a texel and no colours.
+    EXPECT_TRUE(atlas.texture().isCoverage());
+    EXPECT_EQ(atlas.texture().coverage().size(), static_cast<size_t>(GlyphAtlas::SIZE) * GlyphAtlas::SIZE);
+    EXPECT_TRUE(atlas.texture().pixels().rgba.empty());
 }
 
 TEST_F(CanvasDrawTest, TextsPlaceTheirGlyphsAgainWhenTheAtlasStartsOver) {
