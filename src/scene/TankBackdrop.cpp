@@ -46,6 +46,9 @@ void TankBackdrop::Follow(bool frame) {
     const std::shared_ptr<engine::RenderTarget>& last = _targets[_drawn];
     const std::shared_ptr<engine::RenderTarget>& next = _targets[1 - _drawn];
     own->set_targetTexture(next);
+    // A band is drawn after the tank's camera: drawn first, its rasterising would run alongside the
+    // tank's own binning, which a software GL pays for with another frame's worth of memory.
+    own->set_depth(tank->depth() + (whole ? -1.0f : 1.0f));
     if (whole) {
         tank->set_backdrop(next->texture());
         own->set_drawnRows(0, 0);

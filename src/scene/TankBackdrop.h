@@ -29,10 +29,10 @@ namespace scene {
 // given a new texture) redraws all of it in that frame.
 //
 // The picture is kept twice. While only the ripple moves, the tank lays down the one finished in the
-// frame before, and the band is drawn into the other, which first takes the rows drawn in the frame
-// before: laying down a picture drawn earlier in the same frame makes a software GL hold the frame until
-// that picture is finished, at times for twice a frame's cost. Only a whole redraw, which must show in
-// its own frame, is laid down as it is drawn.
+// frame before, and the band is drawn after it into the other, which first takes the rows drawn in the
+// frame before: laying down a picture drawn earlier in the same frame makes a software GL hold the
+// frame until that picture is finished, at times for twice a frame's cost. Only a whole redraw, which
+// must show in its own frame, is drawn before the tank's camera and laid down as it is drawn.
 class TankBackdrop : public engine::Component {
 public:
     // Screen pixels per backdrop pixel, along each axis.

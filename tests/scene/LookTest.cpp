@@ -443,6 +443,7 @@ TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWho
             ASSERT_GT(rows.y, 0) << "frame " << i << " redrew everything";
             EXPECT_NE(tank->backdrop(), far->targetTexture()->texture())
                 << "frame " << i << " waited for its band";
+            EXPECT_GT(far->depth(), tank->depth()) << "frame " << i << " drew its band before the tank";
             for (int row = rows.x; row < rows.x + rows.y; ++row) {
                 ++drawn.at(static_cast<size_t>(row));
             }
@@ -471,6 +472,7 @@ TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWho
         loop.RunFrame();
         EXPECT_EQ(far->drawnRows().y, 0) << "redrawn whole at once";
         EXPECT_EQ(tank->backdrop(), far->targetTexture()->texture()) << "shown a frame late";
+        EXPECT_LT(far->depth(), tank->depth()) << "drawn after the tank had laid it down";
         // A turned screen is laid out again a few frames later, which redraws it whole once more.
         loop.RunFrames(10);
         bandsCoverThePicture();
