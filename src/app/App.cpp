@@ -43,6 +43,11 @@ constexpr glm::vec4 WATER_COLOUR{0.03f, 0.16f, 0.24f, 1.0f};
 // The battery changes slowly; reading it costs a file read on Linux.
 constexpr double BATTERY_REFRESH_SECONDS = 10.0;
 
+// How often the frame loop gives freed heap pages back to the system, in seconds of real time. The
+// driver's drawing memory comes and goes every frame and leaves freed pages behind; giving them back
+// takes well under a millisecond, after a frame's work.
+constexpr double RELEASE_SECONDS = 5.0;
+
 // Another process runs on the same data folder; this one leaves it alone.
 constexpr int EXIT_FOLDER_IN_USE = 3;
 
@@ -128,6 +133,9 @@ public:
             FrameDone(begin);
             if (frame == 1) {
                 StartUpDone();
+            } else if (now >= _nextRelease) {
+                platform::ProcessMemory::ReleaseFreedPages();
+                _nextRelease = now + RELEASE_SECONDS;
             }
             loop.WaitForNextFrame();
         }
@@ -245,6 +253,7 @@ private:
     RunStats& _stats;
     std::vector<TimedScreenshot> _timed;
     std::optional<glm::vec2> _tapPoint;
+    double _nextRelease = RELEASE_SECONDS;
 };
 
 } // namespace

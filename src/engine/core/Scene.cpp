@@ -232,8 +232,17 @@ void Scene::RunPendingStarts() {
 
 template <typename Callback>
 void Scene::RunStarted(const std::vector<Component*>& list, Callback callback) {
+    // Thousands of components lie scattered over the heap, and checking that one is active reads it and
+    // its object: both are fetched a few components ahead, the object once the component has come.
+    constexpr size_t FETCH_AHEAD = 4;
     size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * FETCH_AHEAD < count) {
+            __builtin_prefetch(list[i + 2 * FETCH_AHEAD]);
+        }
+        if (i + FETCH_AHEAD < count) {
+            __builtin_prefetch(list[i + FETCH_AHEAD]->_gameObject);
+        }
         Component* component = list[i];
         if (component->_started && component->isActiveAndEnabled()) {
             callback(*component);

@@ -88,6 +88,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
         // Sensing volumes and model nodes often sit right on their parent: nothing to compose.
         _localToWorld = _parent->localToWorldMatrix();
         _dirty = false;
+        _inverseKnown = false;
     }
     if (_dirty) {
         // Translation * rotation * scale, composed column by column rather than by two matrix products.
@@ -97,8 +98,18 @@ const glm::mat4& Transform::localToWorldMatrix() const {
                         glm::vec4(rotation[2] * _localScale.z, 0.0f), glm::vec4(_localPosition, 1.0f));
         _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
         _dirty = false;
+        _inverseKnown = false;
     }
     return _localToWorld;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    const glm::mat4& toWorld = localToWorldMatrix();
+    if (!_inverseKnown) {
+        _worldToLocal = glm::inverse(toWorld);
+        _inverseKnown = true;
+    }
+    return _worldToLocal;
 }
 
 glm::vec3 Transform::position() const {

@@ -59,7 +59,9 @@ public:
     void LookAt(glm::vec3 target, glm::vec3 worldUp = glm::vec3(0, 1, 0));
 
     [[nodiscard]] const glm::mat4& localToWorldMatrix() const;
-    [[nodiscard]] glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    /// The inverse of localToWorldMatrix, kept until the object or an ancestor moves: every body under
+    /// one parent moves through its inverse each physics step.
+    [[nodiscard]] const glm::mat4& worldToLocalMatrix() const;
     [[nodiscard]] glm::vec3 TransformPoint(glm::vec3 point) const;
     [[nodiscard]] glm::vec3 InverseTransformPoint(glm::vec3 point) const;
     /// Rotation only: lengths are kept.
@@ -94,7 +96,9 @@ private:
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
     mutable glm::mat4 _localToWorld{1.0f};
+    mutable glm::mat4 _worldToLocal{1.0f};
     mutable bool _dirty = true;
+    mutable bool _inverseKnown = false; // _worldToLocal is the inverse of the current _localToWorld
 };
 
 } // namespace engine

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class WorkerPool;
+
 /// The overlapping collider pairs of the physics world, kept from step to step as an array sorted by key.
 /// A key packs two collider slots, the lower one in the high half. Each step's pairs replace the set in
 /// one merge with the previous step's, which yields the pairs that began and ended without a lookup per
@@ -35,9 +37,9 @@ public:
     [[nodiscard]] static std::uint32_t Higher(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
 
     /// Sorts keys in ascending order (a radix sort on the bits that differ: a few linear passes), using
-    /// the two buffers given for its work.
+    /// the two buffers given for its work; a long list is shared among the threads of `pool` when given.
     static void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
-                         std::vector<std::uint32_t>& counts);
+                         std::vector<std::uint32_t>& counts, WorkerPool* pool = nullptr);
 
     /// Makes the distinct keys of `found` (reordered here unless already in order) the set. The positions in
     /// entries() of the keys that were not in the set go to `began` in ascending order (their entries start

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeCast.h"
@@ -18,6 +19,17 @@ namespace {
 constexpr float MARGIN = 0.05f;
 constexpr float HALF_MARGIN = 0.5f * MARGIN;
 constexpr float GROWN_MARGIN = 0.51f * MARGIN;
+
+// Candidates tested as one part of a step, on one thread: enough that a part far outweighs handing it
+// out, few enough that four threads share a big school evenly.
+constexpr std::size_t TEST_PART = 16384;
+constexpr int MAX_THREADS = 8;
+// Colliders whose shapes one thread makes at a time.
+constexpr std::size_t SHAPE_PART = 2048;
+
+bool IsSphere(const RoundShape& shape) {
+    return glm::dot(shape.halfSegment, shape.halfSegment) == 0.0f;
+}
 
 bool InMask(std::uint32_t layerMask, int layer) {
     return (layerMask >> layer & 1u) != 0;
@@ -50,10 +62,23 @@ void Tell(GameObject& object, Collider& other, bool enter) {
     }
 }
 
+// Delivery is bound by fetching memory: each call reads two objects, their components and the bodies of
+// the colliders, scattered over the heap, and nothing in one event tells where the next one's lie. So
+// the events a little ahead are fetched early, in two stages: first the objects and colliders
+// themselves, then, once those have come, what they point to.
+constexpr std::size_t FETCH_AHEAD = 8;
+
 } // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsWorldDef& def) : _scene(&scene), _gravity(def.gravity) {
+PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsWorldDef& def)
+    : _scene(&scene), _gravity(def.gravity),
+      _pool(std::make_unique<WorkerPool>(def.threadCount > 0 ? def.threadCount
+                                                             : WorkerPool::AvailableCores(MAX_THREADS))) {
     scene.AddSystem(*this);
+}
+
+int PhysicsWorld::threadCount() const {
+    return _pool->threadCount();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -186,43 +211,85 @@ void PhysicsWorld::PhysicsStep(float step) {
 }
 
 void PhysicsWorld::FindOverlaps() {
-    _proxies.clear();
-    _proxyBoxes.clear();
-    _boxes.clear();
-    for (const ColliderRecord& record : _colliders) {
-        if (record.collider == nullptr) {
-            _proxies.push_back(BroadphaseProxy{.shape = RoundShape{.center = glm::vec3(NAN), .reach = NAN}});
-            _proxyBoxes.push_back(0);
-            continue;
+    // World matrices are worked out on first use and kept in the transforms, a parent's for all its
+    // children: that part stays on this thread, fetching a few records ahead. The shapes are then made
+    // from the matrices on every thread.
+    constexpr std::size_t FETCH_AHEAD = 8;
+    const std::size_t count = _colliders.size();
+    _matrices.resize(count);
+    _proxies.resize(count);
+    _proxyBoxes.resize(count);
+    std::uint32_t boxCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + FETCH_AHEAD < count && _colliders[i + FETCH_AHEAD].object != nullptr) {
+            __builtin_prefetch(&_colliders[i + FETCH_AHEAD].object->transform());
         }
-        const glm::mat4& toWorld = record.object->transform().localToWorldMatrix();
-        _proxies.push_back(BroadphaseProxy{
-            .shape = record.collider->RoundShapeAt(toWorld),
-            .group = record.group,
-            .layer = static_cast<std::uint8_t>(record.object->layer() & 31),
-            .trigger = record.collider->_isTrigger,
-            .box = record.box,
-        });
-        _proxyBoxes.push_back(record.box ? static_cast<std::uint32_t>(_boxes.size()) : 0);
-        if (record.box) {
-            _boxes.push_back(record.collider->WorldShapeAt(toWorld));
-        }
+        const ColliderRecord& record = _colliders[i];
+        _matrices[i] =
+            record.collider != nullptr ? &record.object->transform().localToWorldMatrix() : nullptr;
+        _proxyBoxes[i] = record.box ? boxCount++ : 0;
     }
+    _boxes.resize(boxCount);
+    std::size_t shapeParts = (count + SHAPE_PART - 1) / SHAPE_PART;
+    _pool->ForEach(shapeParts, [this, count](std::size_t part) {
+        for (std::size_t i = part * SHAPE_PART; i < std::min(count, (part + 1) * SHAPE_PART); ++i) {
+            const ColliderRecord& record = _colliders[i];
+            if (record.collider == nullptr) {
+                _proxies[i] = BroadphaseProxy{.shape = RoundShape{.center = glm::vec3(NAN), .reach = NAN}};
+                continue;
+            }
+            const glm::mat4& toWorld = *_matrices[i];
+            _proxies[i] = BroadphaseProxy{
+                .shape = record.collider->RoundShapeAt(toWorld),
+                .group = record.group,
+                .layer = static_cast<std::uint8_t>(record.object->layer() & 31),
+                .trigger = record.collider->_isTrigger,
+                .box = record.box,
+            };
+            if (record.box) {
+                _boxes[_proxyBoxes[i]] = record.collider->WorldShapeAt(toWorld);
+            }
+        }
+    });
     if (!CandidatesHold()) {
         GatherCandidates();
     }
-    // The candidates come in ascending order, and so do the pairs found among them. First the bounds,
-    // from a compact copy and without a branch per candidate (about half of them touch, which a branch
-    // cannot foretell): every candidate is written out and the count advances for those that touch.
     _bounds.resize(_proxies.size());
     for (std::size_t i = 0; i < _proxies.size(); ++i) {
         _bounds[i] = glm::vec4(_proxies[i].shape.center, _proxies[i].shape.reach);
     }
-    _touching.resize(_candidates.size());
+    // The candidates come in ascending order, and so do the pairs found among them: each part keeps the
+    // order of its run, and the parts are joined in order.
+    std::size_t parts = (_candidates.size() + TEST_PART - 1) / TEST_PART;
+    if (_testParts.size() < parts) {
+        _testParts.resize(parts);
+    }
+    _pool->ForEach(parts, [this](std::size_t part) {
+        TestCandidates(part * TEST_PART, std::min(_candidates.size(), (part + 1) * TEST_PART),
+                       _testParts[part]);
+    });
+    std::size_t total = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        total += _testParts[part].found.size();
+    }
+    _found.resize(total);
+    std::uint64_t* out = _found.data();
+    for (std::size_t part = 0; part < parts; ++part) {
+        const std::vector<std::uint64_t>& found = _testParts[part].found;
+        out = std::copy(found.begin(), found.end(), out);
+    }
+}
+
+void PhysicsWorld::TestCandidates(std::size_t begin, std::size_t end, TestPart& part) const {
+    // First the bounds, from a compact copy and without a branch per candidate (about half of them touch,
+    // which a branch cannot foretell): every candidate is written out and the count advances for those
+    // that touch.
+    part.touching.resize(end - begin);
     const glm::vec4* bounds = _bounds.data();
-    std::uint64_t* touching = _touching.data();
+    std::uint64_t* touching = part.touching.data();
     std::size_t touchingCount = 0;
-    for (std::uint64_t key : _candidates) {
+    for (std::size_t c = begin; c < end; ++c) {
+        std::uint64_t key = _candidates[c];
         const glm::vec4 first = bounds[PairTable::Lower(key)];
         const glm::vec4 second = bounds[PairTable::Higher(key)];
         glm::vec3 between = glm::vec3(first) - glm::vec3(second);
@@ -231,19 +298,46 @@ void PhysicsWorld::FindOverlaps() {
         // A shape with no place (not a number) touches nothing: the comparison fails.
         touchingCount += glm::dot(between, between) <= reach * reach ? 1 : 0;
     }
-    _found.clear();
+    // Then the exact tests. Most pairs have a sphere on one side (a sensing volume and a body), and which
+    // side it is is a coin toss: every pair is first tested as such, without a branch, and the few of
+    // other kinds are noted and tested again, each kind in a loop of its own.
+    const BroadphaseProxy* proxies = _proxies.data();
+    part.hits.resize(touchingCount);
+    std::uint8_t* hits = part.hits.data();
+    part.others.resize(touchingCount);
+    std::uint32_t* others = part.others.data();
+    std::uint32_t otherCount = 0;
     for (std::size_t i = 0; i < touchingCount; ++i) {
-        std::uint64_t key = touching[i];
-        std::uint32_t a = PairTable::Lower(key);
-        std::uint32_t b = PairTable::Higher(key);
-        const BroadphaseProxy& first = _proxies[a];
-        const BroadphaseProxy& second = _proxies[b];
-        bool overlapping =
-            first.box || second.box ? CandidateOverlaps(a, b) : RoundShapesOverlap(first.shape, second.shape);
-        if (overlapping) {
-            _found.push_back(key);
-        }
+        const BroadphaseProxy& first = proxies[PairTable::Lower(touching[i])];
+        const BroadphaseProxy& second = proxies[PairTable::Higher(touching[i])];
+        // The first side when it is a sphere, as RoundShapesOverlap would choose.
+        bool firstIsSphere = IsSphere(first.shape);
+        const RoundShape& sphere = firstIsSphere ? first.shape : second.shape;
+        const RoundShape& other = firstIsSphere ? second.shape : first.shape;
+        hits[i] = SphereRoundOverlap(sphere.center, sphere.radius, other) ? 1 : 0;
+        bool anyBox = first.box | second.box;
+        bool anySphere = firstIsSphere | IsSphere(second.shape);
+        others[otherCount] = static_cast<std::uint32_t>(i);
+        otherCount += anyBox | !anySphere ? 1 : 0;
     }
+    for (std::uint32_t k = 0; k < otherCount; ++k) {
+        std::uint32_t i = others[k];
+        std::uint32_t a = PairTable::Lower(touching[i]);
+        std::uint32_t b = PairTable::Higher(touching[i]);
+        // Boxes are rare (the tank's bounds, food); the branch follows them well.
+        hits[i] = (proxies[a].box | proxies[b].box ? CandidateOverlaps(a, b)
+                                                   : RoundShapesOverlap(proxies[a].shape, proxies[b].shape))
+                      ? 1
+                      : 0;
+    }
+    part.found.resize(touchingCount);
+    std::uint64_t* found = part.found.data();
+    std::size_t foundCount = 0;
+    for (std::size_t i = 0; i < touchingCount; ++i) {
+        found[foundCount] = touching[i];
+        foundCount += hits[i];
+    }
+    part.found.resize(foundCount);
 }
 
 bool PhysicsWorld::CandidatesHold() const {
@@ -289,7 +383,7 @@ void PhysicsWorld::GatherCandidates() {
     for (const ProxyPair& pair : pairs.candidates) {
         _candidates.push_back(PairTable::Key(pair.a, pair.b));
     }
-    PairTable::SortKeys(_candidates, _sortScratch, _sortCounts);
+    PairTable::SortKeys(_candidates, _sortScratch, _sortCounts, _pool.get());
 }
 
 bool PhysicsWorld::CandidateOverlaps(std::uint32_t a, std::uint32_t b) const {
@@ -345,11 +439,35 @@ bool PhysicsWorld::PairStands(const TriggerEvent& event) {
     return event.entry < _pairs.entries().size() && _pairs.entries()[event.entry].live;
 }
 
+void PhysicsWorld::FetchAhead(const std::vector<TriggerEvent>& events, std::size_t index) {
+    if (index + 2 * FETCH_AHEAD < events.size()) {
+        const TriggerEvent& far = events[index + 2 * FETCH_AHEAD];
+        __builtin_prefetch(&far.firstObject->components());
+        __builtin_prefetch(&far.secondObject->components());
+        __builtin_prefetch(far.first);
+        __builtin_prefetch(far.second);
+    }
+    if (index + FETCH_AHEAD < events.size()) {
+        const TriggerEvent& near = events[index + FETCH_AHEAD];
+        for (const GameObject* object : {near.firstObject, near.secondObject}) {
+            if (object->hearsTriggers()) {
+                for (const auto& component : object->components()) {
+                    __builtin_prefetch(component.get());
+                }
+            }
+        }
+        __builtin_prefetch(near.first->_attachedBody);
+        __builtin_prefetch(near.second->_attachedBody);
+    }
+}
+
 void PhysicsWorld::DeliverEvents() {
     _delivering = true;
     // Colliders are never freed during a step (objects are destroyed at the end of the frame), so the
     // pointers in the events stay valid even when a callback disables their colliders.
-    for (const TriggerEvent& event : _exits) {
+    for (std::size_t i = 0; i < _exits.size(); ++i) {
+        FetchAhead(_exits, i);
+        const TriggerEvent& event = _exits[i];
         if ((event.delivered & event.firstBit) != 0) {
             Tell(*event.firstObject, *event.second, false);
         }
@@ -357,7 +475,9 @@ void PhysicsWorld::DeliverEvents() {
             Tell(*event.secondObject, *event.first, false);
         }
     }
-    for (const TriggerEvent& event : _enters) {
+    for (std::size_t i = 0; i < _enters.size(); ++i) {
+        FetchAhead(_enters, i);
+        const TriggerEvent& event = _enters[i];
         // Each side is told only while the pair still stands: an earlier callback may have ended it. The
         // table is not rebuilt during the calls, so the event's position still names its entry.
         if (!PairStands(event)) {

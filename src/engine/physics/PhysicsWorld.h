@@ -7,6 +7,7 @@
 #include "engine/physics/Shapes.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@ class Collider;
 class GameObject;
 class Rigidbody;
 class Scene;
+class WorkerPool;
 
 /// Layer mask with every layer set.
 inline constexpr std::uint32_t ALL_LAYERS = ~std::uint32_t{0};
@@ -24,6 +26,9 @@ inline constexpr std::uint32_t ALL_LAYERS = ~std::uint32_t{0};
 struct PhysicsWorldDef {
     /// World units per second squared.
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    /// Threads that test the pairs of a step, the calling thread included; 0 takes one per core the
+    /// process may run on, up to 8. The calls and their order are the same for every count.
+    int threadCount = 0;
 };
 
 /// One collider met by a cast.
@@ -48,7 +53,7 @@ struct RaycastHit {
 /// destroy objects, disable colliders, deactivate objects or move bodies: a pair that ends during the
 /// calls is not announced afterwards, and each side hears exactly one exit for each enter.
 /// Queries see every enabled collider, triggers included, where its object stands at the time of the call.
-/// Main thread only.
+/// Main thread only: the world's own threads only test pairs, and every callback runs on the caller.
 class PhysicsWorld final : public FrameSystem {
 public:
     explicit PhysicsWorld(Scene& scene, const PhysicsWorldDef& def = {});
@@ -83,6 +88,8 @@ public:
 
     /// Pairs overlapping now (after the last step and the calls since), for diagnostics and benchmarks.
     [[nodiscard]] std::size_t overlapCount() const { return _pairs.size(); }
+    /// Threads that test the pairs of a step, the calling thread included.
+    [[nodiscard]] int threadCount() const;
 
     void PhysicsStep(float step) override;
     void SceneClosing() override;
@@ -124,7 +131,16 @@ private:
     [[nodiscard]] static std::uint32_t GroupOf(const Rigidbody* body);
     void Detach();
 
+    /// The candidates of one part of a step, tested on some thread into buffers of their own.
+    struct TestPart {
+        std::vector<std::uint64_t> touching; // the candidates whose bounds touch
+        std::vector<std::uint8_t> hits;      // per position in `touching`: the exact test's answer
+        std::vector<std::uint32_t> others; // positions in `touching` of pairs without a sphere or with a box
+        std::vector<std::uint64_t> found;
+    };
+
     void FindOverlaps();
+    void TestCandidates(std::size_t begin, std::size_t end, TestPart& part) const;
     /// Whether every pair that can touch now is among the candidates: no collider came, went or changed
     /// its layer, trigger flag or body since they were gathered, and none moved or grew by more than
     /// half their margin.
@@ -134,6 +150,7 @@ private:
     [[nodiscard]] bool CandidateOverlaps(std::uint32_t a, std::uint32_t b) const;
     void UpdatePairs();
     void DeliverEvents();
+    static void FetchAhead(const std::vector<TriggerEvent>& events, std::size_t index);
     [[nodiscard]] bool PairStands(const TriggerEvent& event);
     [[nodiscard]] TriggerEvent MakeEvent(std::uint64_t key, std::uint32_t entry,
                                          std::uint8_t delivered) const;
@@ -153,6 +170,7 @@ private:
 
     // Per-step buffers, kept to avoid allocation. Proxies are indexed by collider slot; a free slot's
     // proxy has no place (not a number) and meets nothing.
+    std::vector<const glm::mat4*> _matrices; // per collider slot: its object's world matrix this step
     std::vector<BroadphaseProxy> _proxies;
     std::vector<std::uint32_t> _proxyBoxes; // index into _boxes, for the proxies of boxes
     std::vector<WorldShape> _boxes;
@@ -169,8 +187,9 @@ private:
     std::vector<std::uint64_t> _candidates;
     std::vector<BroadphaseProxy> _candidateProxies; // the proxies as they were then
     std::vector<BroadphaseProxy> _grownProxies;
-    std::vector<glm::vec4> _bounds;       // per proxy: centre and reach
-    std::vector<std::uint64_t> _touching; // the candidates whose bounds touch this step
+    std::vector<glm::vec4> _bounds; // per proxy: centre and reach
+    std::vector<TestPart> _testParts;
+    std::unique_ptr<WorkerPool> _pool;
     std::vector<std::uint32_t> _sortCounts;
     std::vector<std::uint64_t> _sortScratch;
     LayerMatrix _candidateLayers;

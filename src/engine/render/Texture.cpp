@@ -119,7 +119,11 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureFilter fi
 }
 
 void Texture::SetImage(const Image& image) {
-    if (_coverage || image.empty() || image.width != _width || image.height != _height ||
+    if (_coverage) {
+        Log::Error("Texture", "a coverage texture takes coverage, not an image");
+        return;
+    }
+    if (image.empty() || image.width != _width || image.height != _height ||
         image.rgba.size() != static_cast<size_t>(_width) * _height * 4) {
         Log::Error("Texture", "an image of the wrong size cannot become a texture");
         return;

@@ -1,5 +1,7 @@
 #include "engine/physics/PairTable.h"
 
+#include "engine/core/WorkerPool.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -106,6 +108,35 @@ TEST(PairTable, EntriesKeepTheirBitsWhileTheyLast) {
     EXPECT_EQ(table.entries()[began[0]].key, PairTable::Key(1, 3));
     EXPECT_TRUE(ended.empty());
     EXPECT_EQ(Find(table, PairTable::Key(1, 3))->delivered, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Sorting agrees with std::sort for short and long lists, narrow and wide slot ranges, repeated keys,
+// and any number of threads (long lists are split into runs that are counted and placed at once).
+TEST(PairTable, SortKeysSortsOnAnyNumberOfThreads) {
+    std::mt19937 random(5);
+    for (int threads : {1, 2, 4}) {
+        engine::WorkerPool pool(threads);
+        for (std::size_t count : {1u, 300u, 200000u}) {
+            for (std::uint32_t slots : {4u, 20000u, 3000000u}) {
+                std::uniform_int_distribution<std::uint32_t> slot(0, slots - 1);
+                std::vector<std::uint64_t> keys;
+                for (std::size_t i = 0; i < count; ++i) {
+                    keys.push_back(PairTable::Key(slot(random), slot(random)));
+                }
+                std::vector<std::uint64_t> expected = keys;
+                std::sort(expected.begin(), expected.end());
+                std::vector<std::uint64_t> scratch;
+                std::vector<std::uint32_t> counts;
+                PairTable::SortKeys(keys, scratch, counts, &pool);
+                ASSERT_EQ(keys, expected)
+                    << threads << " threads, " << count << " keys over " << slots << " slots";
+            }
+        }
+    }
 }
 
 } // namespace
