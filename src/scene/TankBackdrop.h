@@ -27,6 +27,12 @@ namespace scene {
 // per frame, the bands in turn: each frame pays for a part of it and no seam shows. Anything else that
 // changes what the picture shows (the screen's size, the view, a watched picture moved, recoloured or
 // given a new texture) redraws all of it in that frame.
+//
+// The picture is kept twice. While only the ripple moves, the tank lays down the one finished in the
+// frame before, and the band is drawn after it into the other, which first takes the rows drawn in the
+// frame before: laying down a picture drawn earlier in the same frame makes a software GL hold the
+// frame until that picture is finished, at times for twice a frame's cost. Only a whole redraw, which
+// must show in its own frame, is drawn before the tank's camera and laid down as it is drawn.
 class TankBackdrop : public engine::Component {
 public:
     // Screen pixels per backdrop pixel, along each axis.
@@ -49,11 +55,17 @@ private:
         bool operator==(const Look&) const = default;
     };
 
-    void Follow();
+    // Follows the tank's camera and the screen; `frame` when called once for the frame about to be drawn.
+    void Follow(bool frame);
     // True when anything but the ripple changed since the last frame.
     bool Changed(const engine::Camera& own);
 
-    std::shared_ptr<engine::RenderTarget> _target;
+    // The two pictures, and which of them was drawn into last, in which rows (all when `_freshRows` is 0).
+    std::shared_ptr<engine::RenderTarget> _targets[2];
+    int _drawn = 0;
+    int _freshFirst = 0;
+    int _freshRows = 0;
+    bool _redraw = true;
     glm::mat4 _view{0.0f};
     std::vector<Look> _looks;
     int _band = 0;

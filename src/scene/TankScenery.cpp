@@ -323,11 +323,11 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     if (TankArt::current() == nullptr) {
         return;
     }
-    // Drawn before the tank's camera. The background plane fills every view; the water's colour behind
-    // it only keeps the picture opaque, so that the tank's camera can lay it down without blending.
+    // TankBackdrop orders it before or after the tank's camera each frame. The background plane fills
+    // every view; the water's colour behind it only keeps the picture opaque, so that the tank's camera
+    // can lay it down without blending.
     engine::GameObject& far = scene.CreateObject("BackdropCamera", &cameraObject->transform());
     auto& farCamera = far.AddComponent<engine::Camera>();
-    farCamera.set_depth(camera.depth() - 1.0f);
     farCamera.set_clearFlags(engine::CameraClearFlags::SolidColor);
     farCamera.set_backgroundColor(BACKDROP_CLEAR);
     farCamera.set_cullingMask(1u << TankLayers::BACKDROP);

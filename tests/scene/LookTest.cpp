@@ -3,6 +3,7 @@
 #include "content/scenery/Scenery.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -362,7 +363,9 @@ TEST_F(DrawnTankTest, TheFarSceneryIsDrawnAtHalfTheScreensSizeWithTheTankCameras
         ASSERT_NE(far->targetTexture(), nullptr);
         EXPECT_EQ(far->targetTexture()->width(), width);
         EXPECT_EQ(far->targetTexture()->height(), height);
-        EXPECT_EQ(tank->backdrop(), far->targetTexture()->texture());
+        ASSERT_NE(tank->backdrop(), nullptr);
+        EXPECT_EQ(tank->backdrop()->width(), width);
+        EXPECT_EQ(tank->backdrop()->height(), height);
         EXPECT_EQ(far->fieldOfView(), tank->fieldOfView());
         EXPECT_EQ(far->aspect(), tank->aspect()) << "not the rounded picture's shape";
         EXPECT_EQ(far->transform().position(), tank->transform().position());
@@ -391,20 +394,56 @@ TEST_F(DrawnTankTest, TheFarSceneryIsDrawnAtHalfTheScreensSizeWithTheTankCameras
     engine::Screen::SetSize(64, 64);
 }
 
+TEST_F(DrawnTankTest, AnotherBackgroundShowsInTheFrameItIsChosen) {
+    game::DataManager::set_bg_type(4);
+    BuildMainScene(*scene);
+    engine::FrameLoop loop(*scene, true);
+    loop.RunFrames(30);
+    const auto brightness = [] {
+        const engine::Image shown = engine::ReadFramebuffer(64, 64);
+        double sum = 0.0;
+        for (size_t i = 0; i < shown.rgba.size(); i += 4) {
+            sum += shown.rgba[i] + shown.rgba[i + 1] + shown.rgba[i + 2];
+        }
+        return sum / static_cast<double>(shown.rgba.size() / 4 * 3 * 255);
+    };
+    const double bright = brightness();
+    // Blackwater: a far darker tank.
+    game::DataManager::set_bg_type(3);
+    scene->FindObjectOfType<TankScenery>()->UpdateBG();
+    std::vector<double> shown;
+    for (int frame = 0; frame < 2 * TankBackdrop::BANDS; ++frame) {
+        loop.RunFrame();
+        shown.push_back(brightness());
+    }
+    const double settled = shown.back();
+    EXPECT_GT(bright - settled, 0.2);
+    // The frame of the change shows the new picture, and so do the frames after it, whichever of the two
+    // kept pictures they lay down.
+    for (size_t frame = 0; frame < shown.size(); ++frame) {
+        EXPECT_NEAR(shown[frame], settled, 0.02) << "frame " << frame << " showed some of the old picture";
+    }
+}
+
 TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWholeOnAnyOtherChange) {
     BuildMainScene(*scene);
     engine::FrameLoop loop(*scene, true);
     // Past the first layout of the screen.
     loop.RunFrames(30);
+    auto* tank = scene->Find("Main Camera")->GetComponent<engine::Camera>();
     auto* far = scene->Find("Main Camera/BackdropCamera")->GetComponent<engine::Camera>();
     ASSERT_NE(far, nullptr);
-    // While the tank stands still, a run of frames redraws every row once, a band per frame.
+    // While the tank stands still, a run of frames redraws every row once, a band per frame, each into
+    // the picture that the tank's camera does not lay down in that frame.
     const auto bandsCoverThePicture = [&] {
         std::vector<int> drawn(static_cast<size_t>(far->targetTexture()->height()), 0);
         for (int i = 0; i < TankBackdrop::BANDS; ++i) {
             loop.RunFrame();
             const glm::ivec2 rows = far->drawnRows();
             ASSERT_GT(rows.y, 0) << "frame " << i << " redrew everything";
+            EXPECT_NE(tank->backdrop(), far->targetTexture()->texture())
+                << "frame " << i << " waited for its band";
+            EXPECT_GT(far->depth(), tank->depth()) << "frame " << i << " drew its band before the tank";
             for (int row = rows.x; row < rows.x + rows.y; ++row) {
                 ++drawn.at(static_cast<size_t>(row));
             }
@@ -432,6 +471,8 @@ TEST_F(DrawnTankTest, TheFarSceneryIsRedrawnInBandsWhileOnlyItsRippleMovesAndWho
         change();
         loop.RunFrame();
         EXPECT_EQ(far->drawnRows().y, 0) << "redrawn whole at once";
+        EXPECT_EQ(tank->backdrop(), far->targetTexture()->texture()) << "shown a frame late";
+        EXPECT_LT(far->depth(), tank->depth()) << "drawn after the tank had laid it down";
         // A turned screen is laid out again a few frames later, which redraws it whole once more.
         loop.RunFrames(10);
         bandsCoverThePicture();

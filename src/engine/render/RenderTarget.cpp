@@ -45,6 +45,16 @@ void RenderTarget::Bind() const {
     glViewport(0, 0, _width, _height);
 }
 
+void RenderTarget::CopyRows(const RenderTarget& from, int first, int count) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from._framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
+    glBlitFramebuffer(0, first, _width, first + count, 0, first, _width, first + count, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
 Image RenderTarget::ReadPixels() const {
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     return ReadFramebuffer(_width, _height);

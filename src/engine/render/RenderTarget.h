@@ -35,6 +35,9 @@ public:
 
     /// Directs drawing into this target and sets the viewport to all of it.
     void Bind() const;
+    /// Copies `count` rows from `first` up (counted from the bottom) of a target of the same size into
+    /// this one. Keeps the framebuffer that was bound.
+    void CopyRows(const RenderTarget& from, int first, int count);
     /// Reads what was drawn into an image (rows from the top down). Leaves this target bound.
     [[nodiscard]] Image ReadPixels() const;
     /// Bytes the GPU holds for it: the RGBA colour texture and the depth buffer, if any.
