@@ -45,10 +45,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // A headless run draws its frames into a target of its own and never into the window's surface,
-    // which then needs no depth or stencil buffer of its own.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.headless ? 0 : 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, settings.headless ? 0 : 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.surfaceDepth ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, settings.surfaceDepth ? 8 : 0);
 
     std::unique_ptr<Window> window(new Window());
     window->_sdl = std::make_unique<SdlHandles>();

@@ -69,20 +69,35 @@ TEST_F(WindowTest, ResizeUpdatesScreenAndNativeSize) {
     EXPECT_GT(Screen::currentResolution().refreshRate, 0);
 }
 
-// Headless frames are drawn into a target of their own; a depth and stencil buffer on the window's
-// surface would hold four bytes a pixel that nothing ever reads.
-TEST_F(WindowTest, HeadlessSurfaceHasNoDepthOrStencil) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    for (GLenum attachment : {GL_DEPTH, GL_STENCIL}) {
-        GLint type = -1;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
-                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-        EXPECT_EQ(type, GL_NONE) << "attachment " << attachment;
+GLint AttachmentType(GLenum attachment) {
+    GLint type = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    return type;
+}
+
+// A depth buffer on the surface is there for whoever draws into it; the app, which draws headless
+// frames into a target of its own, leaves it out and saves 4 bytes a pixel.
+TEST(WindowSurfaceTest, DepthAndStencilAreThereOnlyWhenAskedFor) {
+    for (bool depth : {true, false}) {
+        std::string error;
+        platform::WindowSettings settings;
+        settings.width = 64;
+        settings.height = 64;
+        settings.headless = true;
+        settings.surfaceDepth = depth;
+        auto window = platform::Window::Open(settings, error);
+        if (window == nullptr) {
+            GTEST_SKIP() << "no GL context: " << error;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const GLint expected = depth ? GL_FRAMEBUFFER_DEFAULT : GL_NONE;
+        EXPECT_EQ(AttachmentType(GL_DEPTH), expected) << "depth asked: " << depth;
+        EXPECT_EQ(AttachmentType(GL_STENCIL), expected) << "depth asked: " << depth;
+        EXPECT_EQ(AttachmentType(GL_BACK), GL_FRAMEBUFFER_DEFAULT) << "depth asked: " << depth;
+        window.reset();
+        Screen::Reset();
     }
-    GLint colour = -1;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-                                          &colour);
-    EXPECT_NE(colour, GL_NONE);
 }
 
 } // namespace
