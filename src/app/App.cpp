@@ -316,7 +316,10 @@ int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart
                                           .cutout = {.top = options.cutoutTop,
                                                      .bottom = options.cutoutBottom,
                                                      .left = options.cutoutLeft,
-                                                     .right = options.cutoutRight}},
+                                                     .right = options.cutoutRight},
+                                          // Headless frames are drawn into the frame target's own
+                                          // buffers, never into the window's surface.
+                                          .surfaceDepth = !options.headless},
                                          error);
     if (window == nullptr) {
         return Fail(1, error);

@@ -17,6 +17,9 @@ struct WindowSettings {
     std::string title = "Nerilo";
     /// Cut-out margins to impose on the safe area (none on a desktop), as they lie in portrait.
     CutoutMargins cutout;
+    /// Give the window's surface a depth and stencil buffer. A caller that draws every frame into a
+    /// target of its own turns it off, which saves 4 bytes a pixel.
+    bool surfaceDepth = true;
 };
 
 /// What the window heard while PumpEvents ran, beyond the input it hands to engine::Input.

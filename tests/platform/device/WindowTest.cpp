@@ -3,6 +3,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +67,37 @@ TEST_F(WindowTest, ResizeUpdatesScreenAndNativeSize) {
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(Screen::currentResolution().width, 960);
     EXPECT_GT(Screen::currentResolution().refreshRate, 0);
+}
+
+GLint AttachmentType(GLenum attachment) {
+    GLint type = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    return type;
+}
+
+// A depth buffer on the surface is there for whoever draws into it; the app, which draws headless
+// frames into a target of its own, leaves it out and saves 4 bytes a pixel.
+TEST(WindowSurfaceTest, DepthAndStencilAreThereOnlyWhenAskedFor) {
+    for (bool depth : {true, false}) {
+        std::string error;
+        platform::WindowSettings settings;
+        settings.width = 64;
+        settings.height = 64;
+        settings.headless = true;
+        settings.surfaceDepth = depth;
+        auto window = platform::Window::Open(settings, error);
+        if (window == nullptr) {
+            GTEST_SKIP() << "no GL context: " << error;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const GLint expected = depth ? GL_FRAMEBUFFER_DEFAULT : GL_NONE;
+        EXPECT_EQ(AttachmentType(GL_DEPTH), expected) << "depth asked: " << depth;
+        EXPECT_EQ(AttachmentType(GL_STENCIL), expected) << "depth asked: " << depth;
+        EXPECT_EQ(AttachmentType(GL_BACK), GL_FRAMEBUFFER_DEFAULT) << "depth asked: " << depth;
+        window.reset();
+        Screen::Reset();
+    }
 }
 
 } // namespace
