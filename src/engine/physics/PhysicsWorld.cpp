@@ -27,6 +27,16 @@ constexpr int MAX_THREADS = 8;
 // Colliders whose shapes one thread makes at a time.
 constexpr std::size_t SHAPE_PART = 2048;
 
+// Records, objects and components lie scattered over the heap, and nothing in one tells where the next
+// one's lie: walks over them fetch this many ahead. Delivery fetches in two stages, first the objects
+// and colliders of an event, then, once those have come, what they point to.
+constexpr std::size_t FETCH_AHEAD = 8;
+
+// A free slot's shape, or one parked out of reach, is not a number and meets nothing.
+bool HasPlace(const RoundShape& shape) {
+    return std::isfinite(shape.center.x + shape.center.y + shape.center.z + shape.reach);
+}
+
 bool IsSphere(const RoundShape& shape) {
     return glm::dot(shape.halfSegment, shape.halfSegment) == 0.0f;
 }
@@ -61,12 +71,6 @@ void Tell(GameObject& object, Collider& other, bool enter) {
         }
     }
 }
-
-// Delivery is bound by fetching memory: each call reads two objects, their components and the bodies of
-// the colliders, scattered over the heap, and nothing in one event tells where the next one's lie. So
-// the events a little ahead are fetched early, in two stages: first the objects and colliders
-// themselves, then, once those have come, what they point to.
-constexpr std::size_t FETCH_AHEAD = 8;
 
 } // namespace
 
@@ -214,7 +218,6 @@ void PhysicsWorld::FindOverlaps() {
     // World matrices are worked out on first use and kept in the transforms, a parent's for all its
     // children: that part stays on this thread, fetching a few records ahead. The shapes are then made
     // from the matrices on every thread.
-    constexpr std::size_t FETCH_AHEAD = 8;
     const std::size_t count = _colliders.size();
     _matrices.resize(count);
     _proxies.resize(count);
@@ -348,9 +351,8 @@ bool PhysicsWorld::CandidatesHold() const {
         const BroadphaseProxy& now = _proxies[i];
         const BroadphaseProxy& then = _candidateProxies[i];
         const RoundShape& shape = now.shape;
-        bool placed = std::isfinite(shape.center.x + shape.center.y + shape.center.z + shape.reach);
-        bool placedThen =
-            std::isfinite(then.shape.center.x + then.shape.center.y + then.shape.center.z + then.shape.reach);
+        bool placed = HasPlace(shape);
+        bool placedThen = HasPlace(then.shape);
         if (!placed && !placedThen) {
             continue; // it meets nothing, then or now
         }

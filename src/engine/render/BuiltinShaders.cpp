@@ -245,18 +245,8 @@ void main() {
 }
 )";
 
-// Plain colour needs no texture read: the vertex colour alone, for the screen's largest quads.
-constexpr const char* SCREEN_PLAIN_VERTEX = R"(#version 300 es
-layout(location = 0) in vec2 position;
-layout(location = 2) in vec4 colour;
-uniform mat4 uViewProjection;
-out vec4 vColour;
-void main() {
-    vColour = colour;
-    gl_Position = uViewProjection * vec4(position, 0.0, 1.0);
-}
-)";
-
+// Plain colour needs no texture read: the vertex colour alone, for the screen's largest quads. It shares
+// the screen's vertex stage; the linker drops the texture coordinate that nothing reads.
 constexpr const char* SCREEN_PLAIN_FRAGMENT = R"(#version 300 es
 precision mediump float;
 in vec4 vColour;
@@ -323,7 +313,7 @@ ShaderSource ScreenShaderSource() {
 }
 
 ShaderSource ScreenPlainShaderSource() {
-    return {"ScreenPlain", SCREEN_PLAIN_VERTEX, SCREEN_PLAIN_FRAGMENT};
+    return {"ScreenPlain", SCREEN_VERTEX, SCREEN_PLAIN_FRAGMENT};
 }
 
 ShaderSource BackdropShaderSource() {

@@ -85,15 +85,14 @@ std::shared_ptr<Texture> Texture::FromCoverage(int width, int height, std::span<
                                                TextureFilter filter) {
     const size_t texels = static_cast<size_t>(std::max(width, 1)) * static_cast<size_t>(std::max(height, 1));
     const bool whole = width > 0 && height > 0 && coverage.size() == texels;
+    std::vector<std::uint8_t> none;
     if (!whole) {
         Log::Error("Texture", Concat("a coverage texture of ", width, "x", height, " needs ", texels,
                                      " bytes, got ", coverage.size()));
-        const std::vector<std::uint8_t> none(texels, 0);
-        return std::shared_ptr<Texture>(
-            new Texture(width, height, filter, TextureWrap::Clamp, none.data(), true));
+        none.assign(texels, 0);
     }
     return std::shared_ptr<Texture>(
-        new Texture(width, height, filter, TextureWrap::Clamp, coverage.data(), true));
+        new Texture(width, height, filter, TextureWrap::Clamp, whole ? coverage.data() : none.data(), true));
 }
 
 void Texture::SetCoverage(std::span<const std::uint8_t> coverage) {
