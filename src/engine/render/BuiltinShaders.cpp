@@ -112,7 +112,14 @@ void main() {
     vFog = vec4(uWaterColor * haze, 1.0 - haze);
 #endif
 #ifdef LIGHT_PER_VERTEX
-    Light light = LightAt(normalize(normal), toCamera / max(distance, 1e-4), aExtra.y, aExtra.w);
+    vec3 n = normalize(normal);
+    vec3 v = toCamera / max(distance, 1e-4);
+    // A fin (extra y of 1) is a flat sheet whose two faces may share their vertices: it is lit on the
+    // side it is seen from, as the facing of a pixel decides in the per-pixel stage.
+    if (aExtra.y > 0.9 && dot(n, v) < 0.0) {
+        n = -n;
+    }
+    Light light = LightAt(n, v, aExtra.y, aExtra.w);
     vLight = tint * light.scale;
     vAdd = (1.0 - haze) * light.add + uWaterColor * haze;
 #endif
