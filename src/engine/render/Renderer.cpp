@@ -194,17 +194,13 @@ void Renderer::RenderCamera(Camera& camera, unsigned int screenFramebuffer) {
     }
     const DrawnRows rows(camera);
     switch (camera.clearFlags()) {
-    case CameraClearFlags::SolidColor:
-        // A backdrop is laid over every pixel of the view without blending, so clearing the colour
-        // under it would only fill the whole screen once more.
-        if (camera.backdrop() == nullptr) {
-            const glm::vec4 c = camera.backgroundColor();
-            glClearColor(c.r, c.g, c.b, c.a);
-            glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        }
-        [[fallthrough]];
+    case CameraClearFlags::SolidColor: {
+        glm::vec4 c = camera.backgroundColor();
+        glClearColor(c.r, c.g, c.b, c.a);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
     case CameraClearFlags::Depth:
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
