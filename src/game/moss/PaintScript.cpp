@@ -18,6 +18,7 @@
 #include "game/time/TimeServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -61,6 +62,18 @@ float Now() {
     return static_cast<float>(engine::Time::realtimeSinceStartup());
 }
 
+// Brush pixels as canvas rows; the brush's picture is let go once taken. A brush not set again since
+// it was last taken stays as it is.
+void TakeBrush(engine::Image& brush, std::vector<glm::u8vec4>& colours, int& width, int& height) {
+    if (brush.empty()) {
+        return;
+    }
+    colours = ColoursOf(brush);
+    width = colours.empty() ? 0 : brush.width;
+    height = colours.empty() ? 0 : brush.height;
+    brush = {};
+}
+
 } // namespace
 
 void PaintScript::Awake() {
@@ -83,17 +96,18 @@ void PaintScript::OnEnable() {
     if (engine::ui::RawImage* picture = glassPicture.get()) {
         picture->set_rendererTexture(mainTex);
     }
-    eraserColors = ColoursOf(_eraser);
-    mossColors = ColoursOf(_mossBrush);
-    _brushWidth = eraserColors.empty() ? 0 : _eraser.width;
-    _brushHeight = eraserColors.empty() ? 0 : _eraser.height;
-    _mossBrushWidth = mossColors.empty() ? 0 : _mossBrush.width;
-    _mossBrushHeight = mossColors.empty() ? 0 : _mossBrush.height;
+    TakeBrush(_eraser, eraserColors, _brushWidth, _brushHeight);
+    TakeBrush(_mossBrush, mossColors, _mossBrushWidth, _mossBrushHeight);
+    _pictureFrame = engine::Time::frameCount();
 }
 
 void PaintScript::TakeOriginal() {
+    _pictureFrame = engine::Time::frameCount();
     if (!_original.empty()) {
         return;
+    }
+    if (!originalTex.valid() && paintOriginal) {
+        originalTex = paintOriginal();
     }
     if (originalTex.valid()) {
         _original = originalTex.get();
@@ -126,6 +140,23 @@ void PaintScript::OnResolutionChanged() {
         offset = (w - h * FRAME_H / FRAME_W) * 0.5f;
     }
     engine::Log::Info(TAG, engine::Concat("OnResolutionChanged screenScale=", screenScale, " w=", w));
+    // The moss is restored a couple of frames after a layout pass: the picture it needs is painted
+    // meanwhile.
+    _pictureFrame = engine::Time::frameCount();
+    if (_original.empty() && !originalTex.valid() && paintOriginal) {
+        originalTex = paintOriginal();
+    }
+}
+
+void PaintScript::LetPictureGo() {
+    if (!paintOriginal || engine::Time::frameCount() - _pictureFrame <= KEEP_PICTURE_FRAMES) {
+        return;
+    }
+    _original = {};
+    // A picture still in the making is let go once made: dropping it sooner would wait for it.
+    if (originalTex.valid() && originalTex.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        originalTex = {};
+    }
 }
 
 glm::vec2 PaintScript::ScreenToCanvas(glm::vec2 screen) const {
@@ -205,6 +236,7 @@ void PaintScript::pointerMove(const engine::ui::PointerEvent& data) {
 }
 
 void PaintScript::Update() {
+    LetPictureGo();
     if (mdflag && glm::distance(currentPoint, prev_point) >= MIN_STROKE) {
         AddToTexture(prev_point, currentPoint, true, false);
         prev_point = currentPoint;
