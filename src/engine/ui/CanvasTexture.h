@@ -43,6 +43,14 @@ public:
         _height = _pixels.height;
         Apply();
     }
+    /// Makes this a coverage picture of `width` x `height` texels, all transparent.
+    void SetCoverageSize(int width, int height) {
+        _pixels = {};
+        _width = std::max(width, 1);
+        _height = std::max(height, 1);
+        _coverage.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height), 0);
+        Apply();
+    }
     /// Marks the pixels as changed: the backend uploads them before the next draw that uses them.
     void Apply() { ++_revision; }
     [[nodiscard]] std::uint64_t revision() const { return _revision; }
