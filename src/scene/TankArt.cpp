@@ -184,8 +184,15 @@ std::shared_ptr<engine::Mesh> TankArt::PartMesh(content::FishTemplate shape, int
                 auto farMesh = engine::Mesh::Create(far[i].mesh);
                 lowMesh->set_lighting(mesh->lighting());
                 farMesh->set_lighting(engine::Mesh::Lighting::PerVertex);
-                lowMesh->SetLowDetail(std::move(farMesh), FAR_DETAIL_PIXELS);
-                mesh->SetLowDetail(std::move(lowMesh), LOW_DETAIL_PIXELS);
+                // A part's bounds are measured from its own node, so fins reaching past the tail look
+                // larger than the body: on their own they would stay at full detail on a fish whose
+                // body is already drawn coarse. Scaled by how their bounds compare with the body's, all
+                // parts of an animal change level together, when the body crosses the thresholds.
+                const float body = _meshes[index].empty() ? mesh->boundingRadius()
+                                                          : _meshes[index].front()->boundingRadius();
+                const float scale = body > 0.0f ? mesh->boundingRadius() / body : 1.0f;
+                lowMesh->SetLowDetail(std::move(farMesh), FAR_DETAIL_PIXELS * scale);
+                mesh->SetLowDetail(std::move(lowMesh), LOW_DETAIL_PIXELS * scale);
             }
             _meshes[index].push_back(std::move(mesh));
         }

@@ -46,8 +46,9 @@ const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape,
 // without drawing, as the tests do.
 class TankArt : public engine::Component {
 public:
-    // An animal part whose bounds cover fewer pixels across than this is drawn from the low-detail model,
-    // and below FAR_DETAIL_PIXELS from the far one, lit at its vertices as fins are at every level.
+    // An animal whose body's bounds cover fewer pixels across than this is drawn from the low-detail
+    // model, and below FAR_DETAIL_PIXELS from the far one, lit at its vertices as fins are at every level.
+    // Every part of it changes level with the body (the body is the first part).
     static constexpr float LOW_DETAIL_PIXELS = 200.0f;
     static constexpr float FAR_DETAIL_PIXELS = 100.0f;
 

@@ -17,14 +17,14 @@ class Texture;
 
 namespace scene {
 
-// Draws the far scenery (the background picture with its slow ripple) with a camera of its own into a
-// picture at a fraction of the screen's resolution, which the tank's camera lays under everything it
-// draws. The background is a soft picture seen magnified several times, so the smaller picture looks
-// the same and costs a quarter of drawing it at full size. Sits on a child of the tank's camera, whose
-// view it copies every frame; the picture follows the screen's size.
+// Draws the far scenery (the background picture with its slow ripple, the water's surface and the light
+// shafts) with a camera of its own into a picture at a fraction of the screen's resolution, which the
+// tank's camera lays under everything it draws. The background is a soft picture seen magnified several
+// times, so the smaller picture looks the same and costs a quarter of drawing it at full size. Sits on a
+// child of the tank's camera, whose view it copies every frame; the picture follows the screen's size.
 //
-// The ripple moves a small fraction of a pixel per frame, so the picture is redrawn one band of rows
-// per frame, the bands in turn: each frame pays for a part of it and no seam shows. Anything else that
+// The ripple and the shafts move a small fraction of a pixel per frame, so the picture is redrawn one band of
+// rows per frame, the bands in turn: each frame pays for a part of it and no seam shows. Anything else that
 // changes what the picture shows (the screen's size, the view, a watched picture moved, recoloured or
 // given a new texture) redraws all of it in that frame.
 //

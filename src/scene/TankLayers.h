@@ -22,7 +22,8 @@ struct TankLayers {
     static constexpr int PELLET = 16;
     // The spawn box is only read for its size.
     static constexpr int SPAWN_BOX = 17;
-    // The far scenery, drawn by the backdrop camera at a lower resolution; the tank's camera leaves it out.
+    // The far scenery and the light shafts, drawn by the backdrop camera at a lower resolution; the tank's
+    // camera leaves them out.
     static constexpr int BACKDROP = 29;
     // Animals drawn alone into a picture (shop thumbnails); the tank's camera leaves them out.
     static constexpr int THUMBNAIL = 30;

@@ -241,6 +241,10 @@ void AddShafts(engine::Scene& scene, TankScenery& scenery) {
         shaft.transform().set_position({def.x, SURFACE_Y + 0.05f, def.z});
         shaft.transform().set_eulerAngles({0.0f, 0.0f, def.tilt});
         shaft.AddComponent<game::SunShaft>();
+        // Soft and far from every edge, a shaft looks the same drawn into the backdrop's smaller picture
+        // as over the tank, and there it costs a band's share of a quarter of the pixels. It sways a
+        // small fraction of a pixel per frame, so the bands drawn in turn show no seam.
+        shaft.set_layer(TankLayers::BACKDROP);
     }
 }
 

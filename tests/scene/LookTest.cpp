@@ -210,8 +210,6 @@ TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetailLitAsTheyNeed) {
             const engine::Mesh* far = low->lowDetail();
             ASSERT_NE(far, nullptr);
             EXPECT_EQ(far->lowDetail(), nullptr);
-            EXPECT_EQ(full->lowDetailPixels(), TankArt::LOW_DETAIL_PIXELS);
-            EXPECT_EQ(low->lowDetailPixels(), TankArt::FAR_DETAIL_PIXELS);
             EXPECT_GT(full->indexCount(), low->indexCount());
             EXPECT_GT(low->indexCount(), far->indexCount());
             // Bodies are lit per pixel but where they are far; flat fins are lit per vertex throughout.
@@ -220,6 +218,35 @@ TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetailLitAsTheyNeed) {
             EXPECT_EQ(full->lighting(), near);
             EXPECT_EQ(low->lighting(), near);
             EXPECT_EQ(far->lighting(), engine::Mesh::Lighting::PerVertex);
+        }
+    }
+}
+
+TEST_F(LookDrawTest, AllPartsOfAnAnimalAreDrawnAtTheLevelOfItsBody) {
+    TankArt& art = *TankArt::current();
+    auto levelOf = [](const engine::Mesh& mesh, float pixels) {
+        const engine::Mesh* drawn = &mesh.DetailFor(pixels);
+        int level = 0;
+        for (const engine::Mesh* m = &mesh; m != drawn; m = m->lowDetail()) {
+            ++level;
+        }
+        return level;
+    };
+    // Body sizes on screen just either side of each threshold, and the level the body takes there.
+    const std::pair<float, int> sizes[] = {{400.0f, 0}, {201.0f, 0}, {199.0f, 1},
+                                           {101.0f, 1}, {99.0f, 2},  {40.0f, 2}};
+    for (int template_ = 0; template_ < content::FISH_TEMPLATE_NUM; ++template_) {
+        const auto shape = static_cast<content::FishTemplate>(template_);
+        const auto body = art.PartMesh(shape, 0);
+        ASSERT_NE(body, nullptr);
+        for (size_t part = 0; part < AnimalParts(shape).size(); ++part) {
+            const auto mesh = art.PartMesh(shape, static_cast<int>(part));
+            // The renderer sizes each part by its own bounds, which for a fin reach past the body.
+            const float ratio = mesh->boundingRadius() / body->boundingRadius();
+            for (auto [pixels, level] : sizes) {
+                EXPECT_EQ(levelOf(*mesh, pixels * ratio), level)
+                    << "template " << template_ << " part " << part << " body " << pixels << " px";
+            }
         }
     }
 }

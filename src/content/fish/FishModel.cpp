@@ -52,11 +52,12 @@ constexpr Cuts FULL_CUTS{.bodyRings = 28,
                          .eyeRings = 8,
                          .eyeAround = 14};
 // Enough for a fish a couple of hundred pixels long: the outline stays smooth, the eyes round, the fins
-// whole. A fin's rim would be under a pixel wide.
+// whole, with as many columns as the full cut so that their painted edges stay inside them. A fin's rim
+// would be under a pixel wide.
 constexpr Cuts LOW_CUTS{.bodyRings = 12,
                         .segmentedBodyRings = 20,
                         .bodyAround = 8,
-                        .finColumns = 4,
+                        .finColumns = 8,
                         .finRows = 1,
                         .tubeAround = 3,
                         .tubeRingsPerSpan = 2,

@@ -138,15 +138,16 @@ TEST_P(FishModelTest, MeshesAreWellFormedClosedAndFaceOutward) {
 
 TEST_P(FishModelTest, EveryLevelHasTheSameNodesWithinItsTriangleBudget) {
     // Budgets as shares of the full model, and for the far level a bound of its own: a school of a
-    // thousand far fish is drawn from it. The shrimp's legs and feelers, tubes however coarse, make it
-    // the exception; shrimp walk the floor, a few at a time.
+    // thousand far fish is drawn from it. The low level's fins keep the full cut's columns, so that a
+    // fish drawn from it keeps its fins' painted edges. The shrimp's legs and feelers, tubes however
+    // coarse, make it the exception; shrimp walk the floor, a few at a time.
     struct Budget {
         content::FishDetail detail;
         double shareOfFull;
         size_t triangles;
     };
     const bool shrimp = GetParam() == FishTemplate::Shrimp;
-    const Budget budgets[] = {{content::FishDetail::Low, 0.22, shrimp ? 1100u : 420u},
+    const Budget budgets[] = {{content::FishDetail::Low, 0.23, shrimp ? 1100u : 560u},
                               {content::FishDetail::Far, 0.11, shrimp ? 550u : 220u}};
     const FishModel full = BuildFishModel(GetParam());
     size_t fullTriangles = 0;
