@@ -101,27 +101,23 @@ void PaintScript::OnEnable() {
     _pictureFrame = engine::Time::frameCount();
 }
 
-void PaintScript::TakeOriginal() {
+const engine::Image& PaintScript::TakeOriginal() {
     _pictureFrame = engine::Time::frameCount();
-    if (!_original.empty()) {
-        return;
-    }
     if (!originalTex.valid() && paintOriginal) {
         originalTex = paintOriginal();
     }
-    if (originalTex.valid()) {
-        _original = originalTex.get();
-        originalTex = {};
-    }
-    if (_original.width != FRAME_WIDTH || _original.height != FRAME_HEIGHT ||
-        _original.rgba.size() != static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4) {
+    const bool whole = originalTex.valid() && originalTex.get().width == FRAME_WIDTH &&
+                       originalTex.get().height == FRAME_HEIGHT &&
+                       originalTex.get().rgba.size() == static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4;
+    if (!whole) {
         engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
                                                " pixels; the glass shows no moss"));
-        _original = {.width = FRAME_WIDTH,
-                     .height = FRAME_HEIGHT,
-                     .rgba =
-                         std::vector<std::uint8_t>(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4, 0)};
+        originalTex = engine::ReadyImage(
+            {.width = FRAME_WIDTH,
+             .height = FRAME_HEIGHT,
+             .rgba = std::vector<std::uint8_t>(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4, 0)});
     }
+    return originalTex.get();
 }
 
 void PaintScript::OnResolutionChanged() {
@@ -143,7 +139,7 @@ void PaintScript::OnResolutionChanged() {
     // The moss is restored a couple of frames after a layout pass: the picture it needs is painted
     // meanwhile.
     _pictureFrame = engine::Time::frameCount();
-    if (_original.empty() && !originalTex.valid() && paintOriginal) {
+    if (!originalTex.valid() && paintOriginal) {
         originalTex = paintOriginal();
     }
 }
@@ -152,7 +148,6 @@ void PaintScript::LetPictureGo() {
     if (!paintOriginal || engine::Time::frameCount() - _pictureFrame <= KEEP_PICTURE_FRAMES) {
         return;
     }
-    _original = {};
     // A picture still in the making is let go once made: dropping it sooner would wait for it.
     if (originalTex.valid() && originalTex.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         originalTex = {};
@@ -323,9 +318,7 @@ void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
     if (fromX >= toX || fromY >= toY) {
         return;
     }
-    if (!isEraser) {
-        TakeOriginal();
-    }
+    const engine::Image* original = isEraser ? nullptr : &TakeOriginal();
     MarkDirty(fromX, fromY, toX, toY);
     for (int y = fromY; y < toY; ++y) {
         glm::u8vec4* row = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
@@ -333,7 +326,7 @@ void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
             const glm::u8vec4* brush = &mossColors[static_cast<size_t>(y - y0) * bw];
             // The picture's rows run from the top; the canvas's from the bottom.
             const std::uint8_t* picture =
-                &_original.rgba[static_cast<size_t>(FRAME_HEIGHT - 1 - y) * FRAME_WIDTH * 4];
+                &original->rgba[static_cast<size_t>(FRAME_HEIGHT - 1 - y) * FRAME_WIDTH * 4];
             for (int x = fromX; x < toX; ++x) {
                 const std::uint8_t* in = picture + static_cast<size_t>(x) * 4;
                 row[x] = glm::u8vec4(in[0], in[1], in[2],

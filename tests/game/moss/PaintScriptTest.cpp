@@ -89,7 +89,8 @@ TEST_F(PaintScriptTest, AMossPicturePaintedLaterShowsOnceReadyAndIsNotKeptTwice)
     engine::GameObject& glass = _scene->CreateObject("rawImageRT");
     glass.SetActive(false);
     auto& p = glass.AddComponent<PaintScript>();
-    p.originalTex = painting.get_future().share();
+    const engine::PendingImage pending = painting.get_future().share();
+    p.originalTex = pending;
     p._eraser = content::PaintEraserBrush();
     p._mossBrush = Row({255});
     glass.SetActive(true);
@@ -103,7 +104,8 @@ TEST_F(PaintScriptTest, AMossPicturePaintedLaterShowsOnceReadyAndIsNotKeptTwice)
     painting.set_value(std::move(picture));
     p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
     EXPECT_EQ(p.canvasColors[59 * 540 + 49], glm::u8vec4(10, 20, 30, 200));
-    EXPECT_FALSE(p.originalTex.valid()) << "the picture is taken once, not kept twice";
+    EXPECT_EQ(&p.originalTex.get(), &pending.get())
+        << "the picture is read where it was painted, not kept twice";
 }
 
 TEST_F(PaintScriptTest, APictureThatCanBePaintedAgainIsLetGoWhenIdleAndPaintedAgainWhenNeeded) {
