@@ -98,11 +98,11 @@ void PaintScript::OnEnable() {
     }
     TakeBrush(_eraser, eraserColors, _brushWidth, _brushHeight);
     TakeBrush(_mossBrush, mossColors, _mossBrushWidth, _mossBrushHeight);
-    _pictureFrame = engine::Time::frameCount();
+    _keepPictureUntil = engine::Time::frameCount() + KEEP_PICTURE_FRAMES;
 }
 
 const engine::Image& PaintScript::TakeOriginal() {
-    _pictureFrame = engine::Time::frameCount();
+    _keepPictureUntil = engine::Time::frameCount();
     if (!originalTex.valid() && paintOriginal) {
         originalTex = paintOriginal();
     }
@@ -138,14 +138,14 @@ void PaintScript::OnResolutionChanged() {
     engine::Log::Info(TAG, engine::Concat("OnResolutionChanged screenScale=", screenScale, " w=", w));
     // The moss is restored a couple of frames after a layout pass: the picture it needs is painted
     // meanwhile.
-    _pictureFrame = engine::Time::frameCount();
+    _keepPictureUntil = engine::Time::frameCount() + KEEP_PICTURE_FRAMES;
     if (!originalTex.valid() && paintOriginal) {
         originalTex = paintOriginal();
     }
 }
 
 void PaintScript::LetPictureGo() {
-    if (!paintOriginal || engine::Time::frameCount() - _pictureFrame <= KEEP_PICTURE_FRAMES) {
+    if (!paintOriginal || engine::Time::frameCount() <= _keepPictureUntil) {
         return;
     }
     // A picture still in the making is let go once made: dropping it sooner would wait for it.

@@ -90,12 +90,12 @@ public:
     // making when the painter wakes: it is waited for when the first patch is stamped, and read where it
     // was painted from then on, a stamp at a time.
     engine::PendingImage originalTex;
-    // Paints the moss picture again, in the background. With it, the painter lets the picture go once
-    // KEEP_PICTURE_FRAMES frames have passed without a stamp or a layout change needing it (patches are
-    // stamped when the moss is restored after a layout pass, and when it grows, twice a day), and has it
-    // painted again when it is next needed. Without it the picture is kept.
+    // Paints the moss picture again, in the background. With it, the painter lets the picture go in the
+    // frame after the stamps that read it, or KEEP_PICTURE_FRAMES frames after it wakes or a layout pass
+    // when no stamp came (the moss is restored a couple of frames after a layout pass, and grows twice a
+    // day), and has it painted again when it is next needed. Without it the picture is kept.
     std::function<engine::PendingImage()> paintOriginal;
-    static constexpr long long KEEP_PICTURE_FRAMES = 30;
+    static constexpr long long KEEP_PICTURE_FRAMES = 10;
     // The two brushes, rows from the top: taken into the painter's own rows when it wakes, and let go then.
     engine::Image _eraser;
     engine::Image _mossBrush;
@@ -162,8 +162,8 @@ private:
     int _brushHeight = 0;
     int _mossBrushWidth = 0;
     int _mossBrushHeight = 0;
-    // The frame in which the moss picture was last needed.
-    long long _pictureFrame = 0;
+    // The last frame in which the moss picture is kept without being read.
+    long long _keepPictureUntil = 0;
     Dirty _dirty;
     std::vector<std::uint8_t> _shownCells;
     long long _applyCount = 0;

@@ -128,20 +128,20 @@ TEST_F(PaintScriptTest, APictureThatCanBePaintedAgainIsLetGoWhenIdleAndPaintedAg
         }
     };
 
-    stampAndCheck();
     idle(PaintScript::KEEP_PICTURE_FRAMES - 1);
     stampAndCheck();
-    EXPECT_EQ(paints, 0) << "a picture needed again soon is kept";
+    stampAndCheck();
+    EXPECT_EQ(paints, 0) << "the picture waits a while for the first patches after the painter wakes";
 
-    idle(PaintScript::KEEP_PICTURE_FRAMES + 2);
+    idle(2);
     EXPECT_EQ(paints, 0) << "nothing is painted before it is needed";
     stampAndCheck();
-    EXPECT_EQ(paints, 1) << "a patch after a long while has the picture painted again";
+    EXPECT_EQ(paints, 1) << "a patch in a later frame has the picture painted again";
 
-    idle(PaintScript::KEEP_PICTURE_FRAMES + 2);
+    idle(2);
     p.OnResolutionChanged();
     EXPECT_EQ(paints, 2) << "a layout pass starts the picture for the restore that follows it";
-    idle(2);
+    idle(PaintScript::KEEP_PICTURE_FRAMES - 1);
     stampAndCheck();
     EXPECT_EQ(paints, 2);
 }
