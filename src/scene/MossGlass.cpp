@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
@@ -99,6 +100,7 @@ void BuildMossGlass(engine::Scene& scene, const TankGeometry& geometry) {
     painter.mossContainer = container;
     // No patch shows before the moss is restored a few frames in, so the picture may still be painting.
     painter.originalTex = TakeMossPicture();
+    painter.paintOriginal = [] { return engine::PaintInBackground(content::PaintMossPicture); };
     painter._eraser = content::PaintEraserBrush();
     painter._mossBrush = content::PaintMossBrush();
     painter.clearColor = glm::vec4(content::MOSS_CLEAR_COLOUR, 0.0f);

@@ -2,15 +2,17 @@
 
 #include "engine/ui/CanvasTexture.h"
 
-#include <utility>
-
 namespace scene {
 namespace {
 
-// The sheet's cells stay for placing sprites; its pixels move into the texture.
+// The sheet's cells stay for placing sprites. Its pixels are painted again whenever they go up to the
+// GPU (about a millisecond) rather than kept: that happens once, and again only after no canvas drew
+// from the sheet for a while.
 struct Skin {
     content::UiSheet sheet = content::PaintUiSheet();
-    engine::ui::CanvasTexture texture{std::move(sheet.image)};
+    engine::ui::CanvasTexture texture{sheet.image.width, sheet.image.height,
+                                      [] { return content::PaintUiSheet().image; }};
+    Skin() { sheet.image = {}; }
 };
 
 const Skin& TheSkin() {

@@ -20,11 +20,18 @@ std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// The one buffer. Not a static of UploadBands itself: each kind of fill makes a function of its own,
+// and each would keep a buffer of its own for good.
+std::vector<std::uint8_t>& Band() {
+    static std::vector<std::uint8_t> band;
+    return band;
+}
+
 // Uploads the GL rows [top, top + rows) (the picture's top row is GL row 0) of columns [x, x + width)
 // of the bound texture; `fill(glRow, out)` writes one row's RGBA bytes.
 template <typename Fill>
 void UploadBands(int x, int top, int width, int rows, Fill fill) {
-    static std::vector<std::uint8_t> band;
+    std::vector<std::uint8_t>& band = Band();
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     band.resize(std::max(BAND_BYTES, rowBytes));
     const int bandRows = static_cast<int>(band.size() / rowBytes);

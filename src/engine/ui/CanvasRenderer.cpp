@@ -39,7 +39,8 @@ const CanvasRenderer::Uploaded& CanvasRenderer::Upload(const CanvasTexture& text
         }
         return entry;
     }
-    const engine::Image& pixels = texture.pixels();
+    const engine::Image painted = texture.Paint();
+    const engine::Image& pixels = texture.paintedWhenUploaded() ? painted : texture.pixels();
     if (pixels.empty()) {
         // Nothing to show yet (a picture still to be painted).
         entry.texture = nullptr;

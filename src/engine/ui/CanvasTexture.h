@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,14 +21,21 @@ public:
     CanvasTexture() : _id(NextId()) {}
     explicit CanvasTexture(engine::Image pixels)
         : _pixels(std::move(pixels)), _width(_pixels.width), _height(_pixels.height), _id(NextId()) {}
+    /// A colour picture of `width` x `height` that keeps no pixels on the CPU: `paint` makes them each
+    /// time a backend uploads them, so it must be quick and give the same pixels every time.
+    CanvasTexture(int width, int height, std::function<engine::Image()> paint)
+        : _paint(std::move(paint)), _width(width), _height(height), _id(NextId()) {}
     CanvasTexture(const CanvasTexture&) = delete;
     CanvasTexture& operator=(const CanvasTexture&) = delete;
 
     /// A coverage-only picture of `width` x `height` texels, all transparent.
     static CanvasTexture Coverage(int width, int height) { return CanvasTexture(width, height); }
 
-    /// The colour pixels; empty for a coverage picture.
+    /// The colour pixels; empty for a coverage picture and for one painted when uploaded.
     [[nodiscard]] const engine::Image& pixels() const { return _pixels; }
+    [[nodiscard]] bool paintedWhenUploaded() const { return static_cast<bool>(_paint); }
+    /// The pixels of a picture painted when uploaded.
+    [[nodiscard]] engine::Image Paint() const { return _paint ? _paint() : engine::Image{}; }
     /// The coverage bytes, rows from the top (`width()` bytes each); empty for a colour picture.
     [[nodiscard]] std::span<const std::uint8_t> coverage() const { return _coverage; }
     [[nodiscard]] bool isCoverage() const { return !_coverage.empty(); }
@@ -38,9 +46,19 @@ public:
     [[nodiscard]] std::span<std::uint8_t> mutableCoverage() { return _coverage; }
     void SetPixels(engine::Image pixels) {
         _pixels = std::move(pixels);
+        _paint = nullptr;
         _coverage.clear();
         _width = _pixels.width;
         _height = _pixels.height;
+        Apply();
+    }
+    /// Makes this a coverage picture of `width` x `height` texels, all transparent.
+    void SetCoverageSize(int width, int height) {
+        _pixels = {};
+        _paint = nullptr;
+        _width = std::max(width, 1);
+        _height = std::max(height, 1);
+        _coverage.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height), 0);
         Apply();
     }
     /// Marks the pixels as changed: the backend uploads them before the next draw that uses them.
@@ -62,6 +80,7 @@ private:
     }
 
     engine::Image _pixels;
+    std::function<engine::Image()> _paint;
     std::vector<std::uint8_t> _coverage;
     int _width = 0;
     int _height = 0;

@@ -12,7 +12,7 @@ constexpr int PADDING = 1; // empty pixels around each glyph so smooth sampling 
 } // namespace
 
 // Glyphs are white; a coverage picture keeps only their alpha.
-GlyphAtlas::GlyphAtlas() : _texture(CanvasTexture::Coverage(SIZE, SIZE)) {
+GlyphAtlas::GlyphAtlas() : _texture(CanvasTexture::Coverage(WIDTH, FIRST_HEIGHT)) {
     Reset();
 }
 
@@ -22,14 +22,14 @@ GlyphAtlas& GlyphAtlas::Shared() {
 }
 
 glm::vec2 GlyphAtlas::whiteUv() const {
-    return glm::vec2(WHITE_SIZE * 0.5f) / static_cast<float>(SIZE);
+    return glm::vec2(WHITE_SIZE * 0.5f) / glm::vec2(WIDTH, rows());
 }
 
 void GlyphAtlas::Reset() {
     std::span<std::uint8_t> coverage = _texture.mutableCoverage();
     std::fill(coverage.begin(), coverage.end(), std::uint8_t{0});
     for (int y = 0; y < WHITE_SIZE; ++y) {
-        std::fill_n(coverage.begin() + static_cast<ptrdiff_t>(y) * SIZE, WHITE_SIZE, std::uint8_t{255});
+        std::fill_n(coverage.begin() + static_cast<ptrdiff_t>(y) * WIDTH, WHITE_SIZE, std::uint8_t{255});
     }
     _shelfX = WHITE_SIZE + PADDING;
     _shelfY = 0;
@@ -42,15 +42,18 @@ std::optional<GlyphAtlas::Slot> GlyphAtlas::Add(int width, int height, const std
                                                 int pitch) {
     int w = width + PADDING;
     int h = height + PADDING;
-    if (w > SIZE || h > SIZE) {
+    if (w > WIDTH || h > FULL_HEIGHT) {
         return std::nullopt;
     }
-    if (_shelfX + w > SIZE) {
+    if (_shelfX + w > WIDTH) {
         _shelfY += _shelfHeight + PADDING;
         _shelfX = 0;
         _shelfHeight = 0;
     }
-    if (_shelfY + h > SIZE) {
+    if (_shelfY + h > rows()) {
+        if (rows() < FULL_HEIGHT) {
+            _texture.SetCoverageSize(WIDTH, FULL_HEIGHT);
+        }
         Reset();
         _shelfY += _shelfHeight + PADDING;
         _shelfX = 0;
@@ -60,13 +63,13 @@ std::optional<GlyphAtlas::Slot> GlyphAtlas::Add(int width, int height, const std
     int y = _shelfY;
     std::span<std::uint8_t> pixels = _texture.mutableCoverage();
     for (int row = 0; row < height; ++row) {
-        std::memcpy(pixels.data() + static_cast<size_t>(y + row) * SIZE + x,
+        std::memcpy(pixels.data() + static_cast<size_t>(y + row) * WIDTH + x,
                     coverage + static_cast<ptrdiff_t>(row) * pitch, static_cast<size_t>(width));
     }
     _shelfX += w;
     _shelfHeight = std::max(_shelfHeight, h);
     _texture.Apply();
-    float s = 1.0f / static_cast<float>(SIZE);
+    const glm::vec2 s = 1.0f / glm::vec2(WIDTH, rows());
     return Slot{glm::vec2(x, y) * s, glm::vec2(x + width, y + height) * s};
 }
 

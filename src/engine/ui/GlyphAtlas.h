@@ -14,9 +14,13 @@ namespace engine::ui {
 /// rebuild its mesh (and every font cache to forget its places).
 class GlyphAtlas {
 public:
-    /// Pixels, both sides. Every text of all five languages seen at 1080 x 2340 fills about a third of it;
-    /// one screen's texts in one language far less, so starting over stays rare and never repeats a frame.
-    static constexpr int SIZE = 1024;
+    /// Pixels across, and down at first and at most. The shop's and the options' texts at 1080 x 2340 in
+    /// one language fill about 160 rows; going through all five languages there fills about 490. So the
+    /// atlas starts at half height, and the first time it is full it starts over at full height, where
+    /// starting over stays rare and never repeats a frame.
+    static constexpr int WIDTH = 1024;
+    static constexpr int FIRST_HEIGHT = 512;
+    static constexpr int FULL_HEIGHT = 1024;
 
     GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
@@ -40,6 +44,8 @@ public:
     [[nodiscard]] std::uint64_t generation() const { return _generation; }
     /// Empties the atlas (keeps the white spot) and changes the generation.
     void Reset();
+    /// Pixels down now.
+    [[nodiscard]] int rows() const { return _texture.height(); }
 
 private:
     CanvasTexture _texture;

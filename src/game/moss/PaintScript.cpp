@@ -18,6 +18,7 @@
 #include "game/time/TimeServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -61,6 +62,18 @@ float Now() {
     return static_cast<float>(engine::Time::realtimeSinceStartup());
 }
 
+// Brush pixels as canvas rows; the brush's picture is let go once taken. A brush not set again since
+// it was last taken stays as it is.
+void TakeBrush(engine::Image& brush, std::vector<glm::u8vec4>& colours, int& width, int& height) {
+    if (brush.empty()) {
+        return;
+    }
+    colours = ColoursOf(brush);
+    width = colours.empty() ? 0 : brush.width;
+    height = colours.empty() ? 0 : brush.height;
+    brush = {};
+}
+
 } // namespace
 
 void PaintScript::Awake() {
@@ -83,31 +96,28 @@ void PaintScript::OnEnable() {
     if (engine::ui::RawImage* picture = glassPicture.get()) {
         picture->set_rendererTexture(mainTex);
     }
-    eraserColors = ColoursOf(_eraser);
-    mossColors = ColoursOf(_mossBrush);
-    _brushWidth = eraserColors.empty() ? 0 : _eraser.width;
-    _brushHeight = eraserColors.empty() ? 0 : _eraser.height;
-    _mossBrushWidth = mossColors.empty() ? 0 : _mossBrush.width;
-    _mossBrushHeight = mossColors.empty() ? 0 : _mossBrush.height;
+    TakeBrush(_eraser, eraserColors, _brushWidth, _brushHeight);
+    TakeBrush(_mossBrush, mossColors, _mossBrushWidth, _mossBrushHeight);
+    _keepPictureUntil = engine::Time::frameCount() + KEEP_PICTURE_FRAMES;
 }
 
-void PaintScript::TakeOriginal() {
-    if (!_original.empty()) {
-        return;
+const engine::Image& PaintScript::TakeOriginal() {
+    _keepPictureUntil = engine::Time::frameCount();
+    if (!originalTex.valid() && paintOriginal) {
+        originalTex = paintOriginal();
     }
-    if (originalTex.valid()) {
-        _original = originalTex.get();
-        originalTex = {};
-    }
-    if (_original.width != FRAME_WIDTH || _original.height != FRAME_HEIGHT ||
-        _original.rgba.size() != static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4) {
+    const bool whole = originalTex.valid() && originalTex.get().width == FRAME_WIDTH &&
+                       originalTex.get().height == FRAME_HEIGHT &&
+                       originalTex.get().rgba.size() == static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4;
+    if (!whole) {
         engine::Log::Error(TAG, engine::Concat("the moss picture must be ", FRAME_WIDTH, "x", FRAME_HEIGHT,
                                                " pixels; the glass shows no moss"));
-        _original = {.width = FRAME_WIDTH,
-                     .height = FRAME_HEIGHT,
-                     .rgba =
-                         std::vector<std::uint8_t>(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4, 0)};
+        originalTex = engine::ReadyImage(
+            {.width = FRAME_WIDTH,
+             .height = FRAME_HEIGHT,
+             .rgba = std::vector<std::uint8_t>(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT * 4, 0)});
     }
+    return originalTex.get();
 }
 
 void PaintScript::OnResolutionChanged() {
@@ -126,6 +136,22 @@ void PaintScript::OnResolutionChanged() {
         offset = (w - h * FRAME_H / FRAME_W) * 0.5f;
     }
     engine::Log::Info(TAG, engine::Concat("OnResolutionChanged screenScale=", screenScale, " w=", w));
+    // The moss is restored a couple of frames after a layout pass: the picture it needs is painted
+    // meanwhile.
+    _keepPictureUntil = engine::Time::frameCount() + KEEP_PICTURE_FRAMES;
+    if (!originalTex.valid() && paintOriginal) {
+        originalTex = paintOriginal();
+    }
+}
+
+void PaintScript::LetPictureGo() {
+    if (!paintOriginal || engine::Time::frameCount() <= _keepPictureUntil) {
+        return;
+    }
+    // A picture still in the making is let go once made: dropping it sooner would wait for it.
+    if (originalTex.valid() && originalTex.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        originalTex = {};
+    }
 }
 
 glm::vec2 PaintScript::ScreenToCanvas(glm::vec2 screen) const {
@@ -205,6 +231,7 @@ void PaintScript::pointerMove(const engine::ui::PointerEvent& data) {
 }
 
 void PaintScript::Update() {
+    LetPictureGo();
     if (mdflag && glm::distance(currentPoint, prev_point) >= MIN_STROKE) {
         AddToTexture(prev_point, currentPoint, true, false);
         prev_point = currentPoint;
@@ -291,9 +318,7 @@ void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
     if (fromX >= toX || fromY >= toY) {
         return;
     }
-    if (!isEraser) {
-        TakeOriginal();
-    }
+    const engine::Image* original = isEraser ? nullptr : &TakeOriginal();
     MarkDirty(fromX, fromY, toX, toY);
     for (int y = fromY; y < toY; ++y) {
         glm::u8vec4* row = &canvasColors[static_cast<size_t>(y) * FRAME_WIDTH];
@@ -301,7 +326,7 @@ void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
             const glm::u8vec4* brush = &mossColors[static_cast<size_t>(y - y0) * bw];
             // The picture's rows run from the top; the canvas's from the bottom.
             const std::uint8_t* picture =
-                &_original.rgba[static_cast<size_t>(FRAME_HEIGHT - 1 - y) * FRAME_WIDTH * 4];
+                &original->rgba[static_cast<size_t>(FRAME_HEIGHT - 1 - y) * FRAME_WIDTH * 4];
             for (int x = fromX; x < toX; ++x) {
                 const std::uint8_t* in = picture + static_cast<size_t>(x) * 4;
                 row[x] = glm::u8vec4(in[0], in[1], in[2],

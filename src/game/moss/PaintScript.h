@@ -5,6 +5,7 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <glm/ext/vector_uint4_sized.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -86,9 +87,16 @@ public:
     engine::Handle<engine::GameObject> mossContainer;
     engine::Handle<engine::ParticleSystem> cleanParticle;
     // The full moss picture (FRAME_WIDTH x FRAME_HEIGHT, rows from the top), which may still be in the
-    // making when the painter wakes: it is waited for when the first patch is stamped, and taken then
-    // into the painter's own copy. The two brushes, rows from the top.
+    // making when the painter wakes: it is waited for when the first patch is stamped, and read where it
+    // was painted from then on, a stamp at a time.
     engine::PendingImage originalTex;
+    // Paints the moss picture again, in the background. With it, the painter lets the picture go in the
+    // frame after the stamps that read it, or KEEP_PICTURE_FRAMES frames after it wakes or a layout pass
+    // when no stamp came (the moss is restored a couple of frames after a layout pass, and grows twice a
+    // day), and has it painted again when it is next needed. Without it the picture is kept.
+    std::function<engine::PendingImage()> paintOriginal;
+    static constexpr long long KEEP_PICTURE_FRAMES = 10;
+    // The two brushes, rows from the top: taken into the painter's own rows when it wakes, and let go then.
     engine::Image _eraser;
     engine::Image _mossBrush;
     glm::vec4 clearColor{0.0f};
@@ -141,8 +149,10 @@ private:
         [[nodiscard]] bool empty() const { return minX >= maxX || minY >= maxY; }
     };
     void Stamp(glm::vec2 centre, bool isEraser);
-    // Takes the moss picture the first time a patch needs it.
-    void TakeOriginal();
+    // The moss picture, when a patch needs it: waited for, or painted again if it was let go.
+    const engine::Image& TakeOriginal();
+    // Lets the moss picture go when it has not been needed for a while and can be painted again.
+    void LetPictureGo();
     void MarkDirty(int x0, int y0, int x1, int y1);
     void Push();
     void UpdateShownCells();
@@ -152,8 +162,8 @@ private:
     int _brushHeight = 0;
     int _mossBrushWidth = 0;
     int _mossBrushHeight = 0;
-    // The moss picture once taken, kept as its 8-bit pixels: it is only ever read a stamp at a time.
-    engine::Image _original;
+    // The last frame in which the moss picture is kept without being read.
+    long long _keepPictureUntil = 0;
     Dirty _dirty;
     std::vector<std::uint8_t> _shownCells;
     long long _applyCount = 0;

@@ -376,13 +376,21 @@ TEST_F(RenderSceneTest, ABackdropLiesUnderEverythingAndReplacesTheClearedView) {
     camera->set_backdrop(far.targetTexture()->texture());
     // Farther than the scenery and drawn after it, yet in front: the backdrop is under everything.
     auto blue = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .color = {0, 0, 1, 1}});
-    AddSquare("fish", {0.0f, 3.0f, 4.0f}, 2.0f, blue);
+    engine::MeshRenderer& fish = AddSquare("fish", {0.0f, 3.0f, 4.0f}, 2.0f, blue);
     engine::Image image = Draw();
     EXPECT_EQ(AtWorld(image, {0.0f, 3.0f, 4.0f}), glm::vec4(0, 0, 1, 1));
     EXPECT_EQ(AtWorld(image, {1.6f, 4.6f, 0.0f}), glm::vec4(1, 0, 0, 1)) << "upright, where it was drawn";
     const glm::vec4 open = AtWorld(image, {0.0f, -3.0f, 0.0f});
     EXPECT_NEAR(open.g, FAR_WATER.g, 0.01f);
     EXPECT_EQ(open.b, 0.0f) << "the tank camera's own clear colour is covered, not blended with";
+
+    // The backdrop stands for the cleared view: where the fish swam off, the next frame shows it again.
+    fish.transform().set_position({0.0f, -3.0f, 4.0f});
+    image = Draw();
+    EXPECT_EQ(AtWorld(image, {0.0f, -3.0f, 4.0f}), glm::vec4(0, 0, 1, 1));
+    const glm::vec4 left = AtWorld(image, {0.0f, 3.0f, 4.0f});
+    EXPECT_EQ(left.r, 1.0f) << "the far scenery shows where the fish was";
+    EXPECT_EQ(left.b, 0.0f) << "nothing of the last frame is left";
 }
 
 TEST_F(RenderSceneTest, ATargetWithoutDepthDrawsTheSamePictureOfAFlatSceneInHalfTheMemory) {

@@ -34,11 +34,12 @@ public:
 // True when the atlas has any coverage between two texture coordinates.
 bool Inked(const GlyphAtlas& atlas, glm::vec2 a, glm::vec2 b) {
     const std::span<const std::uint8_t> coverage = atlas.texture().coverage();
-    glm::ivec2 from(glm::min(a, b) * static_cast<float>(GlyphAtlas::SIZE));
-    glm::ivec2 to(glm::max(a, b) * static_cast<float>(GlyphAtlas::SIZE));
+    const glm::vec2 size(GlyphAtlas::WIDTH, atlas.rows());
+    glm::ivec2 from(glm::min(a, b) * size);
+    glm::ivec2 to(glm::max(a, b) * size);
     for (int y = from.y; y < to.y; ++y) {
         for (int x = from.x; x < to.x; ++x) {
-            if (coverage[static_cast<size_t>(y) * GlyphAtlas::SIZE + x] != 0) {
+            if (coverage[static_cast<size_t>(y) * GlyphAtlas::WIDTH + x] != 0) {
                 return true;
             }
         }
@@ -275,26 +276,41 @@ TEST_F(CanvasDrawTest, TextRebuildsOnlyWhenSomethingChanges) {
     EXPECT_EQ(coloured[6].color, (Color32{255, 255, 255, 128}));
 }
 
-TEST(GlyphAtlasTest, AFullAtlasStartsOverAndKeepsItsWhiteSpot) {
-    GlyphAtlas& atlas = GlyphAtlas::Shared();
-    // Three quarters of the atlas across: two never fit side by side or one above the other.
-    const int big = GlyphAtlas::SIZE * 3 / 4;
-    std::vector<std::uint8_t> ink(static_cast<size_t>(big) * big, 200);
-    atlas.Reset();
-    std::uint64_t generation = atlas.generation();
-    auto first = atlas.Add(big, big, ink.data(), big);
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(atlas.generation(), generation);
-    auto second = atlas.Add(big, big, ink.data(), big); // cannot fit beside or below the first
-    ASSERT_TRUE(second.has_value());
-    EXPECT_GT(atlas.generation(), generation);
-    EXPECT_TRUE(Inked(atlas, second->uvMin, second->uvMax));
-    EXPECT_TRUE(Inked(atlas, atlas.whiteUv(), atlas.whiteUv() + glm::vec2(1.0f / GlyphAtlas::SIZE)));
-    EXPECT_FALSE(atlas.Add(GlyphAtlas::SIZE + 1, 1, ink.data(), 1).has_value());
+TEST(GlyphAtlasTest, AFullAtlasFirstGrowsToFullHeightThenStartsOverAndKeepsItsWhiteSpot) {
+    GlyphAtlas atlas;
+    EXPECT_EQ(atlas.rows(), GlyphAtlas::FIRST_HEIGHT);
+    // Three quarters across and of the first height: two never fit side by side, nor one above the other
+    // until the atlas has grown.
+    const int wide = GlyphAtlas::WIDTH * 3 / 4;
+    const int high = GlyphAtlas::FIRST_HEIGHT * 3 / 4;
+    std::vector<std::uint8_t> ink(static_cast<size_t>(wide) * high, 200);
+    struct Step {
+        const char* what;
+        bool startsOver;
+    };
+    // At full height two fit one above the other, and the third starts over again.
+    const Step steps[] = {{"the first fits", false},
+                          {"the second grows the atlas", true},
+                          {"at full height one more fits below", false},
+                          {"then it starts over", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t generation = atlas.generation();
+        auto slot = atlas.Add(wide, high, ink.data(), wide);
+        ASSERT_TRUE(slot.has_value());
+        EXPECT_EQ(atlas.generation() != generation, step.startsOver);
+        EXPECT_TRUE(Inked(atlas, slot->uvMin, slot->uvMax)) << "its place is where its ink went";
+        EXPECT_TRUE(Inked(atlas, atlas.whiteUv(),
+                          atlas.whiteUv() + 1.0f / glm::vec2(GlyphAtlas::WIDTH, atlas.rows())));
+    }
+    EXPECT_EQ(atlas.rows(), GlyphAtlas::FULL_HEIGHT);
+    EXPECT_FALSE(atlas.Add(GlyphAtlas::WIDTH + 1, 1, ink.data(), 1).has_value());
+    EXPECT_FALSE(atlas.Add(1, GlyphAtlas::FULL_HEIGHT + 1, ink.data(), 1).has_value());
     atlas.Reset();
     // Glyphs are white, so the atlas keeps one byte of coverage a texel and no colours.
     EXPECT_TRUE(atlas.texture().isCoverage());
-    EXPECT_EQ(atlas.texture().coverage().size(), static_cast<size_t>(GlyphAtlas::SIZE) * GlyphAtlas::SIZE);
+    EXPECT_EQ(atlas.texture().coverage().size(),
+              static_cast<size_t>(GlyphAtlas::WIDTH) * GlyphAtlas::FULL_HEIGHT);
     EXPECT_TRUE(atlas.texture().pixels().rgba.empty());
 }
 

@@ -89,7 +89,8 @@ TEST_F(PaintScriptTest, AMossPicturePaintedLaterShowsOnceReadyAndIsNotKeptTwice)
     engine::GameObject& glass = _scene->CreateObject("rawImageRT");
     glass.SetActive(false);
     auto& p = glass.AddComponent<PaintScript>();
-    p.originalTex = painting.get_future().share();
+    const engine::PendingImage pending = painting.get_future().share();
+    p.originalTex = pending;
     p._eraser = content::PaintEraserBrush();
     p._mossBrush = Row({255});
     glass.SetActive(true);
@@ -103,7 +104,67 @@ TEST_F(PaintScriptTest, AMossPicturePaintedLaterShowsOnceReadyAndIsNotKeptTwice)
     painting.set_value(std::move(picture));
     p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
     EXPECT_EQ(p.canvasColors[59 * 540 + 49], glm::u8vec4(10, 20, 30, 200));
-    EXPECT_FALSE(p.originalTex.valid()) << "the picture is taken once, not kept twice";
+    EXPECT_EQ(&p.originalTex.get(), &pending.get())
+        << "the picture is read where it was painted, not kept twice";
+}
+
+TEST_F(PaintScriptTest, APictureThatCanBePaintedAgainIsLetGoWhenIdleAndPaintedAgainWhenNeeded) {
+    const engine::Image picture = Plain(540, 960, {10, 20, 30, 200});
+    PaintScript& p = MakePainter(std::nullopt, Row({255}), picture);
+    int paints = 0;
+    p.paintOriginal = [&] {
+        ++paints;
+        return engine::ReadyImage(picture);
+    };
+    const glm::u8vec4 clean{0, 0, 0, 0};
+    auto stampAndCheck = [&] {
+        std::fill(p.canvasColors.begin(), p.canvasColors.end(), clean);
+        p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
+        EXPECT_EQ(p.canvasColors[59 * 540 + 49], glm::u8vec4(10, 20, 30, 200));
+    };
+    auto idle = [&](long long frames) {
+        for (long long i = 0; i < frames; ++i) {
+            RunFrame();
+        }
+    };
+
+    idle(PaintScript::KEEP_PICTURE_FRAMES - 1);
+    stampAndCheck();
+    stampAndCheck();
+    EXPECT_EQ(paints, 0) << "the picture waits a while for the first patches after the painter wakes";
+
+    idle(2);
+    EXPECT_EQ(paints, 0) << "nothing is painted before it is needed";
+    stampAndCheck();
+    EXPECT_EQ(paints, 1) << "a patch in a later frame has the picture painted again";
+
+    idle(2);
+    p.OnResolutionChanged();
+    EXPECT_EQ(paints, 2) << "a layout pass starts the picture for the restore that follows it";
+    idle(PaintScript::KEEP_PICTURE_FRAMES - 1);
+    stampAndCheck();
+    EXPECT_EQ(paints, 2);
+}
+
+TEST_F(PaintScriptTest, APictureStillInTheMakingIsNeitherWaitedForNorLostWhenIdle) {
+    std::promise<engine::Image> painting;
+    PaintScript& p = MakePainter(std::nullopt, Row({255}), Plain(540, 960, {200, 100, 50, 90}));
+    int paints = 0;
+    p.paintOriginal = [&] {
+        ++paints;
+        return painting.get_future().share();
+    };
+    for (long long i = 0; i < 2 * PaintScript::KEEP_PICTURE_FRAMES + 2; ++i) {
+        RunFrame();
+    }
+    p.OnResolutionChanged();
+    for (long long i = 0; i < 2 * PaintScript::KEEP_PICTURE_FRAMES + 2; ++i) {
+        RunFrame();
+    }
+    painting.set_value(Plain(540, 960, {10, 20, 30, 200}));
+    p.AddToTexture({50.0f, 60.0f}, {50.0f, 60.0f}, false, false);
+    EXPECT_EQ(p.canvasColors[59 * 540 + 49], glm::u8vec4(10, 20, 30, 200));
+    EXPECT_EQ(paints, 1);
 }
 
 TEST_F(PaintScriptTest, ASegmentGetsOneStampPerTwoPixelsAndLeavesItsEndToTheNext) {
