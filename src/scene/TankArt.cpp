@@ -12,9 +12,11 @@
 #include "scene/Quad.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 
 namespace scene {
 
@@ -110,6 +112,43 @@ engine::MeshData Split(const engine::MeshData& mesh, bool fins) {
     return out;
 }
 
+// A part made of fin sheets alone (extra y of 1 at every vertex) whose every triangle is also wound
+// the other way over the same vertices, as the coarse cuts make their fins, can be drawn once from both
+// sides: `mesh` keeps the first face of each such pair. Any other mesh stays as it is.
+bool OneFaceForBothSides(engine::MeshData& mesh) {
+    if (mesh.extras.empty() || !mesh.blendShapes.empty() ||
+        !std::all_of(mesh.extras.begin(), mesh.extras.end(),
+                     [](const glm::vec4& e) { return e.y == 1.0f; })) {
+        return false;
+    }
+    // A triangle turned so that its lowest index comes first; the other face of (a, b, c) is (a, c, b).
+    auto turned = [](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        if (b < a && b < c) {
+            return std::array{b, c, a};
+        }
+        if (c < a && c < b) {
+            return std::array{c, a, b};
+        }
+        return std::array{a, b, c};
+    };
+    std::set<std::array<std::uint32_t, 3>> kept;
+    std::vector<std::uint32_t> front;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const std::uint32_t a = mesh.indices[i];
+        const std::uint32_t b = mesh.indices[i + 1];
+        const std::uint32_t c = mesh.indices[i + 2];
+        if (!kept.contains(turned(a, c, b))) {
+            kept.insert(turned(a, b, c));
+            front.insert(front.end(), {a, b, c});
+        }
+    }
+    if (front.size() * 2 != mesh.indices.size()) {
+        return false;
+    }
+    mesh.indices = std::move(front);
+    return true;
+}
+
 } // namespace
 
 const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape, content::FishDetail detail) {
@@ -180,8 +219,15 @@ std::shared_ptr<engine::Mesh> TankArt::PartMesh(content::FishTemplate shape, int
                 mesh->set_lighting(engine::Mesh::Lighting::PerVertex);
             }
             if (levels) {
-                auto lowMesh = engine::Mesh::Create(low[i].mesh);
-                auto farMesh = engine::Mesh::Create(far[i].mesh);
+                auto coarse = [fins = full[i].fins](const engine::MeshData& data) {
+                    engine::MeshData sheets = data;
+                    const bool twoSided = fins && OneFaceForBothSides(sheets);
+                    auto coarseMesh = engine::Mesh::Create(twoSided ? sheets : data);
+                    coarseMesh->set_twoSided(twoSided);
+                    return coarseMesh;
+                };
+                auto lowMesh = coarse(low[i].mesh);
+                auto farMesh = coarse(far[i].mesh);
                 lowMesh->set_lighting(mesh->lighting());
                 farMesh->set_lighting(engine::Mesh::Lighting::PerVertex);
                 // A part's bounds are measured from its own node, so fins reaching past the tail look

@@ -197,6 +197,7 @@ TEST_F(LookDrawTest, MeshesAndMaterialsAreMadeOnceAndShared) {
 
 TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetailLitAsTheyNeed) {
     TankArt& art = *TankArt::current();
+    int twoSidedParts = 0;
     for (int id = 0; id < content::FISH_TYPE_NUM; ++id) {
         const content::FishTemplate shape = content::KindOf(id).shape;
         const size_t parts = AnimalParts(shape).size();
@@ -218,8 +219,19 @@ TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetailLitAsTheyNeed) {
             EXPECT_EQ(full->lighting(), near);
             EXPECT_EQ(low->lighting(), near);
             EXPECT_EQ(far->lighting(), engine::Mesh::Lighting::PerVertex);
+            // A part of nothing but fin sheets is drawn once from both sides where it is coarse; a
+            // part with closed pieces (a body, a tube) culls its back faces at every level.
+            const engine::MeshData& data = AnimalParts(shape)[part].mesh;
+            const bool sheets = AnimalParts(shape)[part].fins &&
+                                std::all_of(data.extras.begin(), data.extras.end(),
+                                            [](const glm::vec4& extra) { return extra.y == 1.0f; });
+            EXPECT_FALSE(full->twoSided());
+            EXPECT_EQ(low->twoSided(), sheets);
+            EXPECT_EQ(far->twoSided(), sheets);
+            twoSidedParts += sheets ? 1 : 0;
         }
     }
+    EXPECT_GT(twoSidedParts, 0);
 }
 
 TEST_F(LookDrawTest, AllPartsOfAnAnimalAreDrawnAtTheLevelOfItsBody) {

@@ -40,6 +40,10 @@ struct Cuts {
     int eyeAround;
     // Fins are slabs; their rims, a hair wide, can go where a fish is too small for them to show.
     bool finRims = true;
+    // Where a slab's thickness is under a pixel, a fin can be one sheet whose two faces share their
+    // vertices: half the vertices of the slab's two skins, and a renderer may draw the sheet once from
+    // both sides instead.
+    bool finSheets = false;
 };
 
 constexpr Cuts FULL_CUTS{.bodyRings = 28,
@@ -63,7 +67,8 @@ constexpr Cuts LOW_CUTS{.bodyRings = 12,
                         .tubeRingsPerSpan = 2,
                         .eyeRings = 3,
                         .eyeAround = 6,
-                        .finRims = false};
+                        .finRims = false,
+                        .finSheets = true};
 // For a fish a hundred pixels long or less: the profile in a handful of rings, each eye a small
 // octahedron.
 constexpr Cuts FAR_CUTS{.bodyRings = 7,
@@ -75,7 +80,8 @@ constexpr Cuts FAR_CUTS{.bodyRings = 7,
                         .tubeRingsPerSpan = 1,
                         .eyeRings = 2,
                         .eyeAround = 4,
-                        .finRims = false};
+                        .finRims = false,
+                        .finSheets = true};
 
 float SignPow(float v, float e) {
     return std::copysign(std::pow(std::abs(v), e), v);
@@ -278,6 +284,19 @@ MeshData Sheet(const std::vector<glm::vec3>& base, const std::vector<glm::vec3>&
     return m;
 }
 
+MeshData FinOf(MeshData sheet, const Cuts& cuts) {
+    if (!cuts.finSheets) {
+        return Slab(sheet, FIN_THICKNESS, cuts.finRims);
+    }
+    // The back face winds the other way over the same vertices; the shader lights a fin's vertex from
+    // the side it is seen from.
+    const size_t front = sheet.indices.size();
+    for (size_t i = 0; i + 2 < front; i += 3) {
+        AddTriangle(sheet, sheet.indices[i], sheet.indices[i + 2], sheet.indices[i + 1]);
+    }
+    return sheet;
+}
+
 MeshData MedianFin(const FishShape& s, const FinSpec& fin, const Cuts& cuts) {
     std::vector<glm::vec3> base;
     std::vector<glm::vec3> edge;
@@ -297,8 +316,7 @@ MeshData MedianFin(const FishShape& s, const FinSpec& fin, const Cuts& cuts) {
         base.emplace_back(0.0f, root.y, root.x);
         edge.emplace_back(0.0f, ray.tip.y, ray.tip.x);
     }
-    return Slab(Sheet(base, edge, {1.0f, 0.0f, 0.0f}, {}, {}, true, cuts.finRows), FIN_THICKNESS,
-                cuts.finRims);
+    return FinOf(Sheet(base, edge, {1.0f, 0.0f, 0.0f}, {}, {}, true, cuts.finRows), cuts);
 }
 
 glm::vec3 Rotate(glm::vec3 p, glm::vec3 pivot, glm::vec3 axis, float degrees) {
@@ -341,7 +359,7 @@ MeshData PairedFin(const FishShape& s, const FinSpec& fin, float splay, const Cu
     bool pectoral = fin.place == FinPlace::Pectoral;
     glm::vec2 uvMin(pectoral ? 0.0f : 0.5f, FISH_SIDE_V);
     glm::vec2 uvMax(pectoral ? 0.5f : 0.75f, 1.0f);
-    return Slab(Sheet(base, edge, normal, uvMin, uvMax, false, cuts.finRows), FIN_THICKNESS, cuts.finRims);
+    return FinOf(Sheet(base, edge, normal, uvMin, uvMax, false, cuts.finRows), cuts);
 }
 
 glm::vec3 CatmullRom(const std::vector<glm::vec3>& p, float x) {

@@ -49,8 +49,9 @@ struct FishModel {
 /// node and the same texture mapping; only the number of triangles differs.
 enum class FishDetail {
     Full, ///< for a fish seen large: about 2,300 triangles, every mesh closed
-    /// For a fish a couple of hundred pixels long or smaller: 300 to 400 triangles. Its fins have no
-    /// rims, so its meshes are closed but for the fins' edges: a rim would be under a pixel wide.
+    /// For a fish a couple of hundred pixels long or smaller: 300 to 400 triangles. Each fin is one
+    /// sheet without thickness or rims (under a pixel there), its back face wound the other way over the
+    /// same vertices; fin vertices are lit from the side they are seen from.
     Low,
     Far ///< for a fish a hundred pixels long or smaller: 140 to 220 triangles, fins as in Low
 };

@@ -29,9 +29,15 @@ Light LightAt(vec3 n, vec3 v, float fin, float eye) {
     float nl = dot(n, l);
     // Wrapped diffuse keeps the shadow side of a fish soft, as light scatters in water.
     float diffuse = clamp((nl + 0.4) / 1.4, 0.0, 1.0);
-    // One logarithm serves the soft highlight and the eyes' small, sharp glint on top of it.
-    float logFacing = log2(max(dot(n, normalize(l + v)), 1e-4));
-    vec3 highlight = uSpecular.rgb * exp2(uSpecular.a * logFacing) + vec3(eye * exp2(96.0 * logFacing));
+    float facing = max(dot(n, normalize(l + v)), 1e-4);
+    // The eyes' small, sharp glint sits on top of the soft highlight: the facing to the 96th power, by
+    // squaring, costs a few products where a second exponential would cost many.
+    float f4 = facing * facing;
+    f4 *= f4;
+    float f32 = f4 * f4;
+    f32 *= f32;
+    f32 *= f32;
+    vec3 highlight = uSpecular.rgb * exp2(uSpecular.a * log2(facing)) + vec3(eye * (f32 * f32 * f32));
     float edge = 1.0 - max(dot(n, v), 0.0);
     Light light;
     // Thin fins let the light through from behind.
@@ -112,7 +118,14 @@ void main() {
     vFog = vec4(uWaterColor * haze, 1.0 - haze);
 #endif
 #ifdef LIGHT_PER_VERTEX
-    Light light = LightAt(normalize(normal), toCamera / max(distance, 1e-4), aExtra.y, aExtra.w);
+    vec3 n = normalize(normal);
+    vec3 v = toCamera / max(distance, 1e-4);
+    // A fin (extra y of 1) is a flat sheet whose two faces may share their vertices: it is lit on the
+    // side it is seen from, as the facing of a pixel decides in the per-pixel stage.
+    if (aExtra.y > 0.9 && dot(n, v) < 0.0) {
+        n = -n;
+    }
+    Light light = LightAt(n, v, aExtra.y, aExtra.w);
     vLight = tint * light.scale;
     vAdd = (1.0 - haze) * light.add + uWaterColor * haze;
 #endif
@@ -139,7 +152,9 @@ void main() {
     if (!gl_FrontFacing) {
         n = -n;
     }
-    Light light = LightAt(n, normalize(vToCamera), vFinEye.x, vFinEye.y);
+    // The way to the viewer is a unit vector at the vertices and turns by a hair across a triangle, so
+    // its interpolated length stays one.
+    Light light = LightAt(n, vToCamera, vFinEye.x, vFinEye.y);
     fragColor = vec4(albedo.rgb * vTint * light.scale + vFog.a * light.add + vFog.rgb, albedo.a);
 }
 )";

@@ -10,9 +10,9 @@ namespace engine {
 /// A mesh uploaded to the GPU from MeshData: one interleaved vertex buffer and an index buffer.
 /// Arrays the data leaves empty read as: normal (0, 0, -1), uv (0, 0), colour white, extra zero.
 /// The first blend shape travels with the vertices; its weight is set per drawn object
-/// (MeshRenderer::SetBlendShapeWeight). Back faces are culled unless the material is double-sided; a
-/// triangle (a, b, c) faces the way cross(b - a, c - a) points. Needs a current GL context for its
-/// whole life.
+/// (MeshRenderer::SetBlendShapeWeight). Back faces are culled unless the material is double-sided or the mesh
+/// two-sided; a triangle (a, b, c) faces the way cross(b - a, c - a) points. Needs a current GL context for
+/// its whole life.
 class Mesh {
 public:
     /// Uploads `data`. Data whose arrays disagree in length, or whose indices point past the vertices,
@@ -60,6 +60,11 @@ public:
     void set_lighting(Lighting lighting) { _lighting = lighting; }
     [[nodiscard]] Lighting lighting() const { return _lighting; }
 
+    /// An open sheet seen from either side, such as a fin: drawn without culling faces that look away,
+    /// whatever its material says. One face then serves both sides at half the triangles of two.
+    void set_twoSided(bool twoSided) { _twoSided = twoSided; }
+    [[nodiscard]] bool twoSided() const { return _twoSided; }
+
     /// GL names (backend use).
     [[nodiscard]] unsigned int vertexArray() const { return _vertexArray; }
 
@@ -75,6 +80,7 @@ private:
     std::shared_ptr<Mesh> _lowDetail;
     float _lowDetailPixels = 0.0f;
     Lighting _lighting = Lighting::PerPixel;
+    bool _twoSided = false;
 };
 
 } // namespace engine

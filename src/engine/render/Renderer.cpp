@@ -391,8 +391,8 @@ void Renderer::DrawBatch(const Batch& batch) {
     glUniform1f(u.rim, s.rimStrength);
     glUniform1f(u.distortion, s.distortion);
     ApplyDrawState(s);
-    if (batch.particles) {
-        // Sprites face the camera whichever way they were wound.
+    if (batch.particles || batch.mesh->twoSided()) {
+        // Sprites face the camera whichever way they were wound; a two-sided sheet shows both its sides.
         glDisable(GL_CULL_FACE);
     }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -197,6 +198,45 @@ TEST_P(FishModelTest, TheCoarserLevelsKeepTheOutline) {
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_NEAR(level[axis], full[axis], 0.08f * full[axis]) << "axis " << axis;
         }
+    }
+}
+
+TEST_P(FishModelTest, CoarseFinsAreSheetsWhoseTwoFacesShareTheirVertices) {
+    // Of the triangles that are all fin, how many are met again wound the other way over the same three
+    // vertices, and how many there are.
+    auto paired = [](const FishModel& model) {
+        std::pair<size_t, size_t> counts{0, 0};
+        for (const content::FishNode& node : model.nodes) {
+            const engine::MeshData& m = node.mesh;
+            std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, int> faces;
+            std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> fins;
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                const std::uint32_t a = m.indices[i];
+                const std::uint32_t b = m.indices[i + 1];
+                const std::uint32_t c = m.indices[i + 2];
+                if (m.extras[a].y == 1.0f && m.extras[b].y == 1.0f && m.extras[c].y == 1.0f) {
+                    // The same face whichever vertex it is read from.
+                    for (auto face : {std::tuple(a, b, c), std::tuple(b, c, a), std::tuple(c, a, b)}) {
+                        ++faces[face];
+                    }
+                    fins.emplace_back(a, c, b);
+                }
+            }
+            for (const auto& back : fins) {
+                counts.first += faces.contains(back) ? 1 : 0;
+            }
+            counts.second += fins.size();
+        }
+        return counts;
+    };
+    const auto [fullPaired, fullFins] = paired(BuildFishModel(GetParam()));
+    EXPECT_GT(fullFins, 0u);
+    EXPECT_EQ(fullPaired, 0u) << "at full detail fins are slabs with a skin of their own on each side";
+    for (content::FishDetail detail : {content::FishDetail::Low, content::FishDetail::Far}) {
+        SCOPED_TRACE(NameOf(detail));
+        const auto [coarsePaired, coarseFins] = paired(BuildFishModel(GetParam(), detail));
+        EXPECT_GT(coarseFins, 0u);
+        EXPECT_EQ(coarsePaired, coarseFins);
     }
 }
 

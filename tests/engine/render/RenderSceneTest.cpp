@@ -276,6 +276,33 @@ TEST_F(RenderSceneTest, FinsLetTheLightThroughFromBehind) {
     EXPECT_GT(AtWorld(image, {0.0f, 0.0f, 0.0f}).r, AtWorld(image, {-3.0f, 0.0f, 0.0f}).r + 0.3f);
 }
 
+TEST_F(RenderSceneTest, ATwoSidedFinShowsBothSidesLitAlike) {
+    // From above the camera, alike for both sheets, which stand mirrored either side of the view.
+    renderer->settings().lightDirection = {0.0f, -0.4f, 1.0f};
+    engine::MeshData sheet = Square(2.0f);
+    sheet.extras.assign(4, glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+    auto fin = engine::Mesh::Create(sheet);
+    fin->set_lighting(engine::Mesh::Lighting::PerVertex);
+    fin->set_twoSided(true);
+    auto grey =
+        engine::Material::Create({.shader = engine::ShaderKind::Lit, .color = {0.5f, 0.5f, 0.5f, 1.0f}});
+    auto& front = scene.CreateObject("front");
+    front.transform().set_position({-3.0f, 0.0f, 0.0f});
+    front.AddComponent<engine::MeshRenderer>(fin, grey);
+    // Turned half round about y, the sheet shows the camera its back.
+    auto& back = scene.CreateObject("back");
+    back.transform().set_position({3.0f, 0.0f, 0.0f});
+    back.transform().set_eulerAngles({0.0f, 180.0f, 0.0f});
+    back.AddComponent<engine::MeshRenderer>(fin, grey);
+    engine::Image image = Draw();
+    const glm::vec4 seenFront = AtWorld(image, {-3.0f, 0.0f, 0.0f});
+    const glm::vec4 seenBack = AtWorld(image, {3.0f, 0.0f, 0.0f});
+    EXPECT_NE(seenBack, BACKGROUND) << "the material culls, the mesh is two-sided";
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(seenBack[channel], seenFront[channel], 0.02f) << "channel " << channel;
+    }
+}
+
 TEST_F(RenderSceneTest, AnImagesFirstRowIsTheTopOfThePicture) {
     engine::Image image{1, 2, {255, 0, 0, 255, 0, 0, 255, 255}}; // red above blue
     auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
