@@ -39,6 +39,19 @@ inline constexpr int AWARENESS_LAYER = 9;
 inline constexpr int SEPARATION_LAYER = 10;
 inline constexpr int BOUNDARY_LAYER = 11;
 
+// The tank's layers: awareness volumes meet bodies, separation volumes meet each other, boundary boxes
+// meet bodies; nothing else meets.
+inline void UseFishLayers(engine::PhysicsWorld& world) {
+    for (int a = 0; a < 32; ++a) {
+        for (int b = 0; b < 32; ++b) {
+            world.SetLayersMeet(a, b, false);
+        }
+    }
+    world.SetLayersMeet(BODY_LAYER, AWARENESS_LAYER, true);
+    world.SetLayersMeet(SEPARATION_LAYER, SEPARATION_LAYER, true);
+    world.SetLayersMeet(BODY_LAYER, BOUNDARY_LAYER, true);
+}
+
 // A small scene with a physics world, stepped by hand the way the frame loop steps it.
 class PhysicsSceneTest : public ::testing::Test {
 protected:
@@ -65,18 +78,7 @@ protected:
         return object;
     }
 
-    // The tank's layers: awareness volumes meet bodies, separation volumes meet each other, boundary
-    // boxes meet bodies.
-    void UseFishLayers() {
-        for (int a = 0; a < 32; ++a) {
-            for (int b = 0; b < 32; ++b) {
-                world.SetLayersMeet(a, b, false);
-            }
-        }
-        world.SetLayersMeet(BODY_LAYER, AWARENESS_LAYER, true);
-        world.SetLayersMeet(SEPARATION_LAYER, SEPARATION_LAYER, true);
-        world.SetLayersMeet(BODY_LAYER, BOUNDARY_LAYER, true);
-    }
+    void UseFishLayers() { physics_test::UseFishLayers(world); }
 
     // A fish: a body without gravity and a body capsule along z on the root, an awareness sphere (radius
     // 0.15) child "Awareness" and a separation capsule child "SeparationBound".

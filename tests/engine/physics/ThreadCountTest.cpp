@@ -1,5 +1,6 @@
 // A crowded school stepped by worlds with different numbers of threads: every world must make the same
 // calls in the same order, and stand on exactly the pairs that a test of every pair finds.
+#include "PhysicsSceneTest.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -15,10 +16,10 @@
 
 namespace {
 
-constexpr int BODY = 8;
-constexpr int AWARENESS = 9;
-constexpr int SEPARATION = 10;
-constexpr int BOUNDARY = 11;
+using physics_test::AWARENESS_LAYER;
+using physics_test::BODY_LAYER;
+using physics_test::BOUNDARY_LAYER;
+using physics_test::SEPARATION_LAYER;
 
 struct Call {
     int step;
@@ -63,15 +64,8 @@ class School {
 public:
     explicit School(int threads)
         : _world(_scene, engine::PhysicsWorldDef{.gravity = {}, .threadCount = threads}) {
-        for (int a = 0; a < 32; ++a) {
-            for (int b = 0; b < 32; ++b) {
-                _world.SetLayersMeet(a, b, false);
-            }
-        }
-        _world.SetLayersMeet(BODY, AWARENESS, true);
-        _world.SetLayersMeet(SEPARATION, SEPARATION, true);
-        _world.SetLayersMeet(BODY, BOUNDARY, true);
-        engine::GameObject& tank = Object("tank", BOUNDARY, nullptr);
+        physics_test::UseFishLayers(_world);
+        engine::GameObject& tank = Object("tank", BOUNDARY_LAYER, nullptr);
         tank.AddComponent<engine::BoxCollider>(
             engine::BoxColliderDef{.size = glm::vec3(0.8f), .isTrigger = true});
         for (int i = 0; i < 400; ++i) {
@@ -136,20 +130,20 @@ private:
     void AddFish() {
         std::uniform_real_distribution<float> place(-0.5f, 0.5f);
         std::uniform_real_distribution<float> speed(-0.6f, 0.6f);
-        engine::GameObject& fish = Object("fish", BODY, nullptr);
+        engine::GameObject& fish = Object("fish", BODY_LAYER, nullptr);
         fish.transform().set_position({place(_random), place(_random), place(_random)});
         fish.transform().set_localEulerAngles({0.0f, 360.0f * place(_random), 0.0f});
         fish.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.useGravity = false})
             .set_velocity({speed(_random), speed(_random), speed(_random)});
         fish.AddComponent<engine::CapsuleCollider>(
             engine::CapsuleColliderDef{.radius = 0.015f, .height = 0.08f, .axis = engine::CapsuleAxis::Z});
-        engine::GameObject& awareness = Object("awareness", AWARENESS, &fish);
+        engine::GameObject& awareness = Object("awareness", AWARENESS_LAYER, &fish);
         awareness.AddComponent<engine::SphereCollider>(
             engine::SphereColliderDef{.radius = 0.25f, .isTrigger = true});
         if (_nextId % 7 == 0) {
             awareness.AddComponent<Skittish>();
         }
-        engine::GameObject& separation = Object("separation", SEPARATION, &fish);
+        engine::GameObject& separation = Object("separation", SEPARATION_LAYER, &fish);
         separation.AddComponent<engine::CapsuleCollider>(engine::CapsuleColliderDef{
             .radius = 0.05f, .height = 0.2f, .axis = engine::CapsuleAxis::Z, .isTrigger = true});
         _fish.push_back(&fish);
