@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/fish/FishKinds.h"
 #include "game/common/DateTime.h"
 
 #include <array>
@@ -22,7 +23,7 @@ public:
 
     static constexpr int BACKGROUND_NUM = 10;
     static constexpr int BGM_NUM = 7;
-    static constexpr int FISH_TYPE_NUM = 35;
+    static constexpr int FISH_TYPE_NUM = content::FISH_TYPE_NUM;
     static constexpr int MOSS_CELL_NUM = 24;
     // The most fish of one type a save file may own or show, and the most it may show in all: what the
     // tank draws at its frame rate, and little enough that the price of the next fish fits an int.
