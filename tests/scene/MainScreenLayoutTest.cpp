@@ -79,6 +79,7 @@ TEST_F(MainScreenTest, TheMenuStandsAtTheRightEdgeAboveTheSafeArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SkipStartMessages();
         StartRun(c.width, c.height);
         engine::Screen::SetSafeAreaMargins(c.cutout.x, c.cutout.y, c.cutout.z, c.cutout.w);
         Begin();
@@ -109,7 +110,7 @@ TEST_F(MainScreenTest, TheMenuStandsAtTheRightEdgeAboveTheSafeArea) {
 }
 
 TEST_F(MainScreenTest, ABoughtCleanupButtonTopsTheColumn) {
-    OpenSave();
+    SkipStartMessages();
     game::DataManager::set_CleanupButton(2);
     StartRun();
     Begin();
