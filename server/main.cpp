@@ -1,5 +1,6 @@
 // nerilo-backup-server: issues transfer codes and keeps the backed-up save files.
 #include "BackupServer.h"
+#include "Manual.h"
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(std::size_t{8}, std::size_t{1024 * 1024}));
     app.add_option("--hash-threads", service.hashThreads, "password hashes computed at once")
         ->capture_default_str();
+    platform::AddManPageFlag(app, backup::ServerManual());
     CLI11_PARSE(app, argc, argv);
 
     service.hashCost.memoryBytes = hashMemoryKiB * 1024;
