@@ -5,6 +5,7 @@
 #include "HouseAds.h"
 #include "RemoteSettings.h"
 #include "platform/sdk/ServicesProtocol.h"
+#include "Manual.h"
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
                    "JSON object served as the app's remote settings; none served when not given");
     app.add_option("--ads-dir", adsFolder,
                    "folder of the house ads (rewarded.json and its pictures); none served when not given");
+    platform::AddManPageFlag(app, backup::ServerManual());
     CLI11_PARSE(app, argc, argv);
 
     service.hashCost.memoryBytes = hashMemoryKiB * 1024;
