@@ -1,5 +1,7 @@
 #include "BackupService.h"
 
+#include "ErrorAnswer.h"
+
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
@@ -12,32 +14,6 @@ constexpr std::size_t MAX_FILE_NAME_LENGTH = 64;
 constexpr std::size_t MAX_AUTHORIZATION_LENGTH = 256;
 constexpr int ISSUE_ATTEMPTS = 8;
 constexpr std::size_t MAX_VERIFIED = 100000;
-
-void Answer(httplib::Response& response, int status, int errorCode, const std::string& message) {
-    response.status = status;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(nlohmann::json{{"error", errorCode}, {"message", message}}.dump(),
-                         "application/json");
-}
-
-void Refuse(httplib::Response& response, int status, protocol::ErrorCode code) {
-    switch (code) {
-    case protocol::NOT_FOUND:
-        return Answer(response, status, code, "No backup is stored under this transfer code");
-    case protocol::WRONG_API_KEY:
-        return Answer(response, status, code, "This app is not allowed to use the backup server");
-    case protocol::TOO_MANY_REQUESTS:
-        return Answer(response, status, code, "Too many requests; please try again later");
-    case protocol::TOO_LARGE:
-        return Answer(response, status, code, "The file is too large for the backup server");
-    case protocol::SERVER_FAILED:
-        return Answer(response, status, code,
-                      status == 503 ? "The backup server is busy; please try again later"
-                                    : "The backup server could not use its store");
-    default:
-        return Answer(response, status, protocol::BAD_REQUEST, "The backup server cannot read this request");
-    }
-}
 
 bool SameKey(const std::string& given, const std::string& expected) {
     return !expected.empty() && given.size() == expected.size() &&
@@ -94,6 +70,10 @@ BackupService::BackupService(ServiceSettings settings, BackupStore& store)
     crypto_generichash_keygen(_digestKey.data());
 }
 
+void BackupService::Mount(std::string path, Handler handler) {
+    _mounts.emplace_back(std::move(path), std::move(handler));
+}
+
 void BackupService::Handle(const httplib::Request& request, httplib::Response& response) {
     if (!_addressLimiter.Allow(request.remote_addr)) {
         return Refuse(response, 429, protocol::TOO_MANY_REQUESTS);
@@ -109,6 +89,13 @@ void BackupService::Handle(const httplib::Request& request, httplib::Response& r
     }
     if (request.path == protocol::FILE_PATH) {
         return HandleFile(request, response);
+    }
+    for (const auto& [path, handler] : _mounts) {
+        const bool under = path.back() == '/' && request.path.size() > path.size() &&
+                           request.path.compare(0, path.size(), path) == 0;
+        if (request.path == path || under) {
+            return handler(request, response);
+        }
     }
     Answer(response, 404, protocol::BAD_REQUEST, "The backup server has no such script");
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <httplib.h>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace backup {
 
@@ -42,7 +44,13 @@ struct ServiceSettings {
 /// platform/storage/ServerFileProtocol.h. Handle is thread-safe and never throws on any request.
 class BackupService {
 public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
     BackupService(ServiceSettings settings, BackupStore& store);
+
+    /// Serves the requests for `path` (every path under it when it ends in '/') with `handler`, behind
+    /// the same address limit and API key as the backup requests. Called before the server starts.
+    void Mount(std::string path, Handler handler);
 
     void Handle(const httplib::Request& request, httplib::Response& response);
 
@@ -63,6 +71,7 @@ private:
 
     ServiceSettings _settings;
     BackupStore& _store;
+    std::vector<std::pair<std::string, Handler>> _mounts;
     RateLimiter _addressLimiter;
     RateLimiter _userLimiter;
     std::counting_semaphore<> _hashSlots;

@@ -1,21 +1,29 @@
 #include "BackupStore.h"
 
 #include <chrono>
+#include <iterator>
 #include <sqlite3.h>
 
-// Layout, version 1 (PRAGMA user_version = 1):
-//
-//   users(name TEXT PRIMARY KEY, hash TEXT NOT NULL, created INTEGER NOT NULL, retired INTEGER NOT NULL)
-//   files(user TEXT NOT NULL, name TEXT NOT NULL, bytes BLOB NOT NULL, updated INTEGER NOT NULL,
-//         PRIMARY KEY (user, name))
-//
-// Times are seconds since 1970 (UTC). A retired user name stays in `users` so that it is never issued
-// again.
+// The layout is versioned by PRAGMA user_version; MIGRATIONS[v] takes a store of version v to v + 1, and
+// a store is brought to the newest version in one transaction when it is opened. Times are seconds since
+// 1970 (UTC). A retired user name stays in `users` so that it is never issued again.
 
 namespace backup {
 namespace {
 
-constexpr int SCHEMA_VERSION = 1;
+const char* const MIGRATIONS[] = {
+    "CREATE TABLE users (name TEXT PRIMARY KEY, hash TEXT NOT NULL, created INTEGER NOT NULL,"
+    " retired INTEGER NOT NULL);"
+    "CREATE TABLE files (user TEXT NOT NULL, name TEXT NOT NULL, bytes BLOB NOT NULL,"
+    " updated INTEGER NOT NULL, PRIMARY KEY (user, name));",
+    // Analytics batches of the app; params is the event's parameters as a JSON object.
+    "CREATE TABLE analytics_batches (id INTEGER PRIMARY KEY, install_id TEXT NOT NULL,"
+    " received INTEGER NOT NULL);"
+    "CREATE TABLE analytics_events (batch INTEGER NOT NULL REFERENCES analytics_batches (id),"
+    " seq INTEGER NOT NULL, time TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,"
+    " PRIMARY KEY (batch, seq));",
+};
+constexpr int SCHEMA_VERSION = static_cast<int>(std::size(MIGRATIONS));
 constexpr int BUSY_TIMEOUT_MS = 5000;
 
 class Statement {
@@ -39,6 +47,7 @@ public:
         return *this;
     }
     [[nodiscard]] int Step() { return ok() ? sqlite3_step(_stmt) : SQLITE_ERROR; }
+    void Reset() { sqlite3_reset(_stmt); }
     [[nodiscard]] int ColumnInt(int index) const { return sqlite3_column_int(_stmt, index); }
     [[nodiscard]] std::string Column(int index) const {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(_stmt, index));
@@ -112,16 +121,16 @@ std::unique_ptr<BackupStore> BackupStore::Open(const std::filesystem::path& file
         return nullptr;
     }
     const bool ready = store->Execute("PRAGMA journal_mode=WAL") && store->Execute("PRAGMA synchronous=FULL");
-    if (ready && version == 0) {
-        Transaction create(db);
-        const bool created =
-            create.open() &&
-            store->Execute("CREATE TABLE users (name TEXT PRIMARY KEY, hash TEXT NOT NULL,"
-                           " created INTEGER NOT NULL, retired INTEGER NOT NULL)") &&
-            store->Execute("CREATE TABLE files (user TEXT NOT NULL, name TEXT NOT NULL, bytes BLOB NOT NULL,"
-                           " updated INTEGER NOT NULL, PRIMARY KEY (user, name))") &&
-            store->Execute("PRAGMA user_version = 1") && create.Commit();
-        if (!created) {
+    if (ready && version < SCHEMA_VERSION) {
+        Transaction migrate(db);
+        bool migrated = migrate.open();
+        for (int step = version; migrated && step < SCHEMA_VERSION; ++step) {
+            migrated = store->Execute(MIGRATIONS[step]);
+        }
+        migrated = migrated &&
+                   store->Execute(("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION)).c_str()) &&
+                   migrate.Commit();
+        if (!migrated) {
             error = "cannot create the tables in " + file.string() + ": " + sqlite3_errmsg(db);
             return nullptr;
         }
@@ -132,7 +141,8 @@ std::unique_ptr<BackupStore> BackupStore::Open(const std::filesystem::path& file
     }
     Statement probe(db, "SELECT name, hash, retired FROM users LIMIT 0");
     Statement probeFiles(db, "SELECT user, name, bytes FROM files LIMIT 0");
-    if (!probe.ok() || !probeFiles.ok()) {
+    Statement probeEvents(db, "SELECT batch, seq, time, name, params FROM analytics_events LIMIT 0");
+    if (!probe.ok() || !probeFiles.ok() || !probeEvents.ok()) {
         error = file.string() + " is not a backup store this server reads";
         return nullptr;
     }
@@ -235,6 +245,32 @@ BackupStore::Outcome BackupStore::DeleteFileAndRetire(std::string_view userName,
         return Outcome::Failed;
     }
     return remove.Commit() ? Outcome::Done : Outcome::Failed;
+}
+
+BackupStore::Outcome BackupStore::AddAnalyticsBatch(const AnalyticsBatch& batch) {
+    std::lock_guard lock(_mutex);
+    Transaction add(_db);
+    if (!add.open()) {
+        return Outcome::Failed;
+    }
+    Statement insertBatch(_db, "INSERT INTO analytics_batches (install_id, received) VALUES (?1, ?2)");
+    insertBatch.Bind(1, batch.installId).Bind(2, NowSeconds());
+    if (insertBatch.Step() != SQLITE_DONE) {
+        return Outcome::Failed;
+    }
+    const long long id = sqlite3_last_insert_rowid(_db);
+    Statement insertEvent(_db, "INSERT INTO analytics_events (batch, seq, time, name, params)"
+                               " VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (std::size_t seq = 0; seq < batch.events.size(); ++seq) {
+        const AnalyticsBatch::Event& event = batch.events[seq];
+        insertEvent.Bind(1, id).Bind(2, static_cast<long long>(seq)).Bind(3, event.time).Bind(4, event.name);
+        insertEvent.Bind(5, event.params);
+        if (insertEvent.Step() != SQLITE_DONE) {
+            return Outcome::Failed;
+        }
+        insertEvent.Reset();
+    }
+    return add.Commit() ? Outcome::Done : Outcome::Failed;
 }
 
 } // namespace backup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnalyticsBatch.h"
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -11,10 +13,10 @@ struct sqlite3;
 
 namespace backup {
 
-/// The server's store: one SQLite database with the issued user names (each with its password hash)
-/// and the files kept under them. Every change is one committed transaction (WAL, synchronous=FULL), so
-/// whatever a call reported as done survives the process being killed. Thread-safe: one connection,
-/// used by one thread at a time. Values reach SQLite only as bound parameters.
+/// The server's store: one SQLite database with the issued user names (each with its password hash),
+/// the files kept under them and the app's analytics batches. Every change is one committed transaction (WAL,
+/// synchronous=FULL), so whatever a call reported as done survives the process being killed. Thread-safe: one
+/// connection, used by one thread at a time. Values reach SQLite only as bound parameters.
 class BackupStore {
 public:
     enum class Outcome { Done, NotFound, Taken, Failed };
@@ -46,6 +48,8 @@ public:
     [[nodiscard]] File GetFile(std::string_view userName, std::string_view name);
     /// Removes the file `name` and retires the user name: its code no longer opens anything.
     [[nodiscard]] Outcome DeleteFileAndRetire(std::string_view userName, std::string_view name);
+    /// Stores a batch of analytics events, all of it or nothing.
+    [[nodiscard]] Outcome AddAnalyticsBatch(const AnalyticsBatch& batch);
 
 private:
     explicit BackupStore(sqlite3* db) : _db(db) {}

@@ -1,5 +1,10 @@
-// nerilo-backup-server: issues transfer codes and keeps the backed-up save files.
+// nerilo-backup-server: issues transfer codes and keeps the backed-up save files; serves the app's remote
+// settings and house ads and keeps its analytics batches.
+#include "AnalyticsEndpoint.h"
 #include "BackupServer.h"
+#include "HouseAds.h"
+#include "RemoteSettings.h"
+#include "platform/sdk/ServicesProtocol.h"
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -64,6 +69,8 @@ int main(int argc, char** argv) {
     backup::ListenSettings listen;
     backup::ServiceSettings service;
     std::size_t hashMemoryKiB = service.hashCost.memoryBytes / 1024;
+    std::string remoteSettingsFile;
+    std::string adsFolder;
 
     app.add_option("--data", dataFolder, "folder of the store (backup.db); created when missing")->required();
     app.add_option("--listen", listenText, "HOST:PORT to listen on (port 0 picks a free one)")
@@ -92,6 +99,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(std::size_t{8}, std::size_t{1024 * 1024}));
     app.add_option("--hash-threads", service.hashThreads, "password hashes computed at once")
         ->capture_default_str();
+    app.add_option("--remote-settings", remoteSettingsFile,
+                   "JSON object served as the app's remote settings; none served when not given");
+    app.add_option("--ads-dir", adsFolder,
+                   "folder of the house ads (rewarded.json and its pictures); none served when not given");
     CLI11_PARSE(app, argc, argv);
 
     service.hashCost.memoryBytes = hashMemoryKiB * 1024;
@@ -116,6 +127,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    namespace services = platform::services;
+    std::optional<backup::RemoteSettings> remoteSettings;
+    std::optional<backup::HouseAds> houseAds;
+    std::string servicesError;
+    if (!remoteSettingsFile.empty() &&
+        !(remoteSettings = backup::RemoteSettings::Load(remoteSettingsFile, servicesError))) {
+        std::cerr << "nerilo-backup-server: " << servicesError << "\n";
+        return 2;
+    }
+    if (!adsFolder.empty() && !(houseAds = backup::HouseAds::Open(adsFolder, servicesError))) {
+        std::cerr << "nerilo-backup-server: " << servicesError << "\n";
+        return 2;
+    }
+
     // Signals are taken by sigwait below, so every thread started from here on leaves them blocked.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -126,6 +151,19 @@ int main(int argc, char** argv) {
 
     std::mutex logMutex;
     backup::BackupService backupService(service, *store);
+    if (remoteSettings) {
+        backupService.Mount(
+            "/" + std::string(services::REMOTE_SETTINGS_PATH),
+            [&](const auto& request, auto& response) { remoteSettings->Handle(request, response); });
+    }
+    if (houseAds) {
+        backupService.Mount(
+            "/" + std::string(services::AD_FILES_PREFIX),
+            [&](const auto& request, auto& response) { houseAds->Handle(request, response); });
+    }
+    const backup::AnalyticsEndpoint analytics(*store);
+    backupService.Mount("/" + std::string(services::ANALYTICS_PATH),
+                        [&](const auto& request, auto& response) { analytics.Handle(request, response); });
     backup::BackupServer server(backupService, [&logMutex](const std::string& line) {
         std::lock_guard lock(logMutex);
         std::fprintf(stdout, "%s\n", line.c_str());

@@ -16,6 +16,7 @@
 #include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "scene/ClockOutcome.h"
 #include "scene/DataTransferCanvas.h"
 #include "scene/MainCanvas.h"
 #include "scene/MossGlass.h"
@@ -98,9 +99,9 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     // The clock sits beside the main screen controller, which starts its first synchronisation.
     if (engine::GameObject* controller = scene.Find("UIManager")) {
         auto& clock = controller->AddComponent<game::TimeServer>();
-        clock.main = game::Main::instance();
         engine::Transform& canvas = scene.Find("Canvas")->transform();
-        clock.menu = canvas.Find("menu")->gameObject().GetComponent<game::Menu>();
+        SubscribeToClock(clock, game::Main::instance(),
+                         canvas.Find("menu")->gameObject().GetComponent<game::Menu>());
         clock.errorNotice = &canvas.Find("netError")->gameObject();
     }
     scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();

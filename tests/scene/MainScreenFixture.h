@@ -13,11 +13,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/moss/MossCollider.h"
 #include "game/screens/PopupWindow.h"
 #include "game/screens/UIManager.h"
 #include "game/sim/FoodShrimp.h"
-#include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
@@ -33,7 +33,7 @@ namespace game {
 // Sets what the trusted clock reports.
 class TimeServerTestAccess {
 public:
-    static void SetSucceeded(bool succeeded) { TimeServer::_succeeded = succeeded; }
+    static void SetSucceeded(bool succeeded) { TrustedClock::_succeeded = succeeded; }
 };
 
 } // namespace game

@@ -2,8 +2,8 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "game/core/TrustedClock.h"
 #include "game/text/LanguageHelper.h"
-#include "game/time/TimeServer.h"
 #include "platform/storage/SaveStore.h"
 
 #include <algorithm>
@@ -119,10 +119,10 @@ Value Zero() {
     return 0;
 }
 Value DayBeforeNow() {
-    return TimeServer::currentDate() - TimeSpan(TimeSpan::TICKS_PER_DAY);
+    return TrustedClock::currentDate() - TimeSpan(TimeSpan::TICKS_PER_DAY);
 }
 Value Now() {
-    return TimeServer::currentDate();
+    return TrustedClock::currentDate();
 }
 Value EmptyText() {
     return std::string();
@@ -455,7 +455,7 @@ void Load(Key key) {
         std::string line = engine::Concat(fromFile ? row.firstRead.loaded : row.firstRead.otherwise);
         AppendValue(line, value);
         if (!fromFile && !row.firstRead.serverFlag.empty()) {
-            line += engine::Concat(row.firstRead.serverFlag, TimeServer::succeeded());
+            line += engine::Concat(row.firstRead.serverFlag, TrustedClock::succeeded());
         }
         engine::Log::Info(TAG, line);
     }
@@ -677,8 +677,8 @@ void DataManager::set_reviewAsked(int value) {
 
 int DataManager::reward_watch_count() {
     Get<int>(Key::reward_watch_count);
-    if (TimeServer::succeeded()) {
-        const DateTime now = TimeServer::currentDate();
+    if (TrustedClock::succeeded()) {
+        const DateTime now = TrustedClock::currentDate();
         if ((now.Date() - reward_watch_date().Date()).TotalDays() >= 1.0) {
             // A failed save is logged by the store; the next read tries the reset again.
             set_reward_watch_count(0);
@@ -749,7 +749,7 @@ void DataManager::set_whatsNewVersion(const std::string& value) {
 }
 
 int DataManager::satiety_rate() {
-    const DateTime now = TimeServer::currentDate();
+    const DateTime now = TrustedClock::currentDate();
     span = now - feed_date();
     const double hours = span.TotalHours();
     const float satiety = (static_cast<float>(hours) / -SATIETY_HOURS + 1.0f) * 100.0f;

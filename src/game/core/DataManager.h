@@ -15,7 +15,7 @@ namespace game {
 // it at once. The keys, their types, defaults, ranges and how each is read and written are one table in
 // DataManager.cpp, which is the save format. A stored value outside its range, of the wrong type or NULL
 // reads as the key's default, with one warning naming the key; the file keeps it as it is. Dates come
-// from TimeServer::currentDate. Main thread only; no instances.
+// from TrustedClock::currentDate. Main thread only; no instances.
 class DataManager {
 public:
     DataManager() = delete;

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/moss/MossCollider.h"
 #include "game/moss/PaintScript.h"
 #include "game/screens/PopupWindow.h"
@@ -14,11 +15,14 @@
 #include "platform/storage/SaveStore.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 namespace {
 
 constexpr const char* TAG = "Main";
+// The growth is reported with the clock's lines, whose 12-hour marks it follows.
+constexpr const char* GROWTH_TAG = "TimeServer";
 // The canvas height at which the background and the floor stand where the scene put them.
 constexpr float FULL_CANVAS_HEIGHT = 2338.0f;
 // Screens taller than this (height / width) keep the background and the floor at offset 0.
@@ -64,6 +68,38 @@ void Main::DrawMoss(int count) {
     }
     painter->TextureApply();
     DataManager::set_mossExistList(MossCollider::GetBoolList());
+}
+
+void Main::GrowMoss() {
+    const int slots = DataManager::MOSS_CELL_NUM;
+    if (MossCollider::mossCount >= slots) {
+        return;
+    }
+    const DateTime last = DataManager::last_moss_time();
+    const float elapsed = static_cast<float>((TrustedClock::currentDate() - last).TotalSeconds());
+    const int n = std::min(static_cast<int>(std::floor(elapsed / static_cast<float>(MOSS_GROW_SECONDS))),
+                           slots - MossCollider::mossCount);
+    if (n <= 0) {
+        return;
+    }
+    DrawMoss(n);
+    engine::Log::Info(GROWTH_TAG, engine::Concat(" After DrawMoss +", n, " mossCnt=", MossCollider::mossCount,
+                                                 " now=", TrustedClock::currentDate(), " last=", last));
+    DataManager::set_last_moss_time(last.AddSeconds(n * MOSS_GROW_SECONDS));
+}
+
+void Main::StartGrowing() {
+    StopRoutine(_growDuty);
+    _growDuty = StartRoutine(GrowDuty());
+}
+
+engine::Routine Main::GrowDuty() {
+    for (;;) {
+        if (TrustedClock::succeeded()) {
+            GrowMoss();
+        }
+        co_await engine::Seconds(GROW_CHECK_SECONDS);
+    }
 }
 
 void Main::RestoreMoss() {

@@ -13,9 +13,9 @@
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/RawImage.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/moss/MossCollider.h"
 #include "game/screens/UIManager.h"
-#include "game/time/TimeServer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -276,7 +276,7 @@ void PaintScript::checkMossHit(glm::vec2 from, glm::vec2 to) {
             if (patch == nullptr || !patch->kill()) {
                 continue;
             }
-            DataManager::set_last_moss_time(TimeServer::currentDate());
+            DataManager::set_last_moss_time(TrustedClock::currentDate());
             mossDeleteFlag = true;
             if (MossCollider::mossCount == 0) {
                 UIManager::avoidPrompt = true;

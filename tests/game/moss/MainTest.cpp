@@ -1,14 +1,8 @@
 #include "MossFixture.h"
 #include "engine/core/Screen.h"
-#include "game/time/TimeServer.h"
+#include "game/core/TrustedClock.h"
 
 namespace game {
-
-class TimeServerTestAccess {
-public:
-    static void GrowMoss(TimeServer& clock) { clock.GrowMoss(); }
-};
-
 namespace {
 
 using MainTest = MossTest;
@@ -83,7 +77,7 @@ TEST_F(MainTest, GrowingFillsEmptySlotsOnlyAndSavesTheSlots) {
     EXPECT_EQ(MossCollider::mossCount, 24);
 }
 
-TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
+TEST_F(MainTest, GrowingFromTheTrustedDateAddsOnePatchPerTwelveHoursIntoEmptySlots) {
     struct Case {
         const char* name;
         double hoursSinceLast;
@@ -98,9 +92,6 @@ TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
         {"a full glass", 100.0, 24, 0, 0.0},
     };
     Main& m = MakeMain();
-    // The clock's duty decides how many grow; the real Main grows them on the glass.
-    auto& clock = _scene->CreateObject("TimeServer").AddComponent<TimeServer>();
-    clock.main = &m;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<bool> saved(24, false);
@@ -109,9 +100,9 @@ TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
         }
         DataManager::set_mossExistList(saved);
         m.RestoreMoss();
-        const DateTime last = TimeServer::currentDate().AddHours(-c.hoursSinceLast);
+        const DateTime last = TrustedClock::currentDate().AddHours(-c.hoursSinceLast);
         DataManager::set_last_moss_time(last);
-        TimeServerTestAccess::GrowMoss(clock);
+        m.GrowMoss();
         EXPECT_EQ(MossCollider::mossCount, c.patchesBefore + c.grown);
         EXPECT_EQ(LivePatches(), c.patchesBefore + c.grown);
         EXPECT_EQ(DataManager::last_moss_time(), last.AddHours(c.lastMovesHours));

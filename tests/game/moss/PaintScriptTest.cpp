@@ -1,5 +1,5 @@
 #include "MossFixture.h"
-#include "game/time/TimeServer.h"
+#include "game/core/TrustedClock.h"
 
 #include <future>
 
@@ -278,7 +278,7 @@ TEST_F(PaintScriptTest, AWipeCleansThePatchesItsCastTouchesWhateverThePictureSho
     ASSERT_TRUE(p.DrawMoss(false, SLOT));
     ASSERT_TRUE(p.DrawMoss(false, SLOT + 4));
     EXPECT_EQ(_scene->Find("Moss17") != nullptr, true);
-    DataManager::set_last_moss_time(TimeServer::currentDate().AddDays(-3));
+    DataManager::set_last_moss_time(TrustedClock::currentDate().AddDays(-3));
 
     // A finger passing 110 pixels above the patch wipes the edge of its picture but misses its collider.
     const glm::vec2 above = PATCH + glm::vec2(0.0f, 110.0f);
@@ -295,7 +295,7 @@ TEST_F(PaintScriptTest, AWipeCleansThePatchesItsCastTouchesWhateverThePictureSho
     EXPECT_FALSE(MossCollider::existList()[SLOT + 4 - 8].exist);
     EXPECT_TRUE(MossCollider::existList()[SLOT - 8].exist);
     EXPECT_TRUE(PaintScript::mossDeleteFlag);
-    EXPECT_LT(std::abs((TimeServer::currentDate() - DataManager::last_moss_time()).TotalSeconds()), 0.5)
+    EXPECT_LT(std::abs((TrustedClock::currentDate() - DataManager::last_moss_time()).TotalSeconds()), 0.5)
         << "the next patch grows 12 hours after this cleaning";
     EXPECT_FALSE(UIManager::avoidPrompt);
 
