@@ -3,9 +3,9 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/services/AdFallbackManager.h"
 #include "game/services/AnalyticsManager.h"
-#include "game/time/TimeServer.h"
 #include "platform/sdk/MainThreadCalls.h"
 #include "platform/sdk/Services.h"
 #include "platform/settings/BuildSettings.h"
@@ -38,7 +38,7 @@ void CountRewardedView() {
 }
 
 int DayOfUse() {
-    const double days = (TimeServer::currentDate().Date() - DataManager::start_time().Date()).TotalDays();
+    const double days = (TrustedClock::currentDate().Date() - DataManager::start_time().Date()).TotalDays();
     return std::max(1, static_cast<int>(days) + 1);
 }
 

@@ -24,9 +24,8 @@ public:
     static inline std::function<void()> updateHeaderPosition;
     static inline std::function<void()> payReward;
 
-    // Starts both networks once. Virtual so that the trusted clock calls it through the instance
-    // without linking the ad code.
-    virtual void Init();
+    // Starts both networks once (after the trusted clock's first sync).
+    void Init();
     [[nodiscard]] bool inited() const { return _inited; }
 
     [[nodiscard]] static bool IsRewardLoaded(bool checkDailyLimit);
