@@ -6,7 +6,7 @@
 #include "game/screens/Shop.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AnalyticsManager.h"
-#include "game/sound/SoundManager.h"
+#include "game/sound/ClickSound.h"
 #include "game/text/LanguageHelper.h"
 
 // The screens over the main screen: opening and closing the shop and the options screen, the message
@@ -16,12 +16,6 @@ namespace {
 
 constexpr float QUIT_HEIGHT = 676.0f;
 constexpr float SAVE_ERROR_HEIGHT = 676.0f;
-
-void Click() {
-    if (SoundManager* sound = SoundManager::instance()) {
-        sound->Play(SoundType::CLICK, false, 1.0f, false, 0.0f);
-    }
-}
 
 bool PopupOpen() {
     PopupWindow* popup = PopupWindow::instance();
@@ -51,7 +45,7 @@ void UIManager::OpenScreen(engine::GameObject* screen, const char* event, bool b
     }
     if (byUser) {
         AnalyticsManager::Log(event);
-        Click();
+        PlayClickSound();
     }
 }
 
@@ -64,7 +58,7 @@ void UIManager::CloseScreen(engine::GameObject* screen, const char* event, bool 
     }
     if (byUser) {
         AnalyticsManager::Log(event);
-        Click();
+        PlayClickSound();
     }
 }
 
