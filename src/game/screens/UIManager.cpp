@@ -118,21 +118,15 @@ bool UIManager::IsPlainView() const {
 }
 
 int UIManager::SubscribeScreenRotation(RotationHandler handler) {
-    const int id = _nextSubscriberId++;
-    _onScreenRotation.push_back({id, std::move(handler)});
-    return id;
+    return _onScreenRotation.Subscribe(std::move(handler));
 }
 
 void UIManager::UnsubscribeScreenRotation(int id) {
-    std::erase_if(_onScreenRotation, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+    _onScreenRotation.Unsubscribe(id);
 }
 
 void UIManager::FireScreenRotation() {
-    // A subscriber may leave while the event runs: walk a copy.
-    const std::vector<Subscriber> subscribers = _onScreenRotation;
-    for (const Subscriber& subscriber : subscribers) {
-        subscriber.handler();
-    }
+    _onScreenRotation.Fire();
 }
 
 void UIManager::Start() {
