@@ -35,7 +35,7 @@ struct Code {
 
 class Client {
 public:
-    explicit Client(int port) : _http("127.0.0.1", port) {}
+    explicit Client(int port) : _http("127.0.0.1", port) { _http.set_keep_alive(true); }
 
     Code Issue() {
         auto result = _http.Get("/uniqueId.php", KeyHeaders());
@@ -216,8 +216,9 @@ TEST_P(BackupServerOnStore, LimitsTheRateOfEachAddressAndOfEachCode) {
     EXPECT_EQ(ErrorCode(client.Get(target)), protocol::TOO_MANY_REQUESTS);
     EXPECT_EQ(ErrorCode(client.Put(bystander, "mine")), 0);
 
-    // The address as a whole: 30 requests in all, then every request is refused, the code script too.
-    for (int served = 13; served < 30; ++served) {
+    // The address as a whole: 30 in all, its one connection and 29 requests, then every request is
+    // refused, the code script too.
+    for (int served = 14; served < 30; ++served) {
         auto result = client.http().Get("/uniqueId.php", KeyHeaders());
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 200);
@@ -278,8 +279,11 @@ TEST_P(BackupServerOnStore, LogsOneLinePerRequestWithoutSecrets) {
     ASSERT_EQ(ErrorCode(client.Put(code, "kept")), 0);
     ASSERT_EQ(client.Get(code)->status, 200);
     ASSERT_EQ(ErrorCode(client.Get({code.user, "0000000000000"})), protocol::NOT_FOUND);
-    const std::vector<std::string> lines = server.lines(4);
-    ASSERT_EQ(lines.size(), 4u);
+    // A client that puts its code into the path does not get it logged.
+    const std::string codeInPath = "/serverFile.php/" + code.user + code.password;
+    ASSERT_EQ(client.http().Get(codeInPath.c_str(), KeyHeaders())->status, 404);
+    const std::vector<std::string> lines = server.lines(5);
+    ASSERT_EQ(lines.size(), 5u);
     // Requests are logged as their answers go out, by whichever server thread served them, so the lines
     // need not come in the order of the requests.
     const auto logged = [&](const std::string& text) {
@@ -288,6 +292,7 @@ TEST_P(BackupServerOnStore, LogsOneLinePerRequestWithoutSecrets) {
     };
     EXPECT_TRUE(logged("127.0.0.1 PUT /serverFile.php 200"));
     EXPECT_TRUE(logged(" 404 "));
+    EXPECT_TRUE(logged("127.0.0.1 GET - 404"));
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(code.password), std::string::npos) << line;
         EXPECT_EQ(line.find(code.user), std::string::npos) << line;
