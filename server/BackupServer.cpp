@@ -91,10 +91,12 @@ private:
 
 // The client behind a trusted proxy: the last address of X-Forwarded-For, which the proxy itself added.
 std::string ClientAddress(const httplib::Request& request, const std::string& peer, bool trusted) {
-    if (!trusted || !request.has_header("X-Forwarded-For")) {
+    const std::size_t headers = request.get_header_value_count("X-Forwarded-For");
+    if (!trusted || headers == 0) {
         return peer;
     }
-    const std::string forwarded = request.get_header_value("X-Forwarded-For");
+    // The proxy adds its own header (or address) after whatever the client sent: the last one counts.
+    const std::string forwarded = request.get_header_value("X-Forwarded-For", headers - 1);
     const std::size_t comma = forwarded.rfind(',');
     std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
     last.erase(0, last.find_first_not_of(' '));
