@@ -20,6 +20,7 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
 find_package(OpenSSL REQUIRED)
 
 if(NOT TARGET SDL2::SDL2)

@@ -127,6 +127,7 @@ public:
 
     int Run(engine::Scene& scene) {
         engine::FrameLoop loop(scene, _options.virtualTime);
+        loop.set_maxFrameRate(_options.maxFps);
         bool ok = true;
         size_t nextTimed = 0;
         double nextBatteryRead = BATTERY_REFRESH_SECONDS;

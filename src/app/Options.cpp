@@ -161,6 +161,7 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     std::string seconds;
     std::uint64_t seed = 0;
     std::string windowId;
+    std::string maxFps;
 
     cli.add_flag("--headless", options.headless, "Draw offscreen: no display needed");
     cli.add_flag("--virtual-time", options.virtualTime,
@@ -184,6 +185,8 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_flag("--stats", options.stats,
                  "At exit, print the frame-time percentiles and the resident memory peak of the run");
+    auto* maxFpsOption = cli.add_option("--max-fps", maxFps,
+                                        "Frames a second to wait for in real time (default 30; 0: no cap)");
     auto* sizeOption = cli.add_option("--size", size, "Window size WxH in pixels (default 540x960)");
     auto* cutoutOption = cli.add_option("--cutout", cutout,
                                         "TOP,BOTTOM,LEFT,RIGHT: cut-out margins in pixels (portrait) that "
@@ -224,6 +227,15 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
                         std::to_string(static_cast<long long>(MAX_RUN_SECONDS)) + ", got \"" + seconds +
                         "\"");
         }
+    }
+    if (maxFpsOption->count() > 0) {
+        int fps = -1;
+        auto [end, error] = std::from_chars(maxFps.data(), maxFps.data() + maxFps.size(), fps);
+        if (error != std::errc() || end != maxFps.data() + maxFps.size() || fps < 0 || fps > MAX_FPS) {
+            return fail("--max-fps: expected a whole number from 0 (no cap) to " + std::to_string(MAX_FPS) +
+                        ", got \"" + maxFps + "\"");
+        }
+        options.maxFps = fps;
     }
     if (dataDirOption->count() > 0 && options.dataDir.empty()) {
         return fail("--data-dir: expected a folder, got an empty text");

@@ -16,6 +16,8 @@ inline constexpr long long MAX_FRAMES = 100LL * 24 * 3600 * 30;
 /// 1677-09-21 to 2262-04-11), whole years only.
 inline constexpr int MIN_NOW_YEAR = 1678;
 inline constexpr int MAX_NOW_YEAR = 2261;
+/// The highest frame rate `--max-fps` may ask for; 0 asks for no cap at all.
+inline constexpr int MAX_FPS = 1000;
 
 /// A screenshot to take after the first frame that ends at or after `time` seconds of real time.
 struct TimedScreenshot {
@@ -40,6 +42,9 @@ struct Options {
     std::string dumpUi;
     /// Print the frame times and the memory peak of the run at exit.
     bool stats = false;
+    /// Frames a second the loop waits for in real time; 0 runs frame after frame without waiting. Runs
+    /// in virtual time never wait.
+    int maxFps = 30;
     int width = 540;
     int height = 960;
     /// Cut-out margins imposed on the safe area, in pixels as they lie in portrait.
