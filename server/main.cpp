@@ -3,11 +3,11 @@
 #include "AnalyticsEndpoint.h"
 #include "BackupServer.h"
 #include "HouseAds.h"
+#include "Manual.h"
 #include "PostgresStore.h"
 #include "RemoteSettings.h"
 #include "SqliteStore.h"
 #include "platform/sdk/ServicesProtocol.h"
-#include "Manual.h"
 
 #include <CLI/CLI.hpp>
 #include <csignal>
