@@ -40,6 +40,8 @@ struct Options {
     std::string dumpUi;
     /// Print the frame times and the memory peak of the run at exit.
     bool stats = false;
+    /// The developer tools' options panel, in a build without the developer tools too.
+    bool debugPanel = false;
     int width = 540;
     int height = 960;
     /// Cut-out margins imposed on the safe area, in pixels as they lie in portrait.

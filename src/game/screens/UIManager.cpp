@@ -14,6 +14,7 @@
 #include "game/screens/Fades.h"
 #include "game/screens/Options.h"
 #include "game/screens/Shop.h"
+#include "game/services/AdControl.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/GDPRManager.h"
 #include "game/services/RemoteConfigManager.h"
@@ -123,7 +124,7 @@ bool UIManager::IsOverlayOpen() {
 }
 
 bool UIManager::IsPlainView() const {
-    return !IsOverlayOpen() && !DataManager::isClockMode();
+    return !IsOverlayOpen() && !DataManager::isClockMode() && !AdControl::rewardShowing();
 }
 
 int UIManager::SubscribeScreenRotation(RotationHandler handler) {
@@ -290,7 +291,7 @@ void UIManager::PlayMusicAndWater() {
 }
 
 void UIManager::CountGold() {
-    if (IsOverlayOpen()) {
+    if (AdControl::rewardShowing() || IsOverlayOpen()) {
         return;
     }
     const double gold = DataManager::UserGold();
