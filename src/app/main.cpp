@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
     const int code = app::Run(
         options,
         [&options](engine::Scene& scene) {
-            // Headless runs are rehearsals: their reminders are only recorded, never put on the desktop.
-            if (!options.headless) {
+            // Headless runs are rehearsals and a screensaver is only watched: their reminders are only
+            // recorded, never put on the desktop.
+            if (!options.headless && !options.screensaver) {
                 platform::DesktopNotificationsDef desktop;
                 desktop.shownIdFile = platform::DataFolder::path() / "reminder-id";
                 platform::Notifications::Set(

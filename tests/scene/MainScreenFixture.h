@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Application.h"
 #include "engine/core/DeviceClock.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Input.h"
@@ -77,6 +78,13 @@ protected:
 
     // Opens the save file before a run, to set what the run starts from.
     void OpenSave() { platform::SaveStore::OpenDefault(_folder); }
+    // A save past the first run and on this version: no start message covers the main screen (a popup
+    // hides the menu).
+    void SkipStartMessages() {
+        OpenSave();
+        game::DataManager::set_tutorial_status(1);
+        game::DataManager::set_whatsNewVersion(engine::Application::version());
+    }
 
     // A new run of the app over the same save file, on a `width` x `height` window.
     void StartRun(int width = 540, int height = 960,
