@@ -183,6 +183,8 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     cli.add_option("--script", options.script,
                    "File of timed input (press/move/release X Y, back, resize W H, ...)")
         ->check(CLI::ExistingFile);
+    cli.add_flag("--debug-panel", options.debugPanel,
+                 "Add the developer options panel (F12 or the DBG button shows it)");
     cli.add_flag("--stats", options.stats,
                  "At exit, print the frame-time percentiles and the resident memory peak of the run");
     auto* maxFpsOption = cli.add_option("--max-fps", maxFps,

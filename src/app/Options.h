@@ -42,6 +42,8 @@ struct Options {
     std::string dumpUi;
     /// Print the frame times and the memory peak of the run at exit.
     bool stats = false;
+    /// The developer tools' options panel, in a build without the developer tools too.
+    bool debugPanel = false;
     /// Frames a second the loop waits for in real time; 0 runs frame after frame without waiting. Runs
     /// in virtual time never wait.
     int maxFps = 30;

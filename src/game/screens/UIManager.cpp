@@ -12,6 +12,7 @@
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
 #include "game/screens/Fades.h"
+#include "game/services/AdControl.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/GDPRManager.h"
 #include "game/services/RemoteConfigManager.h"
@@ -114,7 +115,7 @@ UIManager::~UIManager() {
 }
 
 bool UIManager::IsPlainView() const {
-    return !IsOverlayOpen() && !DataManager::isClockMode();
+    return !IsOverlayOpen() && !DataManager::isClockMode() && !AdControl::rewardShowing();
 }
 
 int UIManager::SubscribeScreenRotation(RotationHandler handler) {
@@ -275,7 +276,7 @@ void UIManager::PlayMusicAndWater() {
 }
 
 void UIManager::CountGold() {
-    if (IsOverlayOpen()) {
+    if (AdControl::rewardShowing() || IsOverlayOpen()) {
         return;
     }
     const double gold = DataManager::UserGold();
