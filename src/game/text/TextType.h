@@ -87,8 +87,9 @@ enum class TextType {
     DataNotFound,
     RestoreCompleted,
     MessageFreshTank,
+    MessageNewerSave,
 };
 
-inline constexpr int TEXT_TYPE_COUNT = static_cast<int>(TextType::MessageFreshTank) + 1;
+inline constexpr int TEXT_TYPE_COUNT = static_cast<int>(TextType::MessageNewerSave) + 1;
 
 } // namespace game

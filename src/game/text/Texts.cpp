@@ -11,6 +11,7 @@
 //   WhatsNew, HelpToTranslate              what's-new popup, translation link
 //   TransferBtn .. RestoreCompleted        data transfer
 //   MessageFreshTank                       a save file that could not be read was kept aside
+//   MessageNewerSave                       a newer version's save file was left alone
 //
 // Gold is "G" in ja, en and zh-Hant, "금화" (counter "개") in ko, "P" beside a figure and "Pièces" in
 // sentences in fr. The purchase questions begin with three line breaks that leave room for the picture
@@ -515,6 +516,19 @@ constexpr TextEntry TEXT_ENTRIES[] = {
          "Votre aquarium enregistré n'a pas pu être lu : un nouvel aquarium a été commencé.\n\n"
          "L'ancien fichier est conservé ici :\n<color=#707070>{0}</color>",
          "無法讀取儲存的資料，\n已開始新的水族箱。\n\n舊檔案保留於：\n<color=#707070>{0}</color>",
+     }},
+    {TextType::MessageNewerSave,
+     {
+         "この水槽は新しいバージョンのアプリで保存されています。そのファイルはそのまま残します。\n\n"
+         "このバージョンの水槽はとなりに保存します：\n<color=#707070>{0}</color>",
+         "Your tank was saved by a newer version of the app. That file is left as it is.\n\n"
+         "This version keeps its own tank beside it:\n<color=#707070>{0}</color>",
+         "이 수조는 더 새로운 버전의 앱으로 저장되었습니다. 그 파일은 그대로 둡니다.\n\n"
+         "이 버전의 수조는 옆에 따로 저장합니다:\n<color=#707070>{0}</color>",
+         "Votre aquarium a été enregistré par une version plus récente de l'appli ; ce fichier reste "
+         "intact.\n\nCette version garde son propre aquarium à côté :\n<color=#707070>{0}</color>",
+         "此水族箱由較新版本的App儲存，該檔案將保持原狀。\n\n此版本的水族箱另存於旁邊：\n"
+         "<color=#707070>{0}</color>",
      }},
 };
 
