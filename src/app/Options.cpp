@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace app {
 namespace {
@@ -47,6 +48,21 @@ std::optional<TimedScreenshot> ParseTimedScreenshot(const std::string& text) {
     }
     return TimedScreenshot{*time, text.substr(colon + 1)};
 }
+
+// Only a regular file is read as a script or settings: a FIFO would block the start until a writer came,
+// and a device never ends. stat looks without opening, so the check itself cannot block.
+const CLI::Validator REGULAR_FILE(
+    [](const std::string& path) -> std::string {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return "no such file: " + path;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return "not a regular file: " + path;
+        }
+        return {};
+    },
+    "FILE");
 
 } // namespace
 
@@ -138,7 +154,7 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     auto* dataDirOption = cli.add_option("--data-dir", options.dataDir,
                                          "Folder of the save file (default $XDG_DATA_HOME/nerilo)");
     cli.add_option("--settings", options.settingsFile, "Build settings file (JSON) replacing the defaults")
-        ->check(CLI::ExistingFile);
+        ->check(REGULAR_FILE);
     cli.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
     cli.add_option("--screenshot-at", screenshotsAt,
                    "T:PATH: write the frame at T seconds as a PNG (repeatable)");
@@ -146,7 +162,7 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
                    "Write the UI tree (paths, pixel rectangles, texts, opacity) as JSON at exit");
     cli.add_option("--script", options.script,
                    "File of timed input (press/move/release X Y, back, resize W H, ...)")
-        ->check(CLI::ExistingFile);
+        ->check(REGULAR_FILE);
     cli.add_flag("--stats", options.stats,
                  "At exit, print the frame-time percentiles and the resident memory peak of the run");
     auto* sizeOption = cli.add_option("--size", size, "Window size WxH in pixels (default 540x960)");
@@ -154,14 +170,18 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
                                         "TOP,BOTTOM,LEFT,RIGHT: cut-out margins in pixels (portrait) that "
                                         "the safe area leaves out, e.g. 80,40,0,0");
 
+    // CLI11 prints the line that says what is wrong; every malformed command line then exits with 2, as
+    // the README promises, whatever CLI11's own code for the kind of fault.
+    const auto exitFor = [&cli](const CLI::ParseError& error) {
+        const int code = cli.exit(error);
+        return ExitNow{code == 0 ? 0 : EXIT_BAD_COMMAND_LINE};
+    };
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return ExitNow{cli.exit(error)};
+        return exitFor(error);
     }
-    auto fail = [&cli](const std::string& message) {
-        return ExitNow{cli.exit(CLI::ValidationError(message))};
-    };
+    auto fail = [&exitFor](const std::string& message) { return exitFor(CLI::ValidationError(message)); };
     if (seedOption->count() > 0) {
         options.seed = seed;
     }
