@@ -152,8 +152,9 @@ void BuildPopupWindow(GameObject& canvas) {
     thumbnail.raycastTarget = false;
 
     RectTransform& textRT = Stretched(window.gameObject(), "Text");
+    // The popup raises the lower edge above whichever buttons it shows.
     textRT.set_offsetMin({56.0f, 240.0f});
-    textRT.set_offsetMax({-56.0f, -44.0f});
+    textRT.set_offsetMax({-56.0f, -60.0f});
     auto& txt = textRT.gameObject().AddComponent<engine::ui::Text>();
     txt.set_fontSize(BODY_FONT);
     txt.set_alignment(TextAnchor::MiddleCenter);

@@ -1,4 +1,5 @@
 #include "server/LoopbackServer.h"
+#include "server/StoreTest.h"
 
 #include <algorithm>
 #include <csignal>
@@ -77,6 +78,9 @@ std::filesystem::path TempFolder() {
     return pattern;
 }
 
+class BackupServerOnStore : public backup::testing::StoreTest {};
+NERILO_ON_BOTH_STORES(BackupServerOnStore);
+
 TEST(BackupServer, IssuesLongRandomCodesAndKeepsOnlyAHashOfThePassword) {
     const std::filesystem::path folder = TempFolder();
     std::vector<Code> codes;
@@ -108,8 +112,8 @@ TEST(BackupServer, IssuesLongRandomCodesAndKeepsOnlyAHashOfThePassword) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(BackupServer, KeepsOneFilePerCodeUntilItIsDeletedAndThenTheCodeIsSpent) {
-    LoopbackServer server;
+TEST_P(BackupServerOnStore, KeepsOneFilePerCodeUntilItIsDeletedAndThenTheCodeIsSpent) {
+    LoopbackServer server(FastSettings(), location());
     Client client(server.port());
     const Code mine = client.Issue();
     const Code other = client.Issue();
@@ -136,8 +140,8 @@ TEST(BackupServer, KeepsOneFilePerCodeUntilItIsDeletedAndThenTheCodeIsSpent) {
     EXPECT_EQ(got->body, "another device's file");
 }
 
-TEST(BackupServer, RefusesWhatItMustNotServe) {
-    LoopbackServer server;
+TEST_P(BackupServerOnStore, RefusesWhatItMustNotServe) {
+    LoopbackServer server(FastSettings(), location());
     Client client(server.port());
     const Code code = client.Issue();
     ASSERT_EQ(ErrorCode(client.Put(code, "kept")), 0);
@@ -193,11 +197,11 @@ TEST(BackupServer, RefusesWhatItMustNotServe) {
     EXPECT_EQ(got->body, "kept");
 }
 
-TEST(BackupServer, LimitsTheRateOfEachAddressAndOfEachCode) {
+TEST_P(BackupServerOnStore, LimitsTheRateOfEachAddressAndOfEachCode) {
     backup::ServiceSettings settings = FastSettings();
     settings.perUser = {.perMinute = 0.001, .burst = 5.0};
     settings.perAddress = {.perMinute = 0.001, .burst = 30.0};
-    LoopbackServer server(settings);
+    LoopbackServer server(settings, location());
     Client client(server.port());
     const Code target = client.Issue();
     const Code bystander = client.Issue();
@@ -223,8 +227,52 @@ TEST(BackupServer, LimitsTheRateOfEachAddressAndOfEachCode) {
     EXPECT_EQ(result->status, 429);
 }
 
-TEST(BackupServer, LogsOneLinePerRequestWithoutSecrets) {
-    LoopbackServer server;
+TEST_P(BackupServerOnStore, HealthAnswersWithoutTheKeyWhenTheStoreDoes) {
+    LoopbackServer server(FastSettings(), location());
+    httplib::Client client("127.0.0.1", server.port());
+    auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(health->body, "ok\n");
+    EXPECT_EQ(client.Post("/health", "", "text/plain")->status, 405);
+}
+
+// While PostgreSQL is down every request that needs it is a clear 503 and /health says so; once it is
+// back the instance reconnects by itself and the file confirmed before is there.
+TEST_P(BackupServerOnStore, AStoreOutageIsAClear503AndLosesNothing) {
+    if (GetParam() != backup::testing::StoreKind::Postgres) {
+        GTEST_SKIP() << "a SQLite file cannot go away under the server";
+    }
+    LoopbackServer server(FastSettings(), location());
+    Client client(server.port());
+    const Code code = client.Issue();
+    ASSERT_EQ(ErrorCode(client.Put(code, "before the outage")), 0);
+    cluster()->Stop();
+    const struct {
+        const char* what;
+        std::function<httplib::Result()> send;
+    } cases[] = {
+        {"issue", [&] { return client.http().Get("/uniqueId.php", KeyHeaders()); }},
+        {"upload", [&] { return client.Put(code, "during the outage"); }},
+        {"download", [&] { return client.Get(code); }},
+        {"health", [&] { return client.http().Get("/health"); }},
+    };
+    for (const auto& c : cases) {
+        const httplib::Result result = c.send();
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_EQ(result->status, 503) << c.what;
+        EXPECT_EQ(ErrorCode(result), protocol::SERVER_FAILED) << c.what;
+    }
+    ASSERT_TRUE(cluster()->Start());
+    EXPECT_EQ(client.http().Get("/health")->status, 200);
+    auto got = client.Get(code);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->body, "before the outage");
+    EXPECT_EQ(ErrorCode(client.Put(code, "after the outage")), 0);
+}
+
+TEST_P(BackupServerOnStore, LogsOneLinePerRequestWithoutSecrets) {
+    LoopbackServer server(FastSettings(), location());
     Client client(server.port());
     const Code code = client.Issue();
     ASSERT_EQ(ErrorCode(client.Put(code, "kept")), 0);
@@ -326,10 +374,12 @@ TEST(BackupServer, ServesHttpsWithTheGivenCertificate) {
 }
 
 // The real program, killed without warning right after it confirmed an upload, keeps the upload.
-TEST(BackupServer, ProgramKilledAfterAConfirmedUploadKeepsIt) {
+TEST_P(BackupServerOnStore, ProgramKilledAfterAConfirmedUploadKeepsIt) {
     const std::filesystem::path folder = TempFolder();
     std::ofstream(folder / "key") << TEST_API_KEY << "\n";
-    const int port = 20000 + static_cast<int>(getpid() % 20000);
+    std::ofstream(folder / "postgres") << location() << "\n";
+    const bool postgres = GetParam() == backup::testing::StoreKind::Postgres;
+    const int port = backup::testing::FreeLoopbackPort();
     auto start = [&] {
         const pid_t pid = fork();
         if (pid == 0) {
@@ -338,9 +388,10 @@ TEST(BackupServer, ProgramKilledAfterAConfirmedUploadKeepsIt) {
             const std::string listen = "127.0.0.1:" + std::to_string(port);
             const std::string log = (folder / "log").string();
             freopen(log.c_str(), "a", stdout);
-            execl(NERILO_BACKUP_SERVER, NERILO_BACKUP_SERVER, "--data", data.c_str(), "--listen",
-                  listen.c_str(), "--api-key-file", key.c_str(), "--hash-ops", "1", "--hash-memory", "8",
-                  static_cast<char*>(nullptr));
+            const std::string store = postgres ? (folder / "postgres").string() : data;
+            execl(NERILO_BACKUP_SERVER, NERILO_BACKUP_SERVER, postgres ? "--postgres" : "--data",
+                  store.c_str(), "--listen", listen.c_str(), "--api-key-file", key.c_str(), "--hash-ops", "1",
+                  "--hash-memory", "8", static_cast<char*>(nullptr));
             _exit(127);
         }
         return pid;

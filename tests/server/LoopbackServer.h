@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -23,14 +24,21 @@ inline ServiceSettings FastSettings() {
     return settings;
 }
 
-/// The real backup server on 127.0.0.1 with an in-memory store, and every log line it wrote.
+/// The real backup server on 127.0.0.1 with an in-memory store, and every log line it wrote. `mount`
+/// adds handlers to the service before the server starts.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(ServiceSettings settings = FastSettings(), std::string storeFile = ":memory:") {
+    using Mount = std::function<void(BackupService&, BackupStore&)>;
+
+    explicit LoopbackServer(ServiceSettings settings = FastSettings(),
+                            std::string storeFile = ":memory:", const Mount& mount = {}) {
         std::string error;
         _store = BackupStore::Open(storeFile, error);
         EXPECT_TRUE(_store) << error;
         _service = std::make_unique<BackupService>(std::move(settings), *_store);
+        if (mount) {
+            mount(*_service, *_store);
+        }
         _server = std::make_unique<BackupServer>(*_service, [this](const std::string& line) {
             {
                 std::lock_guard lock(_mutex);

@@ -35,6 +35,7 @@ constexpr float WHATS_NEW_HEIGHT = 776.0f;
 constexpr float INSTRUCTION_HEIGHT = 800.0f;
 constexpr float QUIT_HEIGHT = 676.0f;
 constexpr float FRESH_TANK_HEIGHT = 800.0f;
+constexpr float SAVE_ERROR_HEIGHT = 676.0f;
 constexpr float MENU_SHOW_FROM = 0.1f;
 constexpr float MENU_SHOW_SECONDS = 0.225f;
 constexpr float MENU_SHOW_DELAY = 0.1f;
@@ -90,6 +91,7 @@ UIManager::UIManager(UIManagerRefs refs) : _refs(std::move(refs)) {
     canvasHeight = 1920.0f;
     leftMargin = rightMargin = topMargin = bottomMargin = 0.0f;
     TankView::Install(this);
+    MossView::Install(this);
 
     _mainCamera = engine::Camera::main();
     if (engine::GameObject* status = _refs.statusPanel.get()) {
@@ -111,6 +113,9 @@ UIManager::UIManager(UIManagerRefs refs) : _refs(std::move(refs)) {
 UIManager::~UIManager() {
     if (TankView::Current() == this) {
         TankView::Install(nullptr);
+    }
+    if (MossView::Current() == this) {
+        MossView::Install(nullptr);
     }
     for (engine::TweenHandle* tween : {&_clockCGTween, &_statusCGTween, &_menuCGTween}) {
         tween->Kill();
@@ -420,6 +425,18 @@ void UIManager::ShowMessage(const std::string& message, float delay, float windo
     popup->SetText(message);
     popup->SetButtonText(LanguageHelper::GetText(TextType::BtnOK), "", "");
     popup->Show(delay, nullptr, std::move(end_callback), false, false, windowHeight);
+}
+
+void UIManager::ShowSaveError() {
+    PopupWindow* popup = PopupWindow::instance();
+    if (popup == nullptr || popup->isActive()) {
+        return;
+    }
+    popup->SetText(LanguageHelper::GetText(TextType::MessageSaveError));
+    popup->SetButtonText(LanguageHelper::GetText(TextType::BtnQuit), "", "");
+    popup->Show(
+        0.0f, nullptr, [](PopupWindow::CLOSE_TYPE) { engine::Application::Quit(); }, false, false,
+        SAVE_ERROR_HEIGHT);
 }
 
 void UIManager::CheckBackButton() {

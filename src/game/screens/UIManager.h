@@ -5,6 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Screen.h"
 #include "engine/tween/Tween.h"
+#include "game/moss/MossView.h"
 #include "game/screens/PopupWindow.h"
 #include "game/sim/TankView.h"
 
@@ -64,8 +65,8 @@ struct UIManagerRefs {
 // Runs the main screen: the start-up sequence, the frame loop (rotation, clock mode, feeding, menu and
 // status panel, gold counter, status texts, prompts, back key), the screen switches, the layout for
 // the screen's shape and the rotation event. There is one, reachable through instance(); it is also the
-// tank view the animals read.
-class UIManager : public engine::Component, public ITankView {
+// tank view the animals read and the moss view the glass reads.
+class UIManager : public engine::Component, public ITankView, public IMossView {
 public:
     explicit UIManager(UIManagerRefs refs);
     ~UIManager() override;
@@ -165,7 +166,7 @@ public:
 
     // The daily bonuses and their popups.
     void OnClickCleanup();
-    void ShowCleanUpBonus();
+    void ShowCleanUpBonus() override;
     void ShowFeedBonus() override;
     void ShowSpecialBonus();
     void ShowRewardEarnedPopup();
@@ -198,6 +199,12 @@ public:
     [[nodiscard]] bool IsPlainView() const override;
     int SubscribeScreenRotation(RotationHandler handler) override;
     void UnsubscribeScreenRotation(int id) override;
+
+    // The moss view.
+    [[nodiscard]] bool IsLongScreen() const override { return isLongScreen; }
+    [[nodiscard]] float CanvasHeight() const override { return canvasHeight; }
+    void HoldBackPrompt() override { avoidPrompt = true; }
+    void ShowSaveError() override;
 
     void Start() override;
     void Update() override;

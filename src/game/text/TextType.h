@@ -87,6 +87,8 @@ enum class TextType {
     DataNotFound,
     RestoreCompleted,
     MessageFreshTank,
+    MessageServerUnreachable,
+    MessageTransferFailed,
     MessageNewerSave,
 };
 
