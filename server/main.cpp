@@ -3,6 +3,7 @@
 #include "AnalyticsEndpoint.h"
 #include "BackupServer.h"
 #include "HouseAds.h"
+#include "Manual.h"
 #include "PostgresStore.h"
 #include "RemoteSettings.h"
 #include "SqliteStore.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
                    "JSON object served as the app's remote settings; none served when not given");
     app.add_option("--ads-dir", adsFolder,
                    "folder of the house ads (rewarded.json and its pictures); none served when not given");
+    platform::AddManPageFlag(app, backup::ServerManual());
     CLI11_PARSE(app, argc, argv);
 
     service.hashCost.memoryBytes = hashMemoryKiB * 1024;
