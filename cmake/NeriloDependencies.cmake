@@ -1,9 +1,13 @@
 # Every outside library comes from a Debian package (tools/packages.txt); nothing is downloaded.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+if(NERILO_TESTS)
+    find_package(GTest REQUIRED)
+    find_package(benchmark REQUIRED)
+endif()
 find_package(SDL2 REQUIRED)
+# The screensaver watches the X window it draws into (platform/device/HostWindow).
+find_package(X11 REQUIRED)
 find_package(glm REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(CLI11 REQUIRED)
@@ -16,6 +20,7 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
 find_package(OpenSSL REQUIRED)
 
 if(NOT TARGET SDL2::SDL2)

@@ -1,5 +1,7 @@
 #include "BackupService.h"
 
+#include "ErrorAnswer.h"
+
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
@@ -12,32 +14,6 @@ constexpr std::size_t MAX_FILE_NAME_LENGTH = 64;
 constexpr std::size_t MAX_AUTHORIZATION_LENGTH = 256;
 constexpr int ISSUE_ATTEMPTS = 8;
 constexpr std::size_t MAX_VERIFIED = 100000;
-
-void Answer(httplib::Response& response, int status, int errorCode, const std::string& message) {
-    response.status = status;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(nlohmann::json{{"error", errorCode}, {"message", message}}.dump(),
-                         "application/json");
-}
-
-void Refuse(httplib::Response& response, int status, protocol::ErrorCode code) {
-    switch (code) {
-    case protocol::NOT_FOUND:
-        return Answer(response, status, code, "No backup is stored under this transfer code");
-    case protocol::WRONG_API_KEY:
-        return Answer(response, status, code, "This app is not allowed to use the backup server");
-    case protocol::TOO_MANY_REQUESTS:
-        return Answer(response, status, code, "Too many requests; please try again later");
-    case protocol::TOO_LARGE:
-        return Answer(response, status, code, "The file is too large for the backup server");
-    case protocol::SERVER_FAILED:
-        return Answer(response, status, code,
-                      status == 503 ? "The backup server is busy; please try again later"
-                                    : "The backup server could not use its store");
-    default:
-        return Answer(response, status, protocol::BAD_REQUEST, "The backup server cannot read this request");
-    }
-}
 
 bool SameKey(const std::string& given, const std::string& expected) {
     return !expected.empty() && given.size() == expected.size() &&
@@ -86,7 +62,7 @@ std::optional<std::pair<std::string, std::string>> BasicCredentials(const std::s
 
 BackupService::BackupService(ServiceSettings settings, BackupStore& store)
     : _settings(std::move(settings)), _store(store), _addressLimiter(_settings.perAddress),
-      _userLimiter(_settings.perUser), _hashSlots(std::max(1u, _settings.hashThreads)) {
+      _hashSlots(std::max(1u, _settings.hashThreads)) {
     if (sodium_init() < 0) {
         std::abort();
     }
@@ -94,9 +70,31 @@ BackupService::BackupService(ServiceSettings settings, BackupStore& store)
     crypto_generichash_keygen(_digestKey.data());
 }
 
+std::string BackupService::LoggedPath(const std::string& path) const {
+    if (path == protocol::TRANSFER_CODE_PATH || path == protocol::FILE_PATH || path == HEALTH_PATH) {
+        return path;
+    }
+    for (const auto& [mounted, handler] : _mounts) {
+        if (path == mounted) {
+            return path;
+        }
+        if (mounted.back() == '/' && path.compare(0, mounted.size(), mounted) == 0) {
+            return mounted + "*";
+        }
+    }
+    return "-";
+}
+
+void BackupService::Mount(std::string path, Handler handler) {
+    _mounts.emplace_back(std::move(path), std::move(handler));
+}
+
 void BackupService::Handle(const httplib::Request& request, httplib::Response& response) {
     if (!_addressLimiter.Allow(request.remote_addr)) {
         return Refuse(response, 429, protocol::TOO_MANY_REQUESTS);
+    }
+    if (request.path == HEALTH_PATH) {
+        return Health(request, response);
     }
     if (!SameKey(request.get_header_value(std::string(protocol::API_KEY_HEADER)), _settings.apiKey)) {
         return Refuse(response, 401, protocol::WRONG_API_KEY);
@@ -110,7 +108,26 @@ void BackupService::Handle(const httplib::Request& request, httplib::Response& r
     if (request.path == protocol::FILE_PATH) {
         return HandleFile(request, response);
     }
+    for (const auto& [path, handler] : _mounts) {
+        const bool under = path.back() == '/' && request.path.size() > path.size() &&
+                           request.path.compare(0, path.size(), path) == 0;
+        if (request.path == path || under) {
+            return handler(request, response);
+        }
+    }
     Answer(response, 404, protocol::BAD_REQUEST, "The backup server has no such script");
+}
+
+void BackupService::Health(const httplib::Request& request, httplib::Response& response) {
+    if (request.method != "GET" && request.method != "HEAD") {
+        return Refuse(response, 405, protocol::BAD_REQUEST);
+    }
+    if (_store.Check() != BackupStore::Outcome::Done) {
+        return Answer(response, 503, protocol::SERVER_FAILED, "The store does not answer");
+    }
+    response.status = 200;
+    response.set_header("Cache-Control", "no-store");
+    response.set_content("ok\n", "text/plain");
 }
 
 void BackupService::IssueCode(httplib::Response& response) {
@@ -129,7 +146,7 @@ void BackupService::IssueCode(httplib::Response& response) {
         case BackupStore::Outcome::Taken:
             continue;
         default:
-            return Refuse(response, 500, protocol::SERVER_FAILED);
+            return Refuse(response, 503, protocol::SERVER_FAILED);
         }
     }
     Refuse(response, 503, protocol::SERVER_FAILED);
@@ -207,12 +224,17 @@ void BackupService::HandleFile(const httplib::Request& request, httplib::Respons
         // No code of this shape was ever issued.
         return Refuse(response, 404, protocol::NOT_FOUND);
     }
-    if (!_userLimiter.Allow(*userName)) {
+    switch (_store.TakeTry("user:" + *userName, _settings.perUser.perMinute, _settings.perUser.burst)) {
+    case BackupStore::Outcome::Done:
+        break;
+    case BackupStore::Outcome::Refused:
         return Refuse(response, 429, protocol::TOO_MANY_REQUESTS);
+    default:
+        return Refuse(response, 503, protocol::SERVER_FAILED);
     }
     const BackupStore::Hash known = _store.PasswordHash(*userName);
     if (known.outcome == BackupStore::Outcome::Failed) {
-        return Refuse(response, 500, protocol::SERVER_FAILED);
+        return Refuse(response, 503, protocol::SERVER_FAILED);
     }
     const bool userKnown = known.outcome == BackupStore::Outcome::Done;
     const Match match = PasswordMatches(*userName, userKnown ? known.hash : _unknownUserHash, *password);
@@ -244,7 +266,7 @@ void BackupService::HandleFile(const httplib::Request& request, httplib::Respons
     if (outcome == BackupStore::Outcome::NotFound) {
         return Refuse(response, 404, protocol::NOT_FOUND);
     }
-    Refuse(response, 500, protocol::SERVER_FAILED);
+    Refuse(response, 503, protocol::SERVER_FAILED);
 }
 
 } // namespace backup

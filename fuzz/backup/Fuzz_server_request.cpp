@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the backup server as one connection's worth of HTTP requests: httplib parses
 // them and the service handles what it parsed, against a store in memory that knows one code,
-// ABCDEF0123456789ABC, under the API key 0123456789ab.
+// ABCDEF0123456789ABC, under the API key 0123456789ab. Analytics batches go into the same store.
+#include "AnalyticsEndpoint.h"
 #include "BackupServer.h"
 
 #include <cstdint>
@@ -65,10 +66,13 @@ struct World {
         service = std::make_unique<backup::BackupService>(settings, *store);
         const auto hash = backup::HashPassword("0123456789ABC", settings.hashCost);
         (void)store->AddUser("ABCDEF", *hash);
+        analytics = std::make_unique<backup::AnalyticsEndpoint>(*store);
+        service->Mount("/analytics", [this](const auto& q, auto& a) { analytics->Handle(q, a); });
         server = std::make_unique<FuzzServer>(*service);
     }
     std::unique_ptr<backup::BackupStore> store;
     std::unique_ptr<backup::BackupService> service;
+    std::unique_ptr<backup::AnalyticsEndpoint> analytics;
     std::unique_ptr<FuzzServer> server;
 };
 

@@ -42,6 +42,8 @@ struct Options {
     std::string dumpUi;
     /// Print the frame times and the memory peak of the run at exit.
     bool stats = false;
+    /// The developer tools' options panel, in a build without the developer tools too.
+    bool debugPanel = false;
     /// Frames a second the loop waits for in real time; 0 runs frame after frame without waiting. Runs
     /// in virtual time never wait.
     int maxFps = 30;
@@ -52,6 +54,13 @@ struct Options {
     float cutoutBottom = 0.0f;
     float cutoutLeft = 0.0f;
     float cutoutRight = 0.0f;
+    /// Draw the tank alone (no UI, no sound unless `sound`), on a copy of the save file in memory.
+    bool screensaver = false;
+    bool sound = false;
+    /// With screensaver: the X window to draw into (XScreenSaver's -window-id or XSCREENSAVER_WINDOW),
+    /// or the root window; neither gives the app a full-screen window of its own.
+    std::optional<unsigned long> hostWindow;
+    bool rootWindow = false;
 };
 
 /// The command line was handled without a run (--help, --version, or an error already printed);
@@ -60,7 +69,10 @@ struct ExitNow {
     int code = 0;
 };
 
-/// Reads the command line. Prints help, the version or the error itself when it returns ExitNow.
+/// Reads the command line. XScreenSaver's single-dash `-root` and `-window-id ID` are read as `--root`
+/// and `--window-id`; with --root (or --screensaver) a window id in the environment variable
+/// XSCREENSAVER_WINDOW is the host window. Prints help, the version or the error itself when it returns
+/// ExitNow.
 std::variant<Options, ExitNow> ParseOptions(int argc, char** argv);
 
 /// Reads "TOP,BOTTOM,LEFT,RIGHT" pixel margins (each 0..2000) into `options`; false when malformed.

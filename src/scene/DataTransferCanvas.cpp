@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/backup/CloudSaveManager.h"
 #include "game/backup/DataTransferPopup.h"
+#include "game/screens/UIManager.h"
 #include "platform/storage/ServerFileProtocol.h"
 #include "scene/UiSkin.h"
 
@@ -29,9 +30,19 @@ constexpr float TEXT_FONT = 40.0f;
 constexpr float BUTTON_FONT = 44.0f;
 constexpr glm::vec2 WIDE_BUTTON{640.0f, 140.0f};
 constexpr glm::vec2 HALF_BUTTON{340.0f, 140.0f};
+// The main window's column of buttons: the lowest keeps a margin from the window's edge, and all three
+// stand the same gap apart.
+constexpr float BUTTON_MARGIN = 48.0f;
+constexpr float BUTTON_GAP = 24.0f;
+constexpr float TEXT_GAP = 40.0f;
+
+float ButtonY(int fromBottom) {
+    return BUTTON_MARGIN + WIDE_BUTTON.y * 0.5f +
+           static_cast<float>(fromBottom) * (WIDE_BUTTON.y + BUTTON_GAP);
+}
 
 // A child of `parent` centred on `anchor` (0..1 of the parent) at `position`, or stretched over it
-// with the margins of `inset` (left, bottom, right, top) when `anchor` is empty.
+// with the margins of `inset` (left, bottom, right, top, each inwards) when `anchor` is empty.
 RectTransform& Child(GameObject& parent, const char* name, std::optional<glm::vec2> anchor,
                      glm::vec2 position, glm::vec2 size, glm::vec4 inset = {}) {
     GameObject& object = parent.scene().CreateObject(name, &parent.transform());
@@ -105,27 +116,27 @@ void BuildDataTransferDialog(GameObject& canvas) {
     RectTransform& window = Window(dialog, "window", 900.0f);
     parts.window = &window;
     parts.descriptionText = &Label(window.gameObject(), "descriptionText", TEXT_FONT, colours::INK,
-                                   {56.0f, 470.0f, -56.0f, -50.0f});
-    parts.backupButtonText = &Button(window.gameObject(), "backupButton", {0.0f, 390.0f}, WIDE_BUTTON,
+                                   {56.0f, ButtonY(2) + WIDE_BUTTON.y * 0.5f + TEXT_GAP, 56.0f, 50.0f});
+    parts.backupButtonText = &Button(window.gameObject(), "backupButton", {0.0f, ButtonY(2)}, WIDE_BUTTON,
                                      colours::ACCENT, &Popup::OnCLickBackup);
-    parts.restoreButtonText = &Button(window.gameObject(), "restoreButton", {0.0f, 230.0f}, WIDE_BUTTON,
+    parts.restoreButtonText = &Button(window.gameObject(), "restoreButton", {0.0f, ButtonY(1)}, WIDE_BUTTON,
                                       colours::ACCENT, &Popup::OnCLickRestore);
-    parts.cancelButtonText = &Button(window.gameObject(), "cancelButton", {0.0f, 80.0f}, WIDE_BUTTON,
+    parts.cancelButtonText = &Button(window.gameObject(), "cancelButton", {0.0f, ButtonY(0)}, WIDE_BUTTON,
                                      colours::QUIET, &Popup::OnCLickCancel);
 
     RectTransform& input = Window(dialog, "inputWindow", 700.0f);
     parts.inputWindow = &input;
     parts.inputDescriptionText = &Label(input.gameObject(), "inputDescriptionText", TEXT_FONT, colours::INK,
-                                        {56.0f, 400.0f, -56.0f, -50.0f});
+                                        {56.0f, 400.0f, 56.0f, 50.0f});
     RectTransform& field =
         Child(input.gameObject(), "inputField", glm::vec2(0.5f, 0.0f), {0.0f, 310.0f}, {760.0f, 120.0f});
     Fill(field.gameObject(), {1.0f, 1.0f, 1.0f, 0.92f}, true);
     auto& entry = field.gameObject().AddComponent<engine::ui::InputField>();
     entry.characterLimit = static_cast<int>(platform::server_file::MAX_CODE_LENGTH);
     entry.textComponent =
-        &Label(field.gameObject(), "Text", TEXT_FONT, colours::INK, {24.0f, 0.0f, -24.0f, 0.0f});
+        &Label(field.gameObject(), "Text", TEXT_FONT, colours::INK, {24.0f, 0.0f, 24.0f, 0.0f});
     engine::ui::Text& placeholder =
-        Label(field.gameObject(), "Placeholder", TEXT_FONT, colours::QUIET, {24.0f, 0.0f, -24.0f, 0.0f});
+        Label(field.gameObject(), "Placeholder", TEXT_FONT, colours::QUIET, {24.0f, 0.0f, 24.0f, 0.0f});
     entry.placeholder = &placeholder.gameObject();
     parts.inputField = &entry;
     parts.enterHereText = &placeholder;
@@ -140,7 +151,18 @@ void BuildDataTransferDialog(GameObject& canvas) {
     Label(black, "Text", 56.0f, colours::ON_PANEL).set_text("...");
     parts.black = &black;
 
-    dialog.AddComponent<Popup>(std::move(parts));
+    auto& transfer = dialog.AddComponent<Popup>(std::move(parts));
+    // The back key closes the dialog before the options screen under it.
+    if (game::UIManager* ui = game::UIManager::instance()) {
+        engine::Handle<Popup> handle = transfer;
+        ui->screens().AddUnder("PopupWindow",
+                               {"DataTransferPopup", [handle] { return handle && handle->isOpen(); },
+                                [handle] {
+                                    if (handle) {
+                                        handle->OnBackKey();
+                                    }
+                                }});
+    }
     canvas.scene().CreateObject("CloudSaveManager").AddComponent<game::CloudSaveManager>();
     // The result of an operation shows in the message popup, over the dialog and the cover.
     if (engine::Transform* popup = canvas.transform().Find("PopupWindow")) {

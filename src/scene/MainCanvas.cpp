@@ -152,8 +152,9 @@ void BuildPopupWindow(GameObject& canvas) {
     thumbnail.raycastTarget = false;
 
     RectTransform& textRT = Stretched(window.gameObject(), "Text");
+    // The popup raises the lower edge above whichever buttons it shows.
     textRT.set_offsetMin({56.0f, 240.0f});
-    textRT.set_offsetMax({-56.0f, -44.0f});
+    textRT.set_offsetMax({-56.0f, -60.0f});
     auto& txt = textRT.gameObject().AddComponent<engine::ui::Text>();
     txt.set_fontSize(BODY_FONT);
     txt.set_alignment(TextAnchor::MiddleCenter);
@@ -209,6 +210,8 @@ StatusPanel BuildStatusPanel(GameObject& canvas) {
         value.set_fontSize(36.0f);
         value.set_bold(true);
         value.set_alignment(TextAnchor::MiddleRight);
+        // A long figure reaches further left rather than wrapping onto the row below.
+        value.set_wrap(false);
         value.set_color(colours::ON_PANEL);
         value.raycastTarget = false;
         panel.values[static_cast<size_t>(i)] = value;

@@ -16,10 +16,12 @@
 #include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
+#include "scene/ClockOutcome.h"
 #include "scene/DataTransferCanvas.h"
 #include "scene/MainCanvas.h"
 #include "scene/MossGlass.h"
 #include "scene/PhysicsHost.h"
+#include "scene/ServicesCanvas.h"
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
 #include "scene/TankSounds.h"
@@ -54,6 +56,8 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     platform::SaveStore::OpenDefault(platform::DataFolder::path());
     game::LanguageHelper::SetLanguageSource([] { return game::DataManager::language(); });
 
+    // The services' answers are run before any other component's frame.
+    BuildServiceCalls(scene);
     // The world comes first: bodies and colliders join it when they are enabled.
     auto& physics = scene.CreateObject("Physics").AddComponent<PhysicsHost>(scene);
     SetUpTankLayers(physics.world());
@@ -95,12 +99,13 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     // The clock sits beside the main screen controller, which starts its first synchronisation.
     if (engine::GameObject* controller = scene.Find("UIManager")) {
         auto& clock = controller->AddComponent<game::TimeServer>();
-        clock.main = game::Main::instance();
         engine::Transform& canvas = scene.Find("Canvas")->transform();
-        clock.menu = canvas.Find("menu")->gameObject().GetComponent<game::Menu>();
+        SubscribeToClock(clock, game::Main::instance(),
+                         canvas.Find("menu")->gameObject().GetComponent<game::Menu>());
         clock.errorNotice = &canvas.Find("netError")->gameObject();
     }
     scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
+    BuildServices(scene);
 }
 
 } // namespace scene

@@ -23,7 +23,8 @@ inline constexpr glm::vec4 PANEL{0.03f, 0.12f, 0.17f, 0.52f};
 inline constexpr glm::vec4 SHADOW{0.0f, 0.03f, 0.06f, 0.32f};
 inline constexpr glm::vec4 ON_PANEL{0.93f, 0.97f, 0.98f, 1.0f};
 inline constexpr glm::vec4 ON_PANEL_SOFT{0.72f, 0.84f, 0.88f, 1.0f};
-inline constexpr glm::vec4 GLASS{0.95f, 0.975f, 0.98f, 0.96f};
+// Opaque: nothing beneath a dialog may read through it.
+inline constexpr glm::vec4 GLASS{0.95f, 0.975f, 0.98f, 1.0f};
 inline constexpr glm::vec4 INK{0.1f, 0.19f, 0.24f, 1.0f};
 inline constexpr glm::vec4 ACCENT{0.12f, 0.52f, 0.6f, 1.0f};
 inline constexpr glm::vec4 QUIET{0.5f, 0.6f, 0.65f, 1.0f};

@@ -42,10 +42,10 @@ protected:
     // The clock's first attempt runs on a worker: it has no server to ask, but a busy machine may take a
     // while to let it report.
     void WaitForClock() {
-        for (int frame = 0; frame < 3000 && !game::TimeServer::succeeded(); ++frame) {
+        for (int frame = 0; frame < 3000 && !game::TrustedClock::succeeded(); ++frame) {
             Frames(1);
         }
-        ASSERT_TRUE(game::TimeServer::succeeded());
+        ASSERT_TRUE(game::TrustedClock::succeeded());
     }
     std::string OkLabel() const {
         return Popup()
@@ -266,7 +266,7 @@ TEST_F(CareCycleTest, AutomaticFeedingDropsInACycleOfFourAndWaitsForOverlays) {
     DataManager::set_AutoFeed(2);
     StartAt(3);
     // Today's feeding bonus is paid: the fish filling up shows no popup that would hold the feeding.
-    DataManager::set_feed_bonus_date(game::TimeServer::currentDate());
+    DataManager::set_feed_bonus_date(game::TrustedClock::currentDate());
     std::vector<float> drops;
     int count = Ui().autoFeedCount;
     bool shopOpened = false;

@@ -2,7 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/core/DataManager.h"
-#include "game/time/TimeServer.h"
+#include "game/core/TrustedClock.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
 #include "timeserve/TimeResponders.h"
@@ -52,7 +52,7 @@ TEST(ClockRunTest, AHeadlessRunTakesTheDateOfTheServerItIsPointedAt) {
     class PaceUntilSynced : public engine::Component {
     public:
         void Update() override {
-            if (!game::TimeServer::succeeded()) {
+            if (!game::TrustedClock::succeeded()) {
                 std::this_thread::sleep_for(5ms);
             }
         }
@@ -65,7 +65,7 @@ TEST(ClockRunTest, AHeadlessRunTakesTheDateOfTheServerItIsPointedAt) {
     engine::Log::SetEchoToStderr(true);
 
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(game::TimeServer::succeeded());
+    EXPECT_TRUE(game::TrustedClock::succeeded());
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().rfind("Start SyncDate isRunning=False succeeded=False time=0.0666", 0), 0u)
         << "the main screen's second frame starts the clock: " << lines.front();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Application.h"
 #include "engine/core/DeviceClock.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Input.h"
@@ -13,11 +14,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/moss/MossCollider.h"
 #include "game/screens/PopupWindow.h"
 #include "game/screens/UIManager.h"
 #include "game/sim/FoodShrimp.h"
-#include "game/time/TimeServer.h"
 #include "platform/settings/DataFolder.h"
 #include "platform/storage/SaveStore.h"
 #include "scene/MainScene.h"
@@ -33,7 +34,7 @@ namespace game {
 // Sets what the trusted clock reports.
 class TimeServerTestAccess {
 public:
-    static void SetSucceeded(bool succeeded) { TimeServer::_succeeded = succeeded; }
+    static void SetSucceeded(bool succeeded) { TrustedClock::_succeeded = succeeded; }
 };
 
 } // namespace game
@@ -77,6 +78,13 @@ protected:
 
     // Opens the save file before a run, to set what the run starts from.
     void OpenSave() { platform::SaveStore::OpenDefault(_folder); }
+    // A save past the first run and on this version: no start message covers the main screen (a popup
+    // hides the menu).
+    void SkipStartMessages() {
+        OpenSave();
+        game::DataManager::set_tutorial_status(1);
+        game::DataManager::set_whatsNewVersion(engine::Application::version());
+    }
 
     // A new run of the app over the same save file, on a `width` x `height` window.
     void StartRun(int width = 540, int height = 960,

@@ -79,6 +79,7 @@ TEST_F(MainScreenTest, TheMenuStandsAtTheRightEdgeAboveTheSafeArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SkipStartMessages();
         StartRun(c.width, c.height);
         engine::Screen::SetSafeAreaMargins(c.cutout.x, c.cutout.y, c.cutout.z, c.cutout.w);
         Begin();
@@ -109,7 +110,7 @@ TEST_F(MainScreenTest, TheMenuStandsAtTheRightEdgeAboveTheSafeArea) {
 }
 
 TEST_F(MainScreenTest, ABoughtCleanupButtonTopsTheColumn) {
-    OpenSave();
+    SkipStartMessages();
     game::DataManager::set_CleanupButton(2);
     StartRun();
     Begin();
@@ -149,8 +150,11 @@ TEST_F(MainScreenTest, StartUpRunsInItsOrderAndATurnLaysOutAgainWithOneRotationE
     EXPECT_EQ(engine::Screen::requestedOrientation(), engine::ScreenOrientation::LandscapeLeft);
     Frames(30);
     EXPECT_EQ(rotations, 2) << "the turn fires the event once";
-    EXPECT_EQ(Logged("UIManager: UpdateView isPortrait=False canvasScale1.21875 w2340 h1080"), 1)
-        << "the canvas scale comes from the previous layout's shape (a long portrait): 2340 / 1920";
+    EXPECT_EQ(Logged("UIManager: UpdateView isPortrait=False canvasScale1 w2340 h1080"), 1)
+        << "the canvas scale comes from the new shape (a long landscape, 1080 / 1080), not the portrait's";
+    auto* canvas = _scene->Find("Canvas")->GetComponent<engine::ui::Canvas>();
+    EXPECT_NEAR(Ui().canvasScale * Ui().screenScale, canvas->scaleFactor(), 1e-4f)
+        << "canvas units to render pixels, as the margins and tap thresholds use them";
     EXPECT_EQ(engine::Screen::requestedOrientation(), engine::ScreenOrientation::AutoRotation)
         << "with setting 0 the screen follows the device again";
     EXPECT_NEAR(_scene->Find("Main Camera")->GetComponent<engine::Camera>()->fieldOfView(), 11.25f, 1e-4f);

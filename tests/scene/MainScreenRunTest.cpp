@@ -212,7 +212,7 @@ TEST_F(MainScreenRunTest, AnUnknownOrAmbiguousTapFailsTheRunAndNamesTheCandidate
         return line.starts_with("App: tap Text: ") &&
                line.find(" visible elements match: ") != std::string::npos &&
                line.find("Canvas/PopupWindow/window/Text") != std::string::npos &&
-               line.find("Canvas/menu/shop/Text") != std::string::npos;
+               line.find("Canvas/PopupWindow/window/btnCancel/Text") != std::string::npos;
     }));
 }
 

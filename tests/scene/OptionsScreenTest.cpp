@@ -3,6 +3,7 @@
 #include "engine/core/Device.h"
 #include "engine/core/Log.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/screens/ClockText.h"
 #include "game/screens/ContactMail.h"
 #include "game/screens/FishListRow.h"
@@ -255,7 +256,7 @@ TEST_F(OptionsScreenTest, LinksOpenOnlyTheirSettingsAddressesAndTheMailCarriesTh
                              .gold = 1234,
                              .rewardWatchCount = 0,
                              .rewardMaxCount = DataManager::RewardMaxCount,
-                             .clockSucceeded = game::TimeServer::succeeded(),
+                             .clockSucceeded = game::TrustedClock::succeeded(),
                              .analyticsId = ""};
     EXPECT_EQ(links, (std::vector<std::string>{settings.faqPages.at("ja"), settings.faqPages.at("en"),
                                                settings.makerAppsUrl, settings.translationUrl,

@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/sim/FishType.h"
 
 #include <functional>
@@ -135,7 +136,7 @@ TEST_F(ShopTest, AFishIsBoughtOnlyWithYesAndEnoughGold) {
 TEST_F(ShopTest, NotEnoughGoldSaysSoAndOffersNoAdWhileNoneIsReady) {
     Begin();
     // Today's limit used up (the count is today's: it would start over on a new day).
-    DataManager::set_reward_watch_date(game::TimeServer::currentDate());
+    DataManager::set_reward_watch_date(game::TrustedClock::currentDate());
     DataManager::set_reward_watch_count(DataManager::RewardMaxCount);
     OpenShop();
     EXPECT_EQ(TextAt(ShopContent(), "RewardButton/Text"), "Daily limit reached. Come back tomorrow.");

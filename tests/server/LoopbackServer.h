@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -23,14 +24,22 @@ inline ServiceSettings FastSettings() {
     return settings;
 }
 
-/// The real backup server on 127.0.0.1 with an in-memory store, and every log line it wrote.
+/// The real backup server on 127.0.0.1 with an in-memory store, and every log line it wrote. `mount`
+/// adds handlers to the service before the server starts.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(ServiceSettings settings = FastSettings(), std::string storeFile = ":memory:") {
+    using Mount = std::function<void(BackupService&, BackupStore&)>;
+
+    explicit LoopbackServer(ServiceSettings settings = FastSettings(),
+                            std::string storeFile = ":memory:", const Mount& mount = {},
+                            ListenSettings listen = Listening()) {
         std::string error;
         _store = BackupStore::Open(storeFile, error);
         EXPECT_TRUE(_store) << error;
         _service = std::make_unique<BackupService>(std::move(settings), *_store);
+        if (mount) {
+            mount(*_service, *_store);
+        }
         _server = std::make_unique<BackupServer>(*_service, [this](const std::string& line) {
             {
                 std::lock_guard lock(_mutex);
@@ -38,13 +47,18 @@ public:
             }
             _lineAdded.notify_all();
         });
-        ListenSettings listen;
-        listen.port = 0;
-        listen.threads = 8;
         const auto started = _server->Start(listen);
         EXPECT_FALSE(started) << *started;
     }
     ~LoopbackServer() { _server->Stop(); }
+
+    /// 127.0.0.1 on a free port, eight workers.
+    static ListenSettings Listening() {
+        ListenSettings listen;
+        listen.port = 0;
+        listen.threads = 8;
+        return listen;
+    }
 
     [[nodiscard]] int port() const { return _server->port(); }
     [[nodiscard]] std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }

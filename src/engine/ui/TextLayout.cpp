@@ -1,6 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
 #include "engine/ui/FontLibrary.h"
+#include "engine/ui/LineBreaks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,6 @@
 
 namespace engine::ui {
 namespace {
-
-// Closing punctuation and small kana stay on the line before them; opening brackets on the line after.
-constexpr std::u32string_view NO_BREAK_BEFORE =
-    U"、。，．・：；？！）」』】〉》〕ーぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…‥,.!?:;)]}％";
-constexpr std::u32string_view NO_BREAK_AFTER = U"（「『【〈《〔([{";
 
 // A cluster: the characters that shaping turned into one or more glyphs that belong together.
 struct Unit {
@@ -27,6 +23,7 @@ struct Unit {
     bool space = false;
     bool newline = false;
     bool cjk = false;
+    bool breakAfter = false; // a line may end after this unit
 };
 
 struct Shaped {
@@ -41,6 +38,8 @@ bool IsSpace(char32_t c) {
 }
 
 void Shape(const RichText& text, float scale, FontLibrary& fonts, Shaped& out) {
+    std::vector<LineBreak> breaks;
+    FindLineBreaks(text.plain, breaks);
     for (size_t r = 0; r < text.runs.size(); ++r) {
         const StyledRun& run = text.runs[r];
         int pixelSize = std::max(1, static_cast<int>(std::lround(run.style.size * scale)));
@@ -71,29 +70,10 @@ void Shape(const RichText& text, float scale, FontLibrary& fonts, Shaped& out) {
             unit.space = IsSpace(unit.first);
             unit.cjk = IsCjk(unit.first);
             unit.width = unit.newline ? 0.0f : advance / scale;
+            unit.breakAfter = unit.end > unit.begin && breaks[unit.end - 1] == LineBreak::Allowed;
             out.units.push_back(unit);
         }
     }
-}
-
-bool BreakAfter(const std::vector<Unit>& units, size_t i) {
-    if (i + 1 >= units.size()) {
-        return false;
-    }
-    const Unit& here = units[i];
-    const Unit& next = units[i + 1];
-    bool nextMayStart = NO_BREAK_BEFORE.find(next.first) == std::u32string_view::npos;
-    if (here.space) {
-        // French sets a space before "!" and "?"; the mark still stays on the word's line.
-        return !next.space && nextMayStart;
-    }
-    if (next.space || next.newline) {
-        return false;
-    }
-    if (!here.cjk && !next.cjk) {
-        return false;
-    }
-    return nextMayStart && NO_BREAK_AFTER.find(here.last) == std::u32string_view::npos;
 }
 
 struct LineSpan {
@@ -140,7 +120,7 @@ void BreakLines(const RichText& text, const std::vector<Unit>& units, float maxW
                 break;
             }
             x += unit.width;
-            if (BreakAfter(units, i)) {
+            if (unit.breakAfter && i + 1 < units.size()) {
                 lastBreak = i;
             }
             if (unit.space && i + 1 < units.size() && !units[i + 1].space) {
@@ -156,20 +136,62 @@ void BreakLines(const RichText& text, const std::vector<Unit>& units, float maxW
     }
 }
 
-float LineWidth(const RichText& text, const std::vector<Unit>& units, const LineSpan& line, float rectWidth) {
-    size_t last = line.last;
-    while (last > line.first && units[last - 1].space) {
+// The width of units [first, last) set on a line of their own, without trailing spaces.
+float SpanWidth(const RichText& text, const std::vector<Unit>& units, size_t first, size_t last,
+                float rectWidth) {
+    while (last > first && units[last - 1].space) {
         --last;
     }
-    if (line.first >= units.size()) {
+    if (first >= last) {
         return 0.0f;
     }
-    const TextStyle& style = text.runs[units[line.first].run].style;
+    const TextStyle& style = text.runs[units[first].run].style;
     float width = style.indent.Resolve(style.size, rectWidth);
-    for (size_t i = line.first; i < last; ++i) {
+    for (size_t i = first; i < last; ++i) {
         width += units[i].width;
     }
     return width;
+}
+
+// A paragraph of Chinese or Japanese whose last line holds a single character (with the punctuation
+// that clings to it, as in "す。") reads as a stray: its line takes the previous line's last piece too,
+// when the two fit the width together.
+void AvoidLoneLastCharacter(const RichText& text, const std::vector<Unit>& units, float maxWidth,
+                            float rectWidth, std::vector<LineSpan>& lines) {
+    for (size_t k = 1; k < lines.size(); ++k) {
+        LineSpan& previous = lines[k - 1];
+        LineSpan& line = lines[k];
+        const bool endsParagraph = line.breakUnit != SIZE_MAX || k + 1 == lines.size();
+        if (previous.breakUnit != SIZE_MAX || !endsParagraph || line.first >= line.last ||
+            !units[line.first].cjk) {
+            continue;
+        }
+        size_t last = line.last;
+        while (last > line.first && units[last - 1].space) {
+            --last;
+        }
+        bool onePiece = true;
+        for (size_t i = line.first; i + 1 < last && onePiece; ++i) {
+            onePiece = !units[i].breakAfter;
+        }
+        if (!onePiece) {
+            continue;
+        }
+        for (size_t j = previous.last - 1; j > previous.first; --j) {
+            if (!units[j - 1].breakAfter || units[j].space) {
+                continue;
+            }
+            if (SpanWidth(text, units, j, line.last, rectWidth) <= maxWidth + 0.01f) {
+                previous.last = j;
+                line.first = j;
+            }
+            break;
+        }
+    }
+}
+
+float LineWidth(const RichText& text, const std::vector<Unit>& units, const LineSpan& line, float rectWidth) {
+    return line.first >= units.size() ? 0.0f : SpanWidth(text, units, line.first, line.last, rectWidth);
 }
 
 } // namespace
@@ -194,6 +216,9 @@ void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings
     Shape(text, scale, fonts, shaped);
     std::vector<LineSpan> spans;
     BreakLines(text, shaped.units, rect.width(), settings.wrap, rect.width(), spans);
+    if (settings.wrap) {
+        AvoidLoneLastCharacter(text, shaped.units, rect.width(), rect.width(), spans);
+    }
     if (spans.empty()) {
         return;
     }

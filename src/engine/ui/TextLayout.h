@@ -59,16 +59,18 @@ struct TextLayoutResult {
     float widestLine = 0.0f; ///< the widest line as laid out
 };
 
-/// Lays `text` out in `rect` (local canvas units): shapes each run, breaks lines (between words, and
-/// between any two characters of Chinese, Japanese and Korean, keeping closing punctuation on its
-/// line; at explicit line breaks; inside a word only when the word alone is too wide) and aligns them.
+/// Lays `text` out in `rect` (local canvas units): shapes each run, breaks lines (where FindLineBreaks
+/// allows: between words, between Chinese, Japanese and Korean characters but not before closing
+/// punctuation or small kana nor after an opening bracket; at explicit line breaks; inside a word only
+/// when the word alone is too wide), keeps a paragraph of Chinese or Japanese from ending in a line of
+/// one character when the line before can give it another, and aligns the lines.
 void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings& settings,
                 FontLibrary& fonts, TextLayoutResult& out);
 
 /// The width the text needs without wrapping (its longest line), in canvas units.
 float PreferredWidth(const RichText& text, const TextLayoutSettings& settings, FontLibrary& fonts);
 
-/// True for characters between which a line may break without a space (CJK ideographs, kana, hangul).
+/// True for Chinese, Japanese and Korean characters (ideographs, kana, hangul, full-width forms).
 bool IsCjk(char32_t c);
 
 } // namespace engine::ui

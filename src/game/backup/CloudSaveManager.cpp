@@ -50,9 +50,10 @@ void ShowResult(const std::string& message, TextType button, std::function<void(
 // font shrinks until the code fits one line of the window's text area.
 std::string WithCodeOnOneLine(std::string message, std::size_t codeLength) {
     constexpr std::string_view LARGE = "<size=140>";
-    // Canvas units of the text area, and the width of one character per unit of font size.
-    constexpr float TEXT_WIDTH = 720.0f;
-    constexpr float CHAR_WIDTH_PER_SIZE = 0.66f;
+    // Canvas units of the text area (less a little), and the width of one character per unit of font
+    // size: capitals and figures of the code run about 0.7 of the size, W and M wider.
+    constexpr float TEXT_WIDTH = 700.0f;
+    constexpr float CHAR_WIDTH_PER_SIZE = 0.8f;
     const std::size_t at = message.find(LARGE);
     if (at == std::string::npos || codeLength == 0) {
         return message;
@@ -68,6 +69,11 @@ std::string ErrorMessage(const platform::ServerFileResult& result) {
     return result.error + "-" + std::to_string(result.errorCode);
 }
 
+std::string FailureMessageOf(const platform::ServerFileResult& result) {
+    return CloudSaveManager::FailureMessage(result.errorCode == platform::server_file::UNREACHABLE,
+                                            ErrorMessage(result));
+}
+
 platform::ServerFile FileClient() {
     return platform::ServerFile(
         platform::ServerFileSettings::FromBuildSettings(platform::BuildSettings::Current()));
@@ -79,6 +85,13 @@ engine::RoutineAwaiter Finished(const Operation& operation) {
 }
 
 } // namespace
+
+std::string CloudSaveManager::FailureMessage(bool unreachable, const std::string& detail) {
+    constexpr const char* DETAIL_SIZE = "28";
+    const TextType sentence =
+        unreachable ? TextType::MessageServerUnreachable : TextType::MessageTransferFailed;
+    return LanguageHelper::GetText(sentence) + "\n\n<size=" + DETAIL_SIZE + ">" + detail + "</size>";
+}
 
 void CloudSaveManager::RunCallback() {
     if (_callback) {
@@ -114,19 +127,19 @@ engine::Routine CloudSaveManager::_GetTransferCode() {
     const TransferCodeAnswer answer = ReadTransferCodeAnswer(task->result());
     if (!answer.error.empty()) {
         RunCallback();
-        ShowMessage(answer.error);
+        ShowMessage(FailureMessage(!task->result().completed, answer.error));
         AnalyticsManager::Log("GetTransferCode", "message", answer.error);
     } else if (!answer.code.empty()) {
         DataManager::set_transferCode(answer.code);
-        StartRoutine(_Upload());
+        StartRoutine(_Upload(false));
     } else {
         RunCallback();
-        ShowMessage("Error: Failed to get transfer code.");
+        ShowMessage(FailureMessage(false, "Error: Failed to get transfer code."));
         AnalyticsManager::Log("GetTransferCode", "message", "Error: Failed to get transfer code");
     }
 }
 
-engine::Routine CloudSaveManager::_Upload() {
+engine::Routine CloudSaveManager::_Upload(bool mayRenewCode) {
     const std::string code = DataManager::transferCode();
     if (code.size() <= USER_NAME_LENGTH) {
         RunCallback();
@@ -140,15 +153,22 @@ engine::Routine CloudSaveManager::_Upload() {
     co_await Finished(upload);
     const platform::ServerFileResult result = upload->Finish();
 
+    if (result.failed && result.errorCode == platform::server_file::NOT_FOUND) {
+        // The server no longer knows this code: its backup was restored elsewhere, which spends it. The
+        // backup goes on under a new code at once rather than failing once with the server's words.
+        DataManager::set_transferCode("");
+        AnalyticsManager::Log("Upload", "message", ErrorMessage(result));
+        if (mayRenewCode) {
+            StartRoutine(_GetTransferCode());
+            co_return;
+        }
+    }
     RunCallback();
     if (result.failed) {
-        if (result.errorCode == platform::server_file::NOT_FOUND) {
-            // The server no longer knows this code (its backup was restored elsewhere, which spends it):
-            // the next backup asks for a new one instead of failing the same way for ever.
-            DataManager::set_transferCode("");
+        ShowMessage(FailureMessageOf(result));
+        if (result.errorCode != platform::server_file::NOT_FOUND) {
+            AnalyticsManager::Log("Upload", "message", ErrorMessage(result));
         }
-        ShowMessage(ErrorMessage(result));
-        AnalyticsManager::Log("Upload", "message", ErrorMessage(result));
         co_return;
     }
     ShowResult(
@@ -178,7 +198,7 @@ engine::Routine CloudSaveManager::_Download() {
     RunCallback();
     if (result.failed) {
         const bool notFound = result.errorCode == platform::server_file::NOT_FOUND;
-        ShowMessage(notFound ? LanguageHelper::GetText(TextType::DataNotFound) : ErrorMessage(result));
+        ShowMessage(notFound ? LanguageHelper::GetText(TextType::DataNotFound) : FailureMessageOf(result));
         AnalyticsManager::Log("Download", "message", ErrorMessage(result));
         co_return;
     }

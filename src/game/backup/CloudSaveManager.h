@@ -30,9 +30,14 @@ public:
     // The window height of every result popup.
     static constexpr float MESSAGE_HEIGHT = 676.0f;
 
+    // What a failed operation shows: a sentence in the user's language, then the operation's own error
+    // text in small type.
+    [[nodiscard]] static std::string FailureMessage(bool unreachable, const std::string& detail);
+
 private:
     engine::Routine _GetTransferCode();
-    engine::Routine _Upload();
+    // `mayRenewCode`: a code the server no longer knows is replaced by a new one, once.
+    engine::Routine _Upload(bool mayRenewCode = true);
     engine::Routine _Download();
     engine::Routine _DeleteBackup();
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 #include <functional>
 #include <glm/vec3.hpp>
@@ -20,12 +21,22 @@ class PaintScript;
 // the orientation setting, and turns a failing save file into the save-error message.
 class Main : public engine::Component {
 public:
+    // Seconds of one moss patch's growth.
+    static constexpr double MOSS_GROW_SECONDS = 43200.0;
+    // Seconds between two looks at the trusted date while the moss grows.
+    static constexpr float GROW_CHECK_SECONDS = 5.0f;
+
     // The scene's Main, or nullptr.
     [[nodiscard]] static Main* instance() { return _instance.get(); }
 
     // Grows `count` patches at random empty slots (fewer when the glass fills up) and saves the slots.
-    // The trusted clock calls it as the current date passes 12-hour marks.
     void DrawMoss(int count);
+    // Grows one patch for every 12 hours of the trusted date since last_moss_time, into the empty slots,
+    // and moves last_moss_time on by the patches grown, so the rest of the time is carried.
+    void GrowMoss();
+    // (Re)starts the duty that grows the moss now and every GROW_CHECK_SECONDS while the trusted clock
+    // has synchronised: the scene starts it at every completed sync and at every resume.
+    void StartGrowing();
     // Rebuilds every patch and the glass picture from the saved slots, at the current layout.
     void RestoreMoss();
     // Shows the chosen background and places it and the floor for the current layout.
@@ -56,7 +67,10 @@ public:
     glm::vec3 floorBase{0.0f, -1.9f, 1.5f};
 
 private:
+    engine::Routine GrowDuty();
+
     static inline engine::Handle<Main> _instance;
+    engine::RoutineId _growDuty = 0;
     engine::Log::HookId _logHook = 0;
     bool _hooked = false;
 };

@@ -10,8 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/moss/Main.h"
-#include "game/screens/ClickSound.h"
 #include "game/screens/ClockText.h"
 #include "game/screens/ContactMail.h"
 #include "game/screens/FishListRow.h"
@@ -20,9 +20,9 @@
 #include "game/services/AdControl.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/sim/BoidsManager.h"
+#include "game/sound/ClickSound.h"
 #include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
-#include "game/time/TimeServer.h"
 #include "platform/settings/BuildSettings.h"
 
 #include <algorithm>
@@ -331,7 +331,7 @@ void Options::OnClickFAQ() {
 }
 
 void Options::OnClickContact() {
-    const DateTime today = TimeServer::currentDate().Date();
+    const DateTime today = TrustedClock::currentDate().Date();
     const int days = (today - DataManager::start_time().Date()).Days() + 1;
     ContactFacts facts{.appVersion = engine::Application::version(),
                        .deviceModel = engine::Device::deviceModel(),
@@ -343,7 +343,7 @@ void Options::OnClickContact() {
                        .gold = DataManager::UserGold(),
                        .rewardWatchCount = DataManager::reward_watch_count(),
                        .rewardMaxCount = DataManager::RewardMaxCount,
-                       .clockSucceeded = TimeServer::succeeded(),
+                       .clockSucceeded = TrustedClock::succeeded(),
                        .analyticsId = AnalyticsManager::id()};
     OpenLink(ContactMailLink(platform::BuildSettings::Current().supportMail,
                              LanguageHelper::GetText(TextType::OptionsMailTitle), ContactMailBody(facts)));

@@ -6,8 +6,12 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/DataManager.h"
 #include "game/screens/UIManager.h"
 #include "game/sound/SoundManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 namespace {
@@ -40,6 +44,10 @@ void PopupWindow::Awake() {
     gameObject().SetActive(false);
     if (engine::GameObject* reward = _parts.btnReward.get()) {
         reward->SetActive(false);
+    }
+    if (engine::ui::Text* text = _parts.txt.get()) {
+        _fontSize = text->fontSize();
+        _textBottom = text->rectTransform().offsetMin().y;
     }
 }
 
@@ -87,6 +95,11 @@ void PopupWindow::Show(float delay, StartCallback start_callback, EndCallback en
         const bool wide = reward || (!showCancel && engine::ui::CountCharacters(_okText) > 5);
         ok->sizeDelta = {wide ? OK_WIDE_WIDTH : OK_WIDTH, OK_HEIGHT};
     }
+    FitText(height);
+    // The window stands in the middle of the screen, where the menu's column would cut into it.
+    if (UIManager* ui = UIManager::instance()) {
+        ui->HideMenu();
+    }
 
     StopTweens();
     gameObject().SetActive(true);
@@ -123,6 +136,43 @@ void PopupWindow::Show(float delay, StartCallback start_callback, EndCallback en
                 });
 }
 
+void PopupWindow::FitText(float height) {
+    engine::ui::Text* text = _parts.txt.get();
+    engine::ui::RectTransform* window = _parts.window.get();
+    if (text == nullptr || window == nullptr) {
+        return;
+    }
+    engine::ui::RectTransform& area = text->rectTransform();
+    float bottom = _textBottom;
+    for (engine::GameObject* button :
+         {ObjectOf(_parts.btnOK), ObjectOf(_parts.btnCancel), _parts.btnReward.get()}) {
+        auto* rt = button != nullptr && button->activeSelf()
+                       ? button->GetComponent<engine::ui::RectTransform>()
+                       : nullptr;
+        if (rt != nullptr) {
+            bottom = std::max(bottom, rt->offsetMax().y + TEXT_BUTTON_GAP);
+        }
+    }
+    area.set_offsetMin({area.offsetMin().x, bottom});
+    text->set_fontSize(_fontSize);
+
+    // The window is centred on its place: it may grow until either edge meets the safe area.
+    const engine::ui::RectTransform* root = window->parentRectTransform();
+    const float screen = root != nullptr ? root->rect().height() : height;
+    const float tallest = screen - UIManager::topMargin - UIManager::bottomMargin -
+                          2.0f * (std::abs(window->anchoredPosition.y) + SCREEN_EDGE_GAP);
+    const float frame = height - area.rect().height();
+    const float needed = text->preferredHeight() + frame;
+    if (needed > height) {
+        window->sizeDelta.y = std::max(height, std::min(needed, tallest));
+    }
+    // Smaller steps until the message fits the tallest window, but never below half the size.
+    for (float size = _fontSize * 0.95f;
+         text->preferredHeight() > area.rect().height() && size >= _fontSize * 0.5f; size *= 0.95f) {
+        text->set_fontSize(size);
+    }
+}
+
 void PopupWindow::SetThumbnail(std::shared_ptr<const engine::Texture> picture, float posY, float w, float h,
                                float maskHeight) {
     engine::ui::RawImage* image = _parts.thumbnail.get();
@@ -157,6 +207,12 @@ void PopupWindow::Close(CLOSE_TYPE type) {
     }
     if (UIManager* ui = UIManager::instance()) {
         ui->SetMouseDownTime();
+        // Back to the main screen: the menu comes back, unless the callback opened the next popup or
+        // a screen, or the tank is a clock.
+        if (!ui->IsOverlayOpen() && !DataManager::isClockMode()) {
+            ui->ShowMenu();
+            ui->RestartHideMenuTimer();
+        }
     }
 }
 

@@ -52,6 +52,10 @@ public:
     static constexpr float FADE_SECONDS = 0.3f;
     static constexpr float GROW_SECONDS = 0.2f;
     static constexpr float GROW_FROM = 0.3f;
+    // Canvas units between the message and the highest button shown, and between a grown window and
+    // the screen's edge (within the safe area).
+    static constexpr float TEXT_BUTTON_GAP = 28.0f;
+    static constexpr float SCREEN_EDGE_GAP = 24.0f;
 
     explicit PopupWindow(PopupWindowParts parts);
     ~PopupWindow() override;
@@ -80,6 +84,9 @@ public:
     void Awake() override;
 
 private:
+    // Keeps the message inside the window and above its buttons: the window grows up to what the screen
+    // holds, and a message taller than that is written smaller.
+    void FitText(float height);
     void Close(CLOSE_TYPE type);
     void StopTweens();
 
@@ -89,6 +96,9 @@ private:
     EndCallback _end_callback;
     std::string _okText;
     bool _isActive = false;
+    // The scene's font size and lower text margin, from which every message is fitted afresh.
+    float _fontSize = 0.0f;
+    float _textBottom = 0.0f;
     engine::TweenHandle _fade;
     engine::TweenHandle _grow;
 };

@@ -27,11 +27,8 @@ using CLOSE_TYPE = PopupWindow::CLOSE_TYPE;
 // retried after the video.
 void ShowNotEnoughGoldPopup(PopupWindow& popup) {
     const bool showReward = AdControl::IsRewardLoaded(true);
-    std::string message = LanguageHelper::GetText(TextType::ShopNotEnoughGold);
-    if (showReward) {
-        message += "\n\n\n"; // room for the reward button
-    }
-    popup.SetText(message);
+    // The window keeps the text above the reward button by itself.
+    popup.SetText(LanguageHelper::GetText(TextType::ShopNotEnoughGold));
     popup.SetButtonText(LanguageHelper::GetText(TextType::BtnClose), "",
                         LanguageHelper::GetText(TextType::ButtonWatchAd));
     popup.Show(

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/moss/MossCollider.h"
 #include "game/moss/PaintScript.h"
 #include "game/screens/Fades.h"
@@ -22,7 +23,6 @@
 #include "game/sound/SoundManager.h"
 #include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
-#include "game/time/TimeServer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,12 +60,12 @@ int CalendarDays(DateTime from, DateTime to) {
 
 // A bonus is due once the trusted clock's calendar date has passed the stored one.
 bool NewDay(DateTime stored) {
-    return CalendarDays(stored, TimeServer::currentDate()) > 0;
+    return CalendarDays(stored, TrustedClock::currentDate()) > 0;
 }
 
 bool ReviewDue() {
     return DataManager::reviewAsked() == 0 &&
-           CalendarDays(DataManager::start_time(), TimeServer::currentDate()) >= 1;
+           CalendarDays(DataManager::start_time(), TrustedClock::currentDate()) >= 1;
 }
 
 void AddGold(int amount) {
@@ -262,7 +262,7 @@ void UIManager::OnClickCleanup() {
         MossCollider::ClearAll();
         PaintScript::instance()->ClearCanvas(true);
         DataManager::set_mossExistList(MossCollider::GetBoolList());
-        DataManager::set_last_moss_time(TimeServer::currentDate());
+        DataManager::set_last_moss_time(TrustedClock::currentDate());
         if (DataManager::tutorial_status() == 1) {
             DataManager::set_tutorial_status(2);
         }
@@ -272,9 +272,9 @@ void UIManager::OnClickCleanup() {
 
 void UIManager::ShowCleanUpBonus() {
     std::string message = LanguageHelper::GetText(TextType::MessageCleanUp);
-    const bool paid = NewDay(DataManager::cleanup_date()) && TimeServer::succeeded();
+    const bool paid = NewDay(DataManager::cleanup_date()) && TrustedClock::succeeded();
     if (paid) {
-        DataManager::set_cleanup_date(TimeServer::currentDate());
+        DataManager::set_cleanup_date(TrustedClock::currentDate());
         message += Format(LanguageHelper::GetText(TextType::MessageCleanUpBonus), CLEANUP_BONUS);
     }
     ShowBonus(
@@ -298,10 +298,10 @@ void UIManager::ShowCleanUpBonus() {
 }
 
 void UIManager::ShowFeedBonus() {
-    if (!NewDay(DataManager::feed_bonus_date()) || !TimeServer::succeeded()) {
+    if (!NewDay(DataManager::feed_bonus_date()) || !TrustedClock::succeeded()) {
         return;
     }
-    DataManager::set_feed_bonus_date(TimeServer::currentDate());
+    DataManager::set_feed_bonus_date(TrustedClock::currentDate());
     ShowBonus(LanguageHelper::GetText(TextType::MessageFeedComplete) +
                   Format(LanguageHelper::GetText(TextType::MessageFeedCompleteBonus), FEED_BONUS),
               TextType::BtnClaim, FEED_POPUP_DELAY, nullptr, [this](PopupWindow::CLOSE_TYPE) {

@@ -5,12 +5,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/moss/MossCollider.h"
 #include "game/screens/Fades.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/sound/SoundManager.h"
-#include "game/time/TimeServer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +85,7 @@ void UIManager::UpdateBatteryText() {
 void UIManager::UpdateStatusTexts() {
     SetValue(_refs.status1,
              std::to_string(static_cast<long long>(std::nearbyint(DataManager::UserGoldView))));
-    const int days = (TimeServer::currentDate().Date() - DataManager::start_time().Date()).Days() + 1;
+    const int days = (TrustedClock::currentDate().Date() - DataManager::start_time().Date()).Days() + 1;
     SetValue(_refs.status2, std::to_string(std::max(days, 1)));
     const float moss =
         static_cast<float>(MossCollider::mossCount) / static_cast<float>(MossCollider::SLOT_NUM);

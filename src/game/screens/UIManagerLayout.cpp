@@ -137,10 +137,13 @@ void UIManager::UpdateHeaderPosition() {
 
 engine::Routine UIManager::UpdateView() {
     co_await engine::Frames(3);
-    // The shape of the previous layout decides the canvas scale; UpdateFov then takes the new one.
+    // The canvas scale belongs to the screen's new shape: after a turn the last layout's aspect is the
+    // other orientation's, and a scale from it would put margins and tap thresholds off until the next
+    // layout.
     const engine::DisplayMode display = engine::Screen::currentResolution();
     const auto nativeWidth = static_cast<float>(display.width);
     const auto nativeHeight = static_cast<float>(display.height);
+    aspectRatio = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
     if (isPortrait) {
         canvasScale = aspectRatio <= PORTRAIT_BASE ? nativeWidth / 1080.0f : nativeHeight / 1920.0f;
     } else {

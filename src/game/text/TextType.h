@@ -87,8 +87,10 @@ enum class TextType {
     DataNotFound,
     RestoreCompleted,
     MessageFreshTank,
+    MessageServerUnreachable,
+    MessageTransferFailed,
 };
 
-inline constexpr int TEXT_TYPE_COUNT = static_cast<int>(TextType::MessageFreshTank) + 1;
+inline constexpr int TEXT_TYPE_COUNT = static_cast<int>(TextType::MessageTransferFailed) + 1;
 
 } // namespace game

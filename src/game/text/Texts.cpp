@@ -11,6 +11,7 @@
 //   WhatsNew, HelpToTranslate              what's-new popup, translation link
 //   TransferBtn .. RestoreCompleted        data transfer
 //   MessageFreshTank                       a save file that could not be read was kept aside
+//   MessageServerUnreachable, MessageTransferFailed  the sentence above a failed transfer's own error
 //
 // Gold is "G" in ja, en and zh-Hant, "금화" (counter "개") in ko, "P" beside a figure and "Pièces" in
 // sentences in fr. The purchase questions begin with three line breaks that leave room for the picture
@@ -515,6 +516,22 @@ constexpr TextEntry TEXT_ENTRIES[] = {
          "Votre aquarium enregistré n'a pas pu être lu : un nouvel aquarium a été commencé.\n\n"
          "L'ancien fichier est conservé ici :\n<color=#707070>{0}</color>",
          "無法讀取儲存的資料，\n已開始新的水族箱。\n\n舊檔案保留於：\n<color=#707070>{0}</color>",
+     }},
+    {TextType::MessageServerUnreachable,
+     {
+         "サーバーに接続できませんでした。\nしばらくしてからもう一度お試しください。",
+         "Could not reach the server.\nPlease try again later.",
+         "서버에 연결할 수 없습니다.\n잠시 후 다시 시도해 주세요.",
+         "Impossible de joindre le serveur.\nVeuillez réessayer plus tard.",
+         "無法連線到伺服器。\n請稍後再試。",
+     }},
+    {TextType::MessageTransferFailed,
+     {
+         "データの引き継ぎができませんでした。\nしばらくしてからもう一度お試しください。",
+         "The data transfer did not succeed.\nPlease try again later.",
+         "데이터 이전에 실패했습니다.\n잠시 후 다시 시도해 주세요.",
+         "Le transfert des données a échoué.\nVeuillez réessayer plus tard.",
+         "資料轉移失敗。\n請稍後再試。",
      }},
 };
 

@@ -5,20 +5,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/core/DataManager.h"
-#include "game/moss/Main.h"
-#include "game/moss/MossCollider.h"
-#include "game/screens/Menu.h"
-#include "game/screens/UIManager.h"
-#include "game/services/AdControl.h"
-#include "game/services/AnalyticsManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/time/DaytimeLine.h"
 #include "game/time/NtpPacket.h"
 #include "platform/net/Socket.h"
 #include "platform/settings/BuildSettings.h"
 
 #include <algorithm>
-#include <cmath>
-#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -67,13 +60,6 @@ platform::NetResult<std::vector<std::uint8_t>> AskNtpServer(const std::string& h
 
 } // namespace
 
-DateTime TimeServer::currentDate() {
-    if (!_succeeded || ntpDate == DateTime::MinValue()) {
-        return DateTime::Now();
-    }
-    return ntpDate.AddSeconds(engine::Time::realtimeSinceStartup() - rcvAppDate);
-}
-
 void TimeServer::Awake() {
     const platform::BuildSettings& settings = platform::BuildSettings::Current();
     serverList = settings.ntpServers;
@@ -89,9 +75,10 @@ void TimeServer::SyncDate() {
     if (_attempt != nullptr && _attempt->threadRunning.load()) {
         return;
     }
-    engine::Log::Info(TAG,
-                      engine::Concat("Start SyncDate isRunning=", false, " succeeded=", _succeeded,
-                                     " time=", static_cast<float>(engine::Time::realtimeSinceStartup())));
+    _syncAsked = true;
+    engine::Log::Info(
+        TAG, engine::Concat("Start SyncDate isRunning=", false, " succeeded=", TrustedClock::succeeded(),
+                            " time=", static_cast<float>(engine::Time::realtimeSinceStartup())));
     _attempt = std::make_shared<Attempt>();
     try {
         std::thread(Request, _attempt, serverList, nistTried.load() ? std::string() : daytimeServer,
@@ -144,27 +131,22 @@ engine::Routine TimeServer::WaitForRequest(std::shared_ptr<Attempt> attempt) {
         engine::Log::Info(TAG, attempt->error);
     }
     if (const std::optional<DateTime> server = NtpPacket::TransmitTime(attempt->rcvData)) {
-        ntpDate = server->ToLocalTime();
-        rcvAppDate = engine::Time::realtimeSinceStartup();
-        engine::Log::Info(TAG, engine::Concat("UDP SYNCED Server=", ntpDate, " Local=", DateTime::Now()));
+        TrustedClock::SetServerDate(server->ToLocalTime(), engine::Time::realtimeSinceStartup());
+        engine::Log::Info(
+            TAG, engine::Concat("UDP SYNCED Server=", server->ToLocalTime(), " Local=", DateTime::Now()));
     } else if (const DateTime nist = GetNISTDate(attempt->daytimeAddresses, daytimeTimeout);
                nist != DateTime::MinValue()) {
-        ntpDate = nist.ToLocalTime();
-        rcvAppDate = engine::Time::realtimeSinceStartup();
-        engine::Log::Info(TAG, engine::Concat("TCP SYNCED Server=", ntpDate, " Local=", DateTime::Now()));
+        TrustedClock::SetServerDate(nist.ToLocalTime(), engine::Time::realtimeSinceStartup());
+        engine::Log::Info(
+            TAG, engine::Concat("TCP SYNCED Server=", nist.ToLocalTime(), " Local=", DateTime::Now()));
     } else {
         engine::Log::Info(TAG, engine::Concat("NTP時刻取得できず retryInterval=", retryInterval));
     }
     OnSuccess();
     if (engine::GameObject* notice = errorNotice.get()) {
-        notice->SetActive(!_succeeded);
+        notice->SetActive(!TrustedClock::succeeded());
     }
-    if (!menu) {
-        menu = scene().FindObjectOfType<Menu>();
-    }
-    if (menu) {
-        menu->OnScreenRotation();
-    }
+    attemptFinished.Fire();
     if (_attempt == attempt) {
         _attempt.reset();
     }
@@ -190,65 +172,22 @@ DateTime TimeServer::GetNISTDate(const std::vector<platform::SocketAddress>& add
 }
 
 void TimeServer::OnSuccess() {
-    if (!_succeeded) {
-#ifdef __ANDROID__
-        constexpr bool ANDROID = true;
-#else
-        constexpr bool ANDROID = false;
-#endif
-        if (DataManager::tutorial_status() == 3 || ANDROID) {
-            try {
-                if (AdControl* ads = AdControl::instance()) {
-                    ads->Init();
-                }
-            } catch (const std::exception& error) {
-                engine::Log::Exception(TAG, error.what());
-                AnalyticsManager::Log("Exception", "message", "AdmiraInitFailed");
-            }
-        }
-    }
-    _succeeded = true;
-    DataManager::set_start_time(currentDate());
+    const bool first = !TrustedClock::succeeded();
+    TrustedClock::MarkSucceeded();
+    DataManager::set_start_time(TrustedClock::currentDate());
     StopRoutine(_checkLife);
     _checkLife = StartRoutine(CheckLife());
+    synced.Fire(first);
 }
 
 engine::Routine TimeServer::CheckLife() {
     for (;;) {
-        if (_succeeded) {
-            GrowMoss();
-            const DateTime now = currentDate();
-            if (DataManager::last_bonus_time().Day() != now.Day()) {
-                DataManager::set_last_bonus_time(now);
-            }
+        const DateTime now = TrustedClock::currentDate();
+        if (DataManager::last_bonus_time().Day() != now.Day()) {
+            DataManager::set_last_bonus_time(now);
         }
         co_await engine::Seconds(CHECK_LIFE_SECONDS);
     }
-}
-
-void TimeServer::GrowMoss() {
-    const int slots = DataManager::MOSS_CELL_NUM;
-    if (MossCollider::mossCount >= slots) {
-        return;
-    }
-    const DateTime last = DataManager::last_moss_time();
-    const float elapsed = static_cast<float>((currentDate() - last).TotalSeconds());
-    const int n = std::min(static_cast<int>(std::floor(elapsed / static_cast<float>(MOSS_GROW_SECONDS))),
-                           slots - MossCollider::mossCount);
-    if (n <= 0) {
-        return;
-    }
-    if (!main) {
-        main = scene().FindObjectOfType<Main>();
-    }
-    // Without the moss grid there is nothing to grow into, and the time already run is kept for it.
-    if (!main) {
-        return;
-    }
-    main->DrawMoss(n);
-    engine::Log::Info(TAG, engine::Concat(" After DrawMoss +", n, " mossCnt=", MossCollider::mossCount,
-                                          " now=", currentDate(), " last=", last));
-    DataManager::set_last_moss_time(last.AddSeconds(n * MOSS_GROW_SECONDS));
 }
 
 void TimeServer::OnApplicationPause(bool paused) {
@@ -257,13 +196,14 @@ void TimeServer::OnApplicationPause(bool paused) {
     }
     engine::Log::Info(TAG, "background resumed");
     retryInterval = 3.0f;
-    if (UIManager::IsInited()) {
+    if (_syncAsked) {
         SyncDate();
     }
-    if (_succeeded) {
+    if (TrustedClock::succeeded()) {
         StopRoutine(_checkLife);
         _checkLife = StartRoutine(CheckLife());
     }
+    resumed.Fire();
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/common/DateTime.h"
+#include "game/common/Event.h"
 #include "platform/net/NetAddress.h"
 
 #include <atomic>
@@ -17,24 +18,22 @@ class GameObject;
 
 namespace game {
 
-class Main;
-class Menu;
-
-// The trusted clock: the date every daily rule reads. It asks the NTP servers of the settings in turn
-// over UDP on a worker thread, falls back once per process to a daytime server over TCP, and from then on
-// runs the server's date on with the real time passed since the answer. Its first completed attempt fixes
-// the tank's start date and starts the duty that grows moss and refreshes last_bonus_time every 5 s.
+// The network sync of the trusted clock (TrustedClock). It asks the NTP servers of the settings in turn
+// over UDP on a worker thread, falls back once per process to a daytime server over TCP, and hands the
+// server's date to the trusted clock. Its first completed attempt fixes the tank's start date and starts
+// the duty that refreshes last_bonus_time every 5 s. What others do at its outcome they subscribe to
+// its events.
 class TimeServer : public engine::Component {
 public:
-    // Seconds of one moss patch's growth.
-    static constexpr double MOSS_GROW_SECONDS = 43200.0;
     static constexpr float CHECK_LIFE_SECONDS = 5.0f;
 
-    // The server's date run on by real time once an attempt has completed with a server date; the
-    // device's local clock before that. Main thread only.
-    static DateTime currentDate();
-    // True once the first attempt of the process has completed, answered or not.
-    static bool succeeded() { return _succeeded; }
+    // An attempt has completed and the trusted clock runs on its outcome; true for the first one of the
+    // process, which comes before any other attempt's.
+    Event<bool> synced;
+    // After `synced`, once the attempt's outcome is shown.
+    Event<> attemptFinished;
+    // The app came back from the background, after the clock has asked for the date again.
+    Event<> resumed;
 
     // Starts one attempt unless one is in flight.
     void SyncDate();
@@ -49,9 +48,6 @@ public:
 
     // Shown while no attempt has completed.
     engine::Handle<engine::GameObject> errorNotice;
-    // Found in the scene at first use when the scene leaves them unset.
-    engine::Handle<Main> main;
-    engine::Handle<Menu> menu;
     // Seconds; printed in the failure line and set back to 3 on every resume.
     float retryInterval = 3.0f;
     // How long the worker waits for the NTP server to take and to answer the request.
@@ -79,19 +75,17 @@ private:
     engine::Routine WaitForRequest(std::shared_ptr<Attempt> attempt);
     void OnSuccess();
     engine::Routine CheckLife();
-    void GrowMoss();
 
     static inline std::vector<std::string> serverList;
     static inline std::string daytimeServer;
     static inline std::atomic<int> server_index{0};
-    static inline DateTime ntpDate;
-    static inline double rcvAppDate = 0.0;
-    static inline bool _succeeded = false;
     static inline std::atomic<bool> nistTried{false};
 
     std::shared_ptr<Attempt> _attempt;
     engine::RoutineId _waitForRequest = 0;
     engine::RoutineId _checkLife = 0;
+    // A resume asks again only once the first attempt has been asked for.
+    bool _syncAsked = false;
 };
 
 } // namespace game

@@ -83,6 +83,22 @@ TEST_F(TextLayoutTest, LatinWrapsBetweenWordsOnly) {
     }
 }
 
+TEST_F(TextLayoutTest, KoreanWrapsBetweenWordsOnly) {
+    RichText text = Parse("금화가 1,234,567 개 있습니다. 상점에서 좋아하는 물고기를 구입합시다.");
+    for (float width = 260.0f; width <= 700.0f; width += 40.0f) {
+        SCOPED_TRACE(width);
+        Layout(text, width);
+        ASSERT_GT(result.lines.size(), 1u);
+        std::vector<std::string> rejoined;
+        for (const std::string& line : LineTexts(text)) {
+            for (const std::string& word : Words(line)) {
+                rejoined.push_back(word);
+            }
+        }
+        EXPECT_EQ(rejoined, Words(text.plain)) << "no word was cut";
+    }
+}
+
 TEST_F(TextLayoutTest, AFrenchMarkAfterASpaceStaysWithItsWord) {
     // Widths that end lines right after a word that a spaced mark follows. When even the word with its
     // mark is too wide, the space is used rather than cutting the word.
@@ -126,6 +142,61 @@ TEST_F(TextLayoutTest, CjkWrapsBetweenCharactersAndKeepsPunctuationOnItsLine) {
         EXPECT_EQ(joined, text.plain); // nothing lost, nothing doubled
         for (const auto& line : result.lines) {
             EXPECT_LE(line.width, 210.0f);
+        }
+    }
+}
+
+// The code points of a line, without the punctuation that clings to a character.
+std::u32string Letters(const std::string& line) {
+    constexpr std::u32string_view CLINGING = U"。、．，！？」』）〕】〉》ー〜…・：；";
+    std::u32string letters;
+    for (size_t at = 0; at < line.size();) {
+        const char32_t c = engine::ui::DecodeUtf8(line, at);
+        if (CLINGING.find(c) == std::u32string_view::npos && c != U' ') {
+            letters.push_back(c);
+        }
+    }
+    return letters;
+}
+
+TEST_F(TextLayoutTest, JapaneseAndChineseBreakByTheRulesOfTypesetting) {
+    // Lines of the app's own kind: small kana, the prolonged sound mark, the iteration mark, quotes,
+    // full stops and exclamation marks at every place a width can put them.
+    const std::string texts[] = {
+        "手軽に熱帯魚を飼うことができます。",
+        "あとは魚たちを眺めて楽しみましょう！",
+        "ショップで「ネオンテトラ」を買ってみましょう。チョコレートグラミーもいます。",
+        "人々は毎日ゆっくりと水そうを眺めます〜。",
+        "在商店購買你最喜歡的魚！「特別獎勵」已經送達。",
+    };
+    constexpr std::u32string_view NEVER_FIRST = U"。、！？」』）ーぁぃぅぇぉっゃゅょァィゥェォッャュョ々〜";
+    constexpr std::u32string_view NEVER_LAST = U"「『（";
+    for (const std::string& markup : texts) {
+        RichText text = Parse(markup);
+        for (float width = 240.0f; width <= 720.0f; width += 20.0f) {
+            SCOPED_TRACE(markup + " at " + std::to_string(width));
+            Layout(text, width);
+            const std::vector<std::string> lines = LineTexts(text);
+            std::string joined;
+            for (const std::string& line : lines) {
+                ASSERT_FALSE(line.empty());
+                size_t at = 0;
+                const char32_t first = engine::ui::DecodeUtf8(line, at);
+                EXPECT_EQ(NEVER_FIRST.find(first), std::u32string_view::npos) << "starts a line: " << line;
+                const std::u32string letters = Letters(line);
+                EXPECT_TRUE(letters.empty() || NEVER_LAST.find(letters.back()) == std::u32string_view::npos)
+                    << "ends a line: " << line;
+                joined += line;
+            }
+            EXPECT_EQ(joined, text.plain);
+            for (const auto& line : result.lines) {
+                EXPECT_LE(line.width, width + 0.01f);
+            }
+            // Six characters fit even the narrowest width here, so the last line can always take the
+            // previous line's last piece.
+            if (lines.size() > 1) {
+                EXPECT_GE(Letters(lines.back()).size(), 2u) << "a lone last character: " << lines.back();
+            }
         }
     }
 }

@@ -168,7 +168,7 @@ TEST_F(CloudSaveManagerTest, TheFirstBackupGetsACodeAndTheSecondReusesIt) {
     ASSERT_EQ(code.size(), 19u);
     // The code's larger font is shrunk so that all 19 characters stay on one line of the window.
     std::string expected = Format(LanguageHelper::GetText(TextType::BackupCompleted), code);
-    expected.replace(expected.find("<size=140>"), 10, "<size=57>");
+    expected.replace(expected.find("<size=140>"), 10, "<size=46>");
     EXPECT_EQ(Message(), expected);
     EXPECT_EQ(OkLabel(), LanguageHelper::GetText(TextType::BtnCopy));
     EXPECT_TRUE(clipboard.empty());
@@ -269,6 +269,8 @@ TEST_F(CloudSaveManagerTest, EveryFailureShowsItsMessageLogsItsEventAndKeepsTheS
     BrokenServer broken;
     const std::string unknownCode = "ZZZZZZ0123456789ABC";
     const std::string notFound = "No backup is stored under this transfer code-3";
+    // The sentence in the user's language, then the server's or the client's own words in small type.
+    const std::string failed = LanguageHelper::GetText(TextType::MessageTransferFailed) + "\n\n<size=28>";
     struct Case {
         const char* name;
         std::function<void()> setUp;
@@ -283,17 +285,17 @@ TEST_F(CloudSaveManagerTest, EveryFailureShowsItsMessageLogsItsEventAndKeepsTheS
         {"a stored code of six characters", [] { DataManager::set_transferCode("ABCDEF"); }, false, "",
          "Error: Invalid code", "Upload: Error: Invalid code"},
         {"a wrong API key", [this] { PointAt(_server.baseUrl(), "ffffffffffff"); }, false, "",
-         "This app is not allowed to use the backup server",
+         failed + "This app is not allowed to use the backup server</size>",
          "GetTransferCode: This app is not allowed to use the backup server"},
         {"an empty code", [&broken] { PointAt(broken.baseUrl(), backup::testing::TEST_API_KEY); }, false, "",
-         "Error: Failed to get transfer code.", "GetTransferCode: Error: Failed to get transfer code"},
-        {"a code the server does not know", [unknownCode] { DataManager::set_transferCode(unknownCode); },
-         false, "", notFound, "Upload: " + notFound},
+         failed + "Error: Failed to get transfer code.</size>",
+         "GetTransferCode: Error: Failed to get transfer code"},
         {"restoring a code the server does not know", nullptr, true, unknownCode,
          LanguageHelper::GetText(TextType::DataNotFound), "Download: " + notFound},
         {"a download that is not a save file",
          [&broken] { PointAt(broken.baseUrl(), backup::testing::TEST_API_KEY); }, true, unknownCode,
-         "The downloaded file is not a save file-10", "Download: The downloaded file is not a save file-10"},
+         failed + "The downloaded file is not a save file-10</size>",
+         "Download: The downloaded file is not a save file-10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +323,32 @@ TEST_F(CloudSaveManagerTest, EveryFailureShowsItsMessageLogsItsEventAndKeepsTheS
         EXPECT_EQ(DataManager::UserGold(), 4200);
         popup->OnClickOK();
     }
-    EXPECT_EQ(DataManager::transferCode(), "") << "a code the server does not know is dropped";
+}
+
+TEST_F(CloudSaveManagerTest, ABackupUnderACodeSpentElsewhereGoesOnUnderANewCode) {
+    const std::string spent = BackUp();
+    UseDevice("tablet");
+    bool restored = false;
+    manager->Download([&restored] { restored = true; }, spent);
+    Finish(restored);
+    RunUntil([this] { return events.back() == "DeleteBackup: success"; });
+    popup->OnClickOK();
+
+    UseDevice("phone");
+    ASSERT_EQ(DataManager::transferCode(), spent);
+    events.clear();
+    const std::string renewed = BackUp();
+    EXPECT_NE(renewed, spent);
+    EXPECT_GT(renewed.size(), 6u);
+    EXPECT_EQ(events, (std::vector<std::string>{"ClickDataTransferUpload: upload",
+                                                "Upload: No backup is stored under this transfer code-3",
+                                                "Upload: success"}));
+    // Before: the code, the first backup, the restore and the deletion of the server copy.
+    const std::vector<std::string> lines = _server.lines(7);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_NE(lines[4].find("PUT /serverFile.php 404"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[5].find("GET /uniqueId.php 200"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[6].find("PUT /serverFile.php 200"), std::string::npos) << lines[6];
 }
 
 TEST_F(CloudSaveManagerTest, AServerThatCannotBeReachedShowsTheRequestsError) {
@@ -329,8 +356,11 @@ TEST_F(CloudSaveManagerTest, AServerThatCannotBeReachedShowsTheRequestsError) {
     bool called = false;
     manager->Upload([&called] { called = true; });
     Finish(called);
-    EXPECT_FALSE(Message().empty());
-    EXPECT_EQ(events.back(), "GetTransferCode: " + Message());
+    const std::string sentence = LanguageHelper::GetText(TextType::MessageServerUnreachable);
+    ASSERT_TRUE(Message().starts_with(sentence + "\n\n<size=28>")) << Message();
+    const std::string detail = events.back().substr(std::string("GetTransferCode: ").size());
+    EXPECT_FALSE(detail.empty());
+    EXPECT_NE(Message().find(detail), std::string::npos) << "the request's own error stays, below";
     EXPECT_EQ(DataManager::transferCode(), "");
 }
 

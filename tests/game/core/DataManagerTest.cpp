@@ -3,7 +3,7 @@
 #include "engine/core/Device.h"
 #include "engine/core/DeviceClock.h"
 #include "engine/core/Log.h"
-#include "game/time/TimeServer.h"
+#include "game/core/TrustedClock.h"
 #include "platform/storage/SaveStore.h"
 
 #include <chrono>
@@ -19,7 +19,7 @@ namespace game {
 
 class TimeServerTestAccess {
 public:
-    static void SetSucceeded(bool succeeded) { TimeServer::_succeeded = succeeded; }
+    static void SetSucceeded(bool succeeded) { TrustedClock::_succeeded = succeeded; }
 };
 
 namespace {
@@ -377,7 +377,7 @@ TEST_F(DataManagerTest, ReloadReadsEveryKeyAgain) {
 
 TEST_F(DataManagerTest, BothDailyBonusesAreDueOnTheFirstDay) {
     TimeServerTestAccess::SetSucceeded(true);
-    const DateTime today = TimeServer::currentDate().Date();
+    const DateTime today = TrustedClock::currentDate().Date();
     EXPECT_LT(DataManager::feed_bonus_date().Date(), today);
     EXPECT_LT(DataManager::cleanup_date().Date(), today);
 }

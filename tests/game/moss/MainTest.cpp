@@ -1,14 +1,8 @@
 #include "MossFixture.h"
 #include "engine/core/Screen.h"
-#include "game/time/TimeServer.h"
+#include "game/core/TrustedClock.h"
 
 namespace game {
-
-class TimeServerTestAccess {
-public:
-    static void GrowMoss(TimeServer& clock) { clock.GrowMoss(); }
-};
-
 namespace {
 
 using MainTest = MossTest;
@@ -49,7 +43,7 @@ TEST_F(MainTest, ATurnOfTheScreenRebuildsEveryPatchInItsSlotAtTheNewLayout) {
     m.RestoreMoss();
     RunFrame();
     engine::Screen::SetSize(960, 540);
-    UIManager::isPortrait = false;
+    view.portrait = false;
     painter->OnResolutionChanged();
     m.RestoreMoss();
     RunFrame();
@@ -83,7 +77,7 @@ TEST_F(MainTest, GrowingFillsEmptySlotsOnlyAndSavesTheSlots) {
     EXPECT_EQ(MossCollider::mossCount, 24);
 }
 
-TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
+TEST_F(MainTest, GrowingFromTheTrustedDateAddsOnePatchPerTwelveHoursIntoEmptySlots) {
     struct Case {
         const char* name;
         double hoursSinceLast;
@@ -98,9 +92,6 @@ TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
         {"a full glass", 100.0, 24, 0, 0.0},
     };
     Main& m = MakeMain();
-    // The clock's duty decides how many grow; the real Main grows them on the glass.
-    auto& clock = _scene->CreateObject("TimeServer").AddComponent<TimeServer>();
-    clock.main = &m;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<bool> saved(24, false);
@@ -109,14 +100,25 @@ TEST_F(MainTest, TheClocksDutyGrowsOnePatchPerTwelveHoursIntoEmptySlots) {
         }
         DataManager::set_mossExistList(saved);
         m.RestoreMoss();
-        const DateTime last = TimeServer::currentDate().AddHours(-c.hoursSinceLast);
+        const DateTime last = TrustedClock::currentDate().AddHours(-c.hoursSinceLast);
         DataManager::set_last_moss_time(last);
-        TimeServerTestAccess::GrowMoss(clock);
+        m.GrowMoss();
         EXPECT_EQ(MossCollider::mossCount, c.patchesBefore + c.grown);
         EXPECT_EQ(LivePatches(), c.patchesBefore + c.grown);
         EXPECT_EQ(DataManager::last_moss_time(), last.AddHours(c.lastMovesHours));
         RunFrame();
     }
+}
+
+TEST_F(MainTest, OnlyAnExceptionNamingTheSaveFileAsksTheScreenForTheSaveErrorMessage) {
+    MakeMain();
+    RunFrame();
+    const std::string file(platform::SaveStore::FILE_NAME);
+    engine::Log::Error("SaveStore", file + ": disk I/O error");
+    engine::Log::Exception("Other", "disk I/O error");
+    EXPECT_EQ(view.saveErrors, 0);
+    engine::Log::Exception("SaveStore", file + ": disk I/O error");
+    EXPECT_EQ(view.saveErrors, 1);
 }
 
 TEST_F(MainTest, TheBackgroundAndFloorMoveWithTheLayoutOffset) {
@@ -144,7 +146,7 @@ TEST_F(MainTest, TheBackgroundAndFloorMoveWithTheLayoutOffset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Screen::SetSize(c.width, c.height);
-        UIManager::canvasHeight = c.canvasHeight;
+        view.canvasHeight = c.canvasHeight;
         m.UpdateBG();
         EXPECT_NEAR(background.transform().localPosition().y, c.offset * 0.008340462f * 0.5f, 1e-5f);
         EXPECT_EQ(background.transform().localPosition().x, 0.5f);

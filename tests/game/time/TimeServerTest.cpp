@@ -6,9 +6,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/core/DataManager.h"
+#include "game/core/TrustedClock.h"
 #include "game/moss/Main.h"
 #include "game/moss/MossCollider.h"
-#include "game/screens/UIManager.h"
 #include "platform/net/Socket.h"
 #include "platform/settings/BuildSettings.h"
 #include "platform/storage/SaveStore.h"
@@ -33,9 +33,9 @@ class TimeServerTestAccess {
 public:
     // A new process as far as the clock is concerned.
     static void NewProcess() {
-        TimeServer::_succeeded = false;
-        TimeServer::ntpDate = DateTime::MinValue();
-        TimeServer::rcvAppDate = 0.0;
+        TrustedClock::_succeeded = false;
+        TrustedClock::ntpDate = DateTime::MinValue();
+        TrustedClock::rcvAppDate = 0.0;
         TimeServer::nistTried = false;
         TimeServer::server_index = 0;
     }
@@ -59,8 +59,8 @@ TEST(TimeServer, BeforeAnySynchronisationTheDateIsTheDeviceClock) {
     engine::DeviceClock::Set(std::make_unique<engine::ManualDeviceClock>(
         std::chrono::sys_days{std::chrono::year{2024} / 3 / 16} + 12h, -5h));
     TimeServerTestAccess::NewProcess();
-    EXPECT_FALSE(TimeServer::succeeded());
-    const DateTime now = TimeServer::currentDate();
+    EXPECT_FALSE(TrustedClock::succeeded());
+    const DateTime now = TrustedClock::currentDate();
     EXPECT_EQ(now, DateTime(2024, 3, 16, 7));
     EXPECT_EQ(now.Kind(), DateTimeKind::Local);
     engine::DeviceClock::Set(nullptr);
@@ -84,7 +84,6 @@ protected:
         engine::DeviceClock::Set(std::unique_ptr<engine::DeviceClock>(_device));
         DataManager::Reload();
         TimeServerTestAccess::NewProcess();
-        UIManager::resolutionChanged = 0;
         MossCollider::mossCount = 0;
         engine::Log::SetEchoToStderr(false);
         _hook = engine::Log::AddHook([this](const engine::LogMessage& message) {
@@ -104,7 +103,6 @@ protected:
         platform::SaveStore::Default().DeleteFile();
         platform::BuildSettings::SetCurrent({});
         engine::DeviceClock::Set(nullptr);
-        UIManager::resolutionChanged = 0;
         std::error_code error;
         std::filesystem::remove_all(_folder, error);
     }
@@ -121,7 +119,8 @@ protected:
         _main = &object.AddComponent<Main>();
         _notice = &_scene->CreateObject("ErrorNotice");
         TimeServer& clock = object.AddComponent<TimeServer>();
-        clock.main = _main;
+        // As the scene does: the moss grows from every completed sync.
+        clock.synced.Subscribe([main = _main](bool) { main->StartGrowing(); });
         clock.errorNotice = _notice;
         // Short waits for silent servers keep the suite fast; the reply paths are the same.
         clock.udpTimeout = 250ms;
@@ -178,21 +177,21 @@ TEST_F(TimeServerTest, AnNtpAnswerSetsTheDateAndItRunsOnWithRealTime) {
     TimeServer& clock = Start({_ntp.hostPort()}, _daytime.hostPort());
     Sync(clock);
 
-    EXPECT_TRUE(TimeServer::succeeded());
+    EXPECT_TRUE(TrustedClock::succeeded());
     ASSERT_TRUE(Logged("Start SyncDate isRunning=False succeeded=False time=")) << _lines.front();
     EXPECT_TRUE(Logged(engine::Concat("UDP SYNCED Server=", SERVER_LOCAL, " Local=")));
     EXPECT_EQ(_daytime.connections(), 0);
     EXPECT_FALSE(_notice->activeSelf());
     // The start date is the server's, converted to local time.
-    EXPECT_EQ(DataManager::start_time(), TimeServer::currentDate());
+    EXPECT_EQ(DataManager::start_time(), TrustedClock::currentDate());
     EXPECT_EQ(DataManager::start_time().Date(), SERVER_LOCAL.Date());
 
-    const DateTime before = TimeServer::currentDate();
+    const DateTime before = TrustedClock::currentDate();
     _loop->RunSeconds(10.0);
-    EXPECT_EQ(TimeServer::currentDate() - before, TimeSpan(10 * TimeSpan::TICKS_PER_SECOND));
+    EXPECT_EQ(TrustedClock::currentDate() - before, TimeSpan(10 * TimeSpan::TICKS_PER_SECOND));
     // Moving the device clock does not move the trusted date.
     _device->SetNow(DEVICE_START + 72h);
-    EXPECT_EQ(TimeServer::currentDate().Date(), SERVER_LOCAL.Date());
+    EXPECT_EQ(TrustedClock::currentDate().Date(), SERVER_LOCAL.Date());
 }
 
 TEST_F(TimeServerTest, FirstLaunchWithoutNetworkCompletesOnTheDeviceClock) {
@@ -200,10 +199,10 @@ TEST_F(TimeServerTest, FirstLaunchWithoutNetworkCompletesOnTheDeviceClock) {
     TimeServer& clock = Start({_ntp.hostPort()}, "127.0.0.1:" + std::to_string(DeadPort()));
     Sync(clock);
 
-    EXPECT_TRUE(TimeServer::succeeded());
+    EXPECT_TRUE(TrustedClock::succeeded());
     EXPECT_TRUE(Logged("NTP時刻取得できず retryInterval=3"));
     EXPECT_TRUE(Logged(_ntp.hostPort() + ": udp receive: timed out"));
-    EXPECT_EQ(TimeServer::currentDate(), DateTime::Now());
+    EXPECT_EQ(TrustedClock::currentDate(), DateTime::Now());
     EXPECT_EQ(DataManager::start_time().Date(), DEVICE_LOCAL.Date());
     EXPECT_FALSE(_notice->activeSelf());
 }
@@ -223,7 +222,7 @@ TEST_F(TimeServerTest, UnusableNtpAnswersFallBackToTheDaytimeServer) {
         Sync(clock);
         EXPECT_FALSE(Logged("UDP SYNCED"));
         EXPECT_TRUE(Logged(engine::Concat("TCP SYNCED Server=", SERVER_LOCAL.AddDays(1), " Local=")));
-        EXPECT_EQ(TimeServer::currentDate().Date(), SERVER_LOCAL.AddDays(1).Date());
+        EXPECT_EQ(TrustedClock::currentDate().Date(), SERVER_LOCAL.AddDays(1).Date());
     }
 }
 
@@ -243,7 +242,7 @@ TEST_F(TimeServerTest, AnUnusableDaytimeAnswerYieldsNothing) {
         Sync(clock);
         EXPECT_FALSE(Logged("TCP SYNCED"));
         EXPECT_TRUE(Logged("NTP時刻取得できず"));
-        EXPECT_EQ(TimeServer::currentDate(), DateTime::Now());
+        EXPECT_EQ(TrustedClock::currentDate(), DateTime::Now());
     }
 }
 
@@ -274,12 +273,10 @@ TEST_F(TimeServerTest, AttemptsAskTheServersInTurnAndTheFallbackOnlyOnce) {
 }
 
 TEST_F(TimeServerTest, AResumeWithoutNetworkKeepsRunningFromTheServerDate) {
-    // The main screen has passed its start-up.
-    UIManager::resolutionChanged = 2;
     TimeServer& clock = Start({_ntp.hostPort()}, "127.0.0.1:" + std::to_string(DeadPort()));
     Sync(clock);
     ASSERT_TRUE(Logged("UDP SYNCED"));
-    const DateTime synced = TimeServer::currentDate();
+    const DateTime synced = TrustedClock::currentDate();
 
     _ntp.SetBehaviour(NtpBehaviour::Silent);
     _loop->SetPaused(true);
@@ -297,7 +294,7 @@ TEST_F(TimeServerTest, AResumeWithoutNetworkKeepsRunningFromTheServerDate) {
 
     EXPECT_EQ(_ntp.requests(), 2);
     EXPECT_TRUE(Logged("NTP時刻取得できず retryInterval=3"));
-    const double elapsed = (TimeServer::currentDate() - synced).TotalSeconds();
+    const double elapsed = (TrustedClock::currentDate() - synced).TotalSeconds();
     EXPECT_GT(elapsed, 59.9);
     EXPECT_LT(elapsed, 70.0);
 }
@@ -331,7 +328,7 @@ TEST_F(TimeServerTest, MossGrowsOnePatchPerTwelveHoursAndCarriesTheRest) {
         EXPECT_EQ(DataManager::last_moss_time(), last.AddHours(c.advancedHours));
         if (c.grown > 0) {
             EXPECT_TRUE(Logged(engine::Concat(" After DrawMoss +", c.grown, " mossCnt=", c.patches,
-                                              " now=", TimeServer::currentDate(), " last=", last)));
+                                              " now=", TrustedClock::currentDate(), " last=", last)));
         } else {
             EXPECT_FALSE(Logged(" After DrawMoss"));
         }
@@ -406,7 +403,7 @@ TEST_F(TimeServerTest, ARealNtpServerOnLoopbackSynchronisesTheClock) {
                                          TimeSpan::TICKS_PER_SECOND,
                                      DateTimeKind::Utc)
                                 .AddTicks(DateTime(1970, 1, 1).Ticks());
-    EXPECT_LT(std::abs((TimeServer::currentDate().ToUniversalTime() - system).TotalSeconds()), 5.0);
+    EXPECT_LT(std::abs((TrustedClock::currentDate().ToUniversalTime() - system).TotalSeconds()), 5.0);
 }
 
 } // namespace
