@@ -77,6 +77,19 @@ void SetText(engine::ui::Text* text, const std::string& value) {
     }
 }
 
+// The prompt line and the tutorial hand speak to the main screen: under the shop or the options screen
+// they are hidden through their fade groups, which leaves their own fades and states as they are.
+void CoverMainScreenHints(const UIManagerRefs& refs, bool covered) {
+    engine::ui::Text* prompt = refs.promptText.get();
+    engine::ui::RectTransform* hand = refs.handContainer.get();
+    for (engine::GameObject* hint : {prompt != nullptr ? &prompt->gameObject() : nullptr,
+                                     hand != nullptr ? &hand->gameObject() : nullptr}) {
+        if (auto* group = hint != nullptr ? hint->GetComponent<engine::ui::CanvasGroup>() : nullptr) {
+            group->alpha = covered ? 0.0f : 1.0f;
+        }
+    }
+}
+
 } // namespace
 
 UIManager::UIManager(UIManagerRefs refs) : _refs(std::move(refs)) {
@@ -346,6 +359,7 @@ void UIManager::OpenScreen(engine::GameObject* screen, const char* event, bool b
     if (screen != nullptr) {
         screen->SetActive(true);
     }
+    CoverMainScreenHints(_refs, true);
     if (byUser) {
         AnalyticsManager::Log(event);
         Click();
@@ -359,6 +373,7 @@ void UIManager::CloseScreen(engine::GameObject* screen, const char* event, bool 
     if (screen != nullptr) {
         screen->SetActive(false);
     }
+    CoverMainScreenHints(_refs, false);
     if (byUser) {
         AnalyticsManager::Log(event);
         Click();
