@@ -1,9 +1,13 @@
 # Every outside library comes from a Debian package (tools/packages.txt); nothing is downloaded.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+if(NERILO_TESTS)
+    find_package(GTest REQUIRED)
+    find_package(benchmark REQUIRED)
+endif()
 find_package(SDL2 REQUIRED)
+# The screensaver watches the X window it draws into (platform/device/HostWindow).
+find_package(X11 REQUIRED)
 find_package(glm REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(CLI11 REQUIRED)

@@ -62,12 +62,27 @@ std::optional<std::pair<std::string, std::string>> BasicCredentials(const std::s
 
 BackupService::BackupService(ServiceSettings settings, BackupStore& store)
     : _settings(std::move(settings)), _store(store), _addressLimiter(_settings.perAddress),
-      _userLimiter(_settings.perUser), _hashSlots(std::max(1u, _settings.hashThreads)) {
+      _hashSlots(std::max(1u, _settings.hashThreads)) {
     if (sodium_init() < 0) {
         std::abort();
     }
     _unknownUserHash = HashPassword(TransferCode::Generate().password, _settings.hashCost).value_or("");
     crypto_generichash_keygen(_digestKey.data());
+}
+
+std::string BackupService::LoggedPath(const std::string& path) const {
+    if (path == protocol::TRANSFER_CODE_PATH || path == protocol::FILE_PATH || path == HEALTH_PATH) {
+        return path;
+    }
+    for (const auto& [mounted, handler] : _mounts) {
+        if (path == mounted) {
+            return path;
+        }
+        if (mounted.back() == '/' && path.compare(0, mounted.size(), mounted) == 0) {
+            return mounted + "*";
+        }
+    }
+    return "-";
 }
 
 void BackupService::Mount(std::string path, Handler handler) {
@@ -77,6 +92,9 @@ void BackupService::Mount(std::string path, Handler handler) {
 void BackupService::Handle(const httplib::Request& request, httplib::Response& response) {
     if (!_addressLimiter.Allow(request.remote_addr)) {
         return Refuse(response, 429, protocol::TOO_MANY_REQUESTS);
+    }
+    if (request.path == HEALTH_PATH) {
+        return Health(request, response);
     }
     if (!SameKey(request.get_header_value(std::string(protocol::API_KEY_HEADER)), _settings.apiKey)) {
         return Refuse(response, 401, protocol::WRONG_API_KEY);
@@ -100,6 +118,18 @@ void BackupService::Handle(const httplib::Request& request, httplib::Response& r
     Answer(response, 404, protocol::BAD_REQUEST, "The backup server has no such script");
 }
 
+void BackupService::Health(const httplib::Request& request, httplib::Response& response) {
+    if (request.method != "GET" && request.method != "HEAD") {
+        return Refuse(response, 405, protocol::BAD_REQUEST);
+    }
+    if (_store.Check() != BackupStore::Outcome::Done) {
+        return Answer(response, 503, protocol::SERVER_FAILED, "The store does not answer");
+    }
+    response.status = 200;
+    response.set_header("Cache-Control", "no-store");
+    response.set_content("ok\n", "text/plain");
+}
+
 void BackupService::IssueCode(httplib::Response& response) {
     for (int attempt = 0; attempt < ISSUE_ATTEMPTS; ++attempt) {
         const TransferCode code = TransferCode::Generate();
@@ -116,7 +146,7 @@ void BackupService::IssueCode(httplib::Response& response) {
         case BackupStore::Outcome::Taken:
             continue;
         default:
-            return Refuse(response, 500, protocol::SERVER_FAILED);
+            return Refuse(response, 503, protocol::SERVER_FAILED);
         }
     }
     Refuse(response, 503, protocol::SERVER_FAILED);
@@ -194,12 +224,17 @@ void BackupService::HandleFile(const httplib::Request& request, httplib::Respons
         // No code of this shape was ever issued.
         return Refuse(response, 404, protocol::NOT_FOUND);
     }
-    if (!_userLimiter.Allow(*userName)) {
+    switch (_store.TakeTry("user:" + *userName, _settings.perUser.perMinute, _settings.perUser.burst)) {
+    case BackupStore::Outcome::Done:
+        break;
+    case BackupStore::Outcome::Refused:
         return Refuse(response, 429, protocol::TOO_MANY_REQUESTS);
+    default:
+        return Refuse(response, 503, protocol::SERVER_FAILED);
     }
     const BackupStore::Hash known = _store.PasswordHash(*userName);
     if (known.outcome == BackupStore::Outcome::Failed) {
-        return Refuse(response, 500, protocol::SERVER_FAILED);
+        return Refuse(response, 503, protocol::SERVER_FAILED);
     }
     const bool userKnown = known.outcome == BackupStore::Outcome::Done;
     const Match match = PasswordMatches(*userName, userKnown ? known.hash : _unknownUserHash, *password);
@@ -231,7 +266,7 @@ void BackupService::HandleFile(const httplib::Request& request, httplib::Respons
     if (outcome == BackupStore::Outcome::NotFound) {
         return Refuse(response, 404, protocol::NOT_FOUND);
     }
-    Refuse(response, 500, protocol::SERVER_FAILED);
+    Refuse(response, 503, protocol::SERVER_FAILED);
 }
 
 } // namespace backup

@@ -26,7 +26,8 @@ struct ServiceSettings {
     std::size_t maxFileBytes = platform::server_file::MAX_FILE_BYTES;
     /// Requests of one address, of any kind, including the ones refused.
     RateLimiter::Settings perAddress{.perMinute = 120.0, .burst = 60.0};
-    /// Requests that name one user name, whether the password is right or not.
+    /// Requests that name one user name, whether the password is right or not; counted in the store, so
+    /// that all instances on one store share the count.
     RateLimiter::Settings perUser{.perMinute = 20.0, .burst = 10.0};
     HashCost hashCost;
     /// Password hashes computed at the same time at most (each holds hashCost.memoryBytes).
@@ -44,6 +45,9 @@ struct ServiceSettings {
 /// platform/storage/ServerFileProtocol.h. Handle is thread-safe and never throws on any request.
 class BackupService {
 public:
+    /// Answers 200 when the store answers and 503 when not; needs no API key (a load balancer asks it).
+    static constexpr std::string_view HEALTH_PATH = "/health";
+
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     BackupService(ServiceSettings settings, BackupStore& store);
@@ -54,12 +58,19 @@ public:
 
     void Handle(const httplib::Request& request, httplib::Response& response);
 
+    /// Takes one request's worth from the address's rate: the accept layer counts each connection so.
+    [[nodiscard]] bool AllowAddress(const std::string& address) { return _addressLimiter.Allow(address); }
+    /// `path` as a log line may show it: a path the service answers, the mount a path falls under with
+    /// "*" for its rest, or "-".
+    [[nodiscard]] std::string LoggedPath(const std::string& path) const;
+
 private:
     struct Credentials {
         std::string userName;
         std::string password;
     };
 
+    void Health(const httplib::Request& request, httplib::Response& response);
     void IssueCode(httplib::Response& response);
     void HandleFile(const httplib::Request& request, httplib::Response& response);
     enum class Match { Yes, No, Busy };
@@ -73,7 +84,6 @@ private:
     BackupStore& _store;
     std::vector<std::pair<std::string, Handler>> _mounts;
     RateLimiter _addressLimiter;
-    RateLimiter _userLimiter;
     std::counting_semaphore<> _hashSlots;
     /// Checked against when a user name is unknown, so that an unknown name costs as much time as a
     /// wrong password and the answer's timing does not tell them apart.

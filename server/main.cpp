@@ -3,7 +3,10 @@
 #include "AnalyticsEndpoint.h"
 #include "BackupServer.h"
 #include "HouseAds.h"
+#include "Manual.h"
+#include "PostgresStore.h"
 #include "RemoteSettings.h"
+#include "SqliteStore.h"
 #include "platform/sdk/ServicesProtocol.h"
 
 #include <CLI/CLI.hpp>
@@ -17,17 +20,19 @@
 
 namespace {
 
-std::optional<std::string> ReadKey(const std::string& path, std::string& key) {
+// The first line of `path` without trailing blanks; an error text when there is none.
+std::optional<std::string> ReadFirstLine(const std::string& path, const std::string& what,
+                                         std::string& line) {
     std::ifstream file(path);
     if (!file) {
-        return "cannot read the API key file " + path;
+        return "cannot read " + what + " " + path;
     }
-    std::getline(file, key);
-    while (!key.empty() && (key.back() == '\r' || key.back() == ' ' || key.back() == '\t')) {
-        key.pop_back();
+    std::getline(file, line);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+        line.pop_back();
     }
-    if (key.empty()) {
-        return "the API key file " + path + " holds no key on its first line";
+    if (line.empty()) {
+        return what + " " + path + " holds nothing on its first line";
     }
     return std::nullopt;
 }
@@ -72,14 +77,38 @@ int main(int argc, char** argv) {
     std::string remoteSettingsFile;
     std::string adsFolder;
 
-    app.add_option("--data", dataFolder, "folder of the store (backup.db); created when missing")->required();
+    std::string postgresFile;
+    backup::PostgresStore::Settings postgres;
+    auto* data =
+        app.add_option("--data", dataFolder, "folder of the SQLite store (backup.db); created when missing");
+    auto* onPostgres = app.add_option(
+        "--postgres", postgresFile,
+        "file whose first line is the PostgreSQL connection string of the store (instead of --data)");
+    data->excludes(onPostgres);
+    app.add_option("--store-connections", postgres.connections, "PostgreSQL connections at most")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
     app.add_option("--listen", listenText, "HOST:PORT to listen on (port 0 picks a free one)")
         ->capture_default_str();
     app.add_option("--api-key-file", apiKeyFile, "file whose first line is the API key the app sends")
         ->required();
     app.add_option("--tls-cert", listen.certificateFile, "PEM certificate chain; HTTPS when given");
     app.add_option("--tls-key", listen.privateKeyFile, "PEM private key of the certificate");
-    app.add_option("--threads", listen.threads, "connections served at once")->capture_default_str();
+    app.add_option("--threads", listen.threads, "requests worked on at once")->capture_default_str();
+    app.add_option("--request-deadline", listen.readTimeoutSeconds,
+                   "seconds a request may take to arrive whole, head and body")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 600));
+    app.add_option("--idle-timeout", listen.idleTimeoutSeconds,
+                   "seconds a connection may wait for its next request")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 600));
+    app.add_option("--max-connections-per-address", listen.maxConnectionsPerAddress,
+                   "connections of one address at once")
+        ->capture_default_str();
+    app.add_option("--max-connections", listen.maxConnections, "connections at once")->capture_default_str();
+    app.add_option("--trusted-proxy", listen.trustedProxies,
+                   "address of a load balancer whose X-Forwarded-For names the client (repeatable)");
     app.add_option("--max-file-size", service.maxFileBytes, "largest file kept, in bytes")
         ->capture_default_str()
         ->check(CLI::Range(std::size_t{1}, platform::server_file::MAX_FILE_BYTES));
@@ -103,25 +132,44 @@ int main(int argc, char** argv) {
                    "JSON object served as the app's remote settings; none served when not given");
     app.add_option("--ads-dir", adsFolder,
                    "folder of the house ads (rewarded.json and its pictures); none served when not given");
+    platform::AddManPageFlag(app, backup::ServerManual());
     CLI11_PARSE(app, argc, argv);
 
     service.hashCost.memoryBytes = hashMemoryKiB * 1024;
-    for (const auto& error : {SplitListen(listenText, listen), ReadKey(apiKeyFile, service.apiKey)}) {
+    for (const auto& error :
+         {SplitListen(listenText, listen), ReadFirstLine(apiKeyFile, "the API key file", service.apiKey)}) {
         if (error) {
             std::cerr << "nerilo-backup-server: " << *error << "\n";
             return 2;
         }
     }
-    std::error_code folderError;
-    std::filesystem::create_directories(dataFolder, folderError);
-    if (folderError) {
-        std::cerr << "nerilo-backup-server: cannot create " << dataFolder << ": " << folderError.message()
-                  << "\n";
+    if (dataFolder.empty() && postgresFile.empty()) {
+        std::cerr << "nerilo-backup-server: give the store: --data DIR (SQLite) or --postgres FILE\n";
         return 2;
     }
     std::string storeError;
-    const std::filesystem::path storeFile = std::filesystem::path(dataFolder) / "backup.db";
-    std::unique_ptr<backup::BackupStore> store = backup::BackupStore::Open(storeFile, storeError);
+    std::string storeName;
+    std::unique_ptr<backup::BackupStore> store;
+    if (!postgresFile.empty()) {
+        std::string conninfo;
+        if (auto error = ReadFirstLine(postgresFile, "the PostgreSQL connection file", conninfo)) {
+            std::cerr << "nerilo-backup-server: " << *error << "\n";
+            return 2;
+        }
+        store = backup::PostgresStore::Open(conninfo, storeError, postgres);
+        storeName = "on PostgreSQL";
+    } else {
+        std::error_code folderError;
+        std::filesystem::create_directories(dataFolder, folderError);
+        if (folderError) {
+            std::cerr << "nerilo-backup-server: cannot create " << dataFolder << ": " << folderError.message()
+                      << "\n";
+            return 2;
+        }
+        const std::filesystem::path storeFile = std::filesystem::path(dataFolder) / "backup.db";
+        store = backup::SqliteStore::Open(storeFile, storeError);
+        storeName = storeFile.string();
+    }
     if (!store) {
         std::cerr << "nerilo-backup-server: " << storeError << "\n";
         return 2;
@@ -177,7 +225,7 @@ int main(int argc, char** argv) {
         std::lock_guard lock(logMutex);
         const bool tls = !listen.certificateFile.empty();
         std::fprintf(stdout, "nerilo-backup-server listening on %s://%s:%d/ with the store %s\n",
-                     tls ? "https" : "http", listen.host.c_str(), server.port(), storeFile.c_str());
+                     tls ? "https" : "http", listen.host.c_str(), server.port(), storeName.c_str());
         std::fflush(stdout);
     }
     int received = 0;

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/DebugPanel.h"
 #include "app/FrameRateOverlay.h"
 #include "app/InputScript.h"
 #include "app/RunStats.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/DeviceClock.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -29,10 +31,13 @@
 #include "platform/device/Window.h"
 #include "platform/settings/BuildSettings.h"
 #include "platform/settings/DataFolder.h"
+#include "platform/storage/SaveSnapshot.h"
 #include "platform/storage/SaveStore.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -79,6 +84,36 @@ bool WriteUiDump(const std::string& path) {
     return true;
 }
 
+// The screensaver's own data folder: a copy of the save file taken at start, on the user's runtime
+// folder (memory) when there is one. The screensaver's game saves into it as the app would, and it is
+// removed at the end, so the user's save file is only ever read, and the app may run beside it.
+class ScreensaverFolder {
+public:
+    ~ScreensaverFolder() {
+        if (!_path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(_path, ignored);
+        }
+    }
+    std::optional<std::string> CopyFrom(const std::filesystem::path& dataDir) {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::filesystem::path parent = runtime != nullptr && *runtime == '/'
+                                           ? std::filesystem::path(runtime)
+                                           : std::filesystem::temp_directory_path();
+        std::string pattern = (parent / "nerilo-screensaver-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return "cannot make a folder for the screensaver's copy of the save file in " + parent.string();
+        }
+        _path = pattern;
+        const auto file = std::string(platform::SaveStore::FILE_NAME);
+        return platform::CopySaveSnapshot(dataDir / file, _path / file);
+    }
+    [[nodiscard]] const std::filesystem::path& path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
 // Script steps give window pixels with y from the top, as a person reads a screenshot; the game's
 // pointer counts render pixels from the bottom.
 glm::vec2 ScriptPoint(const ScriptEvent& event, const platform::Window& window) {
@@ -94,6 +129,7 @@ public:
 
     int Run(engine::Scene& scene) {
         engine::FrameLoop loop(scene, _options.virtualTime);
+        loop.set_maxFrameRate(_options.maxFps);
         bool ok = true;
         size_t nextTimed = 0;
         double nextBatteryRead = BATTERY_REFRESH_SECONDS;
@@ -101,11 +137,14 @@ public:
             const RunStats::Clock::time_point begin = RunStats::Clock::now();
             engine::Input::BeginFrame();
             platform::WindowEvents events = _window.PumpEvents();
-            if (events.quitRequested || engine::Application::quitRequested()) {
+            if (events.quitRequested || engine::Application::quitRequested() || ScreensaverDismissed()) {
                 break;
             }
             if (events.paused) {
                 SetPaused(loop, *events.paused);
+            }
+            if (events.debugKey && _debugPanel != nullptr) {
+                _debugPanel->Toggle();
             }
             ok = PlayScript(loop) && ok;
             double before = engine::Time::realtimeSinceStartup();
@@ -145,6 +184,8 @@ public:
         return ok ? 0 : 1;
     }
 
+    void SetDebugPanel(DebugPanel* panel) { _debugPanel = panel; }
+
     void SortTimedScreenshots() {
         _timed = _options.screenshotsAt;
         std::stable_sort(_timed.begin(), _timed.end(),
@@ -152,6 +193,12 @@ public:
     }
 
 private:
+    // A screensaver on the screen ends at a click or Escape, as screensavers do; headless runs go on.
+    [[nodiscard]] bool ScreensaverDismissed() const {
+        return _options.screensaver && !_options.headless &&
+               (engine::Input::GetMouseButtonDown() || engine::Input::backKeyDown());
+    }
+
     bool PlayScript(engine::FrameLoop& loop) {
         if (!_script) {
             return true;
@@ -253,6 +300,7 @@ private:
     RunStats& _stats;
     std::vector<TimedScreenshot> _timed;
     std::optional<glm::vec2> _tapPoint;
+    DebugPanel* _debugPanel = nullptr;
     double _nextRelease = RELEASE_SECONDS;
 };
 
@@ -289,6 +337,13 @@ int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart
 
     std::filesystem::path dataDir =
         options.dataDir.empty() ? platform::DataFolder::Default() : std::filesystem::path(options.dataDir);
+    ScreensaverFolder screensaverFolder;
+    if (options.screensaver) {
+        if (auto error = screensaverFolder.CopyFrom(dataDir)) {
+            return Fail(2, *error);
+        }
+        dataDir = screensaverFolder.path();
+    }
     if (auto error = platform::DataFolder::Claim(dataDir)) {
         return Fail(error->problem == platform::DataFolder::Problem::InUse ? EXIT_FOLDER_IN_USE : 2,
                     error->message);
@@ -309,6 +364,13 @@ int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart
         earlyStart();
     }
     std::string error;
+    std::shared_ptr<platform::HostWindow> host;
+    if (!options.headless && (options.hostWindow || options.rootWindow)) {
+        host = platform::HostWindow::Watch(options.hostWindow, error);
+        if (host == nullptr) {
+            return Fail(1, error);
+        }
+    }
     auto window = platform::Window::Open({.width = options.width,
                                           .height = options.height,
                                           .headless = options.headless,
@@ -319,19 +381,21 @@ int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart
                                                      .right = options.cutoutRight},
                                           // Headless frames are drawn into the frame target's own
                                           // buffers, never into the window's surface.
-                                          .surfaceDepth = !options.headless},
+                                          .surfaceDepth = !options.headless,
+                                          .fullscreen = options.screensaver && !options.headless,
+                                          .host = std::move(host)},
                                          error);
     if (window == nullptr) {
         return Fail(1, error);
     }
     platform::DeviceFacts::Fill();
-    engine::Application::SetBackend(std::make_unique<platform::SdlApplication>());
+    engine::Application::SetBackend(std::make_unique<platform::SdlApplication>(options.headless));
     engine::Application::ClearQuitRequest();
 
     // Headless and virtual-time runs mix in software on the frame loop's clock: a sound device would
     // play at wall-clock speed and could be missing.
     engine::AudioDevice audio(engine::AudioMixer::Shared());
-    if (!options.headless && !options.virtualTime) {
+    if (!options.headless && !options.virtualTime && (!options.screensaver || options.sound)) {
         audio.Open();
     }
 
@@ -346,21 +410,43 @@ int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart
         engine::Scene scene;
         // The pointer reaches the canvases before anything reads input. Drawing order: pick the frame's
         // target, clear it, draw the cameras, then the canvases over them.
-        scene.AddSystem(events);
+        // A screensaver shows the tank alone: its canvases are neither drawn nor given the pointer.
+        if (!options.screensaver) {
+            scene.AddSystem(events);
+        }
         scene.AddSystem(frameTarget);
         scene.AddSystem(clear);
         scene.AddSystem(renderer);
-        scene.AddSystem(canvasRenderer);
+        if (!options.screensaver) {
+            scene.AddSystem(canvasRenderer);
+        }
         if (buildScene) {
             buildScene(scene);
         }
 #ifdef NERILO_DEVELOPER_TOOLS
-        // Headless runs are compared by their pictures and UI dumps, which show the game alone.
-        if (!options.headless) {
-            FrameRateOverlay::AddTo(scene, stats.frames());
-        }
+        constexpr bool DEVELOPER_TOOLS = true;
+#else
+        constexpr bool DEVELOPER_TOOLS = false;
 #endif
+        // Headless runs are compared by their pictures and UI dumps, which show the game alone: there
+        // the developer tools come only when asked for.
+        FrameRateOverlay* frameRate = nullptr;
+        if (DEVELOPER_TOOLS && !options.headless) {
+            frameRate = &FrameRateOverlay::AddTo(scene, stats.frames());
+        }
+        DebugPanel* debugPanel = nullptr;
+        if ((DEVELOPER_TOOLS && !options.headless) || options.debugPanel) {
+            debugPanel = &DebugPanel::AddTo(scene, [&scene, &stats, frameRate]() mutable {
+                if (frameRate == nullptr) {
+                    frameRate = &FrameRateOverlay::AddTo(scene, stats.frames());
+                    return;
+                }
+                engine::GameObject& canvas = frameRate->gameObject();
+                canvas.SetActive(!canvas.activeSelf());
+            });
+        }
         Runner runner(options, *window, frameTarget, audio, std::move(script), stats);
+        runner.SetDebugPanel(debugPanel);
         runner.SortTimedScreenshots();
         code = runner.Run(scene);
         for (engine::FrameSystem* system : scene.systems()) {

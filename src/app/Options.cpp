@@ -1,8 +1,12 @@
 #include "app/Options.h"
 
+#include "app/Manual.h"
+#include "platform/cli/ManPage.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 namespace app {
@@ -46,6 +50,35 @@ std::optional<TimedScreenshot> ParseTimedScreenshot(const std::string& text) {
         return std::nullopt;
     }
     return TimedScreenshot{*time, text.substr(colon + 1)};
+}
+
+// An X window id as XScreenSaver writes it: decimal or 0x hexadecimal.
+std::optional<unsigned long> ParseWindowId(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    unsigned long id = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || id == 0) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+// The arguments for CLI11, in the reverse order it takes them in, with XScreenSaver's single-dash long
+// options spelt as ours.
+std::vector<std::string> ArgumentsForParse(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = argc - 1; i > 0; --i) {
+        std::string argument = argv[i];
+        if (argument == "-root" || argument == "-window-id") {
+            argument.insert(0, "-");
+        }
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
 }
 
 } // namespace
@@ -119,6 +152,7 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     Options options;
     CLI::App cli{"Nerilo: a relaxing virtual aquarium.", "nerilo"};
     cli.set_version_flag("--version", std::string(NERILO_VERSION));
+    platform::AddManPageFlag(cli, AppManual());
     std::string now;
     std::string size;
     std::string cutout;
@@ -126,6 +160,8 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     std::string frames;
     std::string seconds;
     std::uint64_t seed = 0;
+    std::string windowId;
+    std::string maxFps;
 
     cli.add_flag("--headless", options.headless, "Draw offscreen: no display needed");
     cli.add_flag("--virtual-time", options.virtualTime,
@@ -147,15 +183,27 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     cli.add_option("--script", options.script,
                    "File of timed input (press/move/release X Y, back, resize W H, ...)")
         ->check(CLI::ExistingFile);
+    cli.add_flag("--debug-panel", options.debugPanel,
+                 "Add the developer options panel (F12 or the DBG button shows it)");
     cli.add_flag("--stats", options.stats,
                  "At exit, print the frame-time percentiles and the resident memory peak of the run");
+    auto* maxFpsOption = cli.add_option("--max-fps", maxFps,
+                                        "Frames a second to wait for in real time (default 30; 0: no cap)");
     auto* sizeOption = cli.add_option("--size", size, "Window size WxH in pixels (default 540x960)");
     auto* cutoutOption = cli.add_option("--cutout", cutout,
                                         "TOP,BOTTOM,LEFT,RIGHT: cut-out margins in pixels (portrait) that "
                                         "the safe area leaves out, e.g. 80,40,0,0");
+    cli.add_flag(
+        "--screensaver", options.screensaver,
+        "Draw the tank alone, full screen: no menu, no prompts, no sound; the save file is only read");
+    cli.add_flag("--sound", options.sound, "With --screensaver: play the music and the water sound");
+    cli.add_flag("--root", options.rootWindow,
+                 "Screensaver on the root window, or on the window in $XSCREENSAVER_WINDOW (also -root)");
+    auto* windowIdOption = cli.add_option(
+        "--window-id", windowId, "Screensaver in the X window ID, decimal or 0x hex (also -window-id)");
 
     try {
-        cli.parse(argc, argv);
+        cli.parse(ArgumentsForParse(argc, argv));
     } catch (const CLI::ParseError& error) {
         return ExitNow{cli.exit(error)};
     }
@@ -181,6 +229,15 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
                         std::to_string(static_cast<long long>(MAX_RUN_SECONDS)) + ", got \"" + seconds +
                         "\"");
         }
+    }
+    if (maxFpsOption->count() > 0) {
+        int fps = -1;
+        auto [end, error] = std::from_chars(maxFps.data(), maxFps.data() + maxFps.size(), fps);
+        if (error != std::errc() || end != maxFps.data() + maxFps.size() || fps < 0 || fps > MAX_FPS) {
+            return fail("--max-fps: expected a whole number from 0 (no cap) to " + std::to_string(MAX_FPS) +
+                        ", got \"" + maxFps + "\"");
+        }
+        options.maxFps = fps;
     }
     if (dataDirOption->count() > 0 && options.dataDir.empty()) {
         return fail("--data-dir: expected a folder, got an empty text");
@@ -211,6 +268,24 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
                         std::to_string(static_cast<long long>(MAX_RUN_SECONDS)) + ", got \"" + text + "\"");
         }
         options.screenshotsAt.push_back(*parsed);
+    }
+    if (windowIdOption->count() > 0) {
+        options.hostWindow = ParseWindowId(windowId);
+        if (!options.hostWindow) {
+            return fail("--window-id: expected an X window id like 0x2c00007 or 46137351, got \"" + windowId +
+                        "\"");
+        }
+    } else if (const char* variable = std::getenv("XSCREENSAVER_WINDOW");
+               variable != nullptr && (options.rootWindow || options.screensaver)) {
+        options.hostWindow = ParseWindowId(variable);
+        if (!options.hostWindow) {
+            return fail("XSCREENSAVER_WINDOW: expected an X window id, got \"" + std::string(variable) +
+                        "\"");
+        }
+    }
+    options.screensaver = options.screensaver || options.rootWindow || options.hostWindow.has_value();
+    if (options.sound && !options.screensaver) {
+        return fail("--sound: only with --screensaver, which is silent without it");
     }
     return options;
 }

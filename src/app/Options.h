@@ -16,6 +16,8 @@ inline constexpr long long MAX_FRAMES = 100LL * 24 * 3600 * 30;
 /// 1677-09-21 to 2262-04-11), whole years only.
 inline constexpr int MIN_NOW_YEAR = 1678;
 inline constexpr int MAX_NOW_YEAR = 2261;
+/// The highest frame rate `--max-fps` may ask for; 0 asks for no cap at all.
+inline constexpr int MAX_FPS = 1000;
 
 /// A screenshot to take after the first frame that ends at or after `time` seconds of real time.
 struct TimedScreenshot {
@@ -40,6 +42,11 @@ struct Options {
     std::string dumpUi;
     /// Print the frame times and the memory peak of the run at exit.
     bool stats = false;
+    /// The developer tools' options panel, in a build without the developer tools too.
+    bool debugPanel = false;
+    /// Frames a second the loop waits for in real time; 0 runs frame after frame without waiting. Runs
+    /// in virtual time never wait.
+    int maxFps = 30;
     int width = 540;
     int height = 960;
     /// Cut-out margins imposed on the safe area, in pixels as they lie in portrait.
@@ -47,6 +54,13 @@ struct Options {
     float cutoutBottom = 0.0f;
     float cutoutLeft = 0.0f;
     float cutoutRight = 0.0f;
+    /// Draw the tank alone (no UI, no sound unless `sound`), on a copy of the save file in memory.
+    bool screensaver = false;
+    bool sound = false;
+    /// With screensaver: the X window to draw into (XScreenSaver's -window-id or XSCREENSAVER_WINDOW),
+    /// or the root window; neither gives the app a full-screen window of its own.
+    std::optional<unsigned long> hostWindow;
+    bool rootWindow = false;
 };
 
 /// The command line was handled without a run (--help, --version, or an error already printed);
@@ -55,7 +69,10 @@ struct ExitNow {
     int code = 0;
 };
 
-/// Reads the command line. Prints help, the version or the error itself when it returns ExitNow.
+/// Reads the command line. XScreenSaver's single-dash `-root` and `-window-id ID` are read as `--root`
+/// and `--window-id`; with --root (or --screensaver) a window id in the environment variable
+/// XSCREENSAVER_WINDOW is the host window. Prints help, the version or the error itself when it returns
+/// ExitNow.
 std::variant<Options, ExitNow> ParseOptions(int argc, char** argv);
 
 /// Reads "TOP,BOTTOM,LEFT,RIGHT" pixel margins (each 0..2000) into `options`; false when malformed.

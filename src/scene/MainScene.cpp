@@ -21,6 +21,7 @@
 #include "scene/MainCanvas.h"
 #include "scene/MossGlass.h"
 #include "scene/PhysicsHost.h"
+#include "scene/ServicesCanvas.h"
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
 #include "scene/TankSounds.h"
@@ -55,6 +56,8 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     platform::SaveStore::OpenDefault(platform::DataFolder::path());
     game::LanguageHelper::SetLanguageSource([] { return game::DataManager::language(); });
 
+    // The services' answers are run before any other component's frame.
+    BuildServiceCalls(scene);
     // The world comes first: bodies and colliders join it when they are enabled.
     auto& physics = scene.CreateObject("Physics").AddComponent<PhysicsHost>(scene);
     SetUpTankLayers(physics.world());
@@ -102,6 +105,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
         clock.errorNotice = &canvas.Find("netError")->gameObject();
     }
     scene.CreateObject("NotificationsManager").AddComponent<game::NotificationsManager>();
+    BuildServices(scene);
 }
 
 } // namespace scene

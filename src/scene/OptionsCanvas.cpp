@@ -13,6 +13,7 @@
 #include "game/screens/Options.h"
 #include "game/screens/UIManager.h"
 #include "scene/ScreenWidgets.h"
+#include "scene/ServicesCanvas.h"
 
 #include <functional>
 #include <string>
@@ -151,6 +152,7 @@ game::Options& BuildOptionsPanel(engine::GameObject& panel) {
     options.helpTranslateButtonText =
         &AddButtonRow(content, "helpToTranslate", [o] { o->OnClickHelpToTranslate(); });
     options.moreAppsButtonText = &AddButtonRow(content, "moreApps", [o] { o->OnClickMoreApps(); });
+    AddSiblingBanners(content);
 
     engine::GameObject& version =
         AddElement(content, "version", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, 80.0f})

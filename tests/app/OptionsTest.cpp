@@ -25,7 +25,8 @@ TEST(Options, ReadsEveryOption) {
                          "--screenshot",    "a.png",
                          "--screenshot-at", "1.5:b.png",
                          "--screenshot-at", "0.5:c.png",
-                         "--size",          "960x540"});
+                         "--size",          "960x540",
+                         "--max-fps",       "0"});
     ASSERT_TRUE(std::holds_alternative<app::Options>(parsed));
     const auto& options = std::get<app::Options>(parsed);
     EXPECT_TRUE(options.headless);
@@ -41,6 +42,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(options.screenshotsAt[0].path, "b.png");
     EXPECT_EQ(options.width, 960);
     EXPECT_EQ(options.height, 540);
+    EXPECT_EQ(options.maxFps, 0);
 }
 
 TEST(Options, DefaultsAndBadValues) {
@@ -49,6 +51,7 @@ TEST(Options, DefaultsAndBadValues) {
     EXPECT_EQ(std::get<app::Options>(plain).width, 540);
     EXPECT_EQ(std::get<app::Options>(plain).height, 960);
     EXPECT_FALSE(std::get<app::Options>(plain).seed);
+    EXPECT_EQ(std::get<app::Options>(plain).maxFps, 30);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--size", "540"},
@@ -69,6 +72,9 @@ TEST(Options, DefaultsAndBadValues) {
         {"--seconds", "0"},
         {"--frames", "99999999999999999999"},
         {"--frames", "-3"},
+        {"--max-fps", "-1"},
+        {"--max-fps", "1001"},
+        {"--max-fps", "30.5"},
         {"--screenshot-at", "nan:x.png"},
         {"--screenshot-at", "1e99:x.png"},
         // Dates the device clock cannot hold.

@@ -1,4 +1,6 @@
 #include "server/LoopbackServer.h"
+#include "server/StoreTest.h"
+#include "server/TestCertificate.h"
 
 #include <algorithm>
 #include <csignal>
@@ -34,7 +36,7 @@ struct Code {
 
 class Client {
 public:
-    explicit Client(int port) : _http("127.0.0.1", port) {}
+    explicit Client(int port) : _http("127.0.0.1", port) { _http.set_keep_alive(true); }
 
     Code Issue() {
         auto result = _http.Get("/uniqueId.php", KeyHeaders());
@@ -77,6 +79,9 @@ std::filesystem::path TempFolder() {
     return pattern;
 }
 
+class BackupServerOnStore : public backup::testing::StoreTest {};
+NERILO_ON_BOTH_STORES(BackupServerOnStore);
+
 TEST(BackupServer, IssuesLongRandomCodesAndKeepsOnlyAHashOfThePassword) {
     const std::filesystem::path folder = TempFolder();
     std::vector<Code> codes;
@@ -108,8 +113,8 @@ TEST(BackupServer, IssuesLongRandomCodesAndKeepsOnlyAHashOfThePassword) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(BackupServer, KeepsOneFilePerCodeUntilItIsDeletedAndThenTheCodeIsSpent) {
-    LoopbackServer server;
+TEST_P(BackupServerOnStore, KeepsOneFilePerCodeUntilItIsDeletedAndThenTheCodeIsSpent) {
+    LoopbackServer server(FastSettings(), location());
     Client client(server.port());
     const Code mine = client.Issue();
     const Code other = client.Issue();
@@ -136,8 +141,8 @@ TEST(BackupServer, KeepsOneFilePerCodeUntilItIsDeletedAndThenTheCodeIsSpent) {
     EXPECT_EQ(got->body, "another device's file");
 }
 
-TEST(BackupServer, RefusesWhatItMustNotServe) {
-    LoopbackServer server;
+TEST_P(BackupServerOnStore, RefusesWhatItMustNotServe) {
+    LoopbackServer server(FastSettings(), location());
     Client client(server.port());
     const Code code = client.Issue();
     ASSERT_EQ(ErrorCode(client.Put(code, "kept")), 0);
@@ -193,11 +198,11 @@ TEST(BackupServer, RefusesWhatItMustNotServe) {
     EXPECT_EQ(got->body, "kept");
 }
 
-TEST(BackupServer, LimitsTheRateOfEachAddressAndOfEachCode) {
+TEST_P(BackupServerOnStore, LimitsTheRateOfEachAddressAndOfEachCode) {
     backup::ServiceSettings settings = FastSettings();
     settings.perUser = {.perMinute = 0.001, .burst = 5.0};
     settings.perAddress = {.perMinute = 0.001, .burst = 30.0};
-    LoopbackServer server(settings);
+    LoopbackServer server(settings, location());
     Client client(server.port());
     const Code target = client.Issue();
     const Code bystander = client.Issue();
@@ -212,8 +217,9 @@ TEST(BackupServer, LimitsTheRateOfEachAddressAndOfEachCode) {
     EXPECT_EQ(ErrorCode(client.Get(target)), protocol::TOO_MANY_REQUESTS);
     EXPECT_EQ(ErrorCode(client.Put(bystander, "mine")), 0);
 
-    // The address as a whole: 30 requests in all, then every request is refused, the code script too.
-    for (int served = 13; served < 30; ++served) {
+    // The address as a whole: 30 in all, its one connection and 29 requests, then every request is
+    // refused, the code script too.
+    for (int served = 14; served < 30; ++served) {
         auto result = client.http().Get("/uniqueId.php", KeyHeaders());
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 200);
@@ -223,15 +229,62 @@ TEST(BackupServer, LimitsTheRateOfEachAddressAndOfEachCode) {
     EXPECT_EQ(result->status, 429);
 }
 
-TEST(BackupServer, LogsOneLinePerRequestWithoutSecrets) {
-    LoopbackServer server;
+TEST_P(BackupServerOnStore, HealthAnswersWithoutTheKeyWhenTheStoreDoes) {
+    LoopbackServer server(FastSettings(), location());
+    httplib::Client client("127.0.0.1", server.port());
+    auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(health->body, "ok\n");
+    EXPECT_EQ(client.Post("/health", "", "text/plain")->status, 405);
+}
+
+// While PostgreSQL is down every request that needs it is a clear 503 and /health says so; once it is
+// back the instance reconnects by itself and the file confirmed before is there.
+TEST_P(BackupServerOnStore, AStoreOutageIsAClear503AndLosesNothing) {
+    if (GetParam() != backup::testing::StoreKind::Postgres) {
+        GTEST_SKIP() << "a SQLite file cannot go away under the server";
+    }
+    LoopbackServer server(FastSettings(), location());
+    Client client(server.port());
+    const Code code = client.Issue();
+    ASSERT_EQ(ErrorCode(client.Put(code, "before the outage")), 0);
+    cluster()->Stop();
+    const struct {
+        const char* what;
+        std::function<httplib::Result()> send;
+    } cases[] = {
+        {"issue", [&] { return client.http().Get("/uniqueId.php", KeyHeaders()); }},
+        {"upload", [&] { return client.Put(code, "during the outage"); }},
+        {"download", [&] { return client.Get(code); }},
+        {"health", [&] { return client.http().Get("/health"); }},
+    };
+    for (const auto& c : cases) {
+        const httplib::Result result = c.send();
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_EQ(result->status, 503) << c.what;
+        EXPECT_EQ(ErrorCode(result), protocol::SERVER_FAILED) << c.what;
+    }
+    ASSERT_TRUE(cluster()->Start());
+    EXPECT_EQ(client.http().Get("/health")->status, 200);
+    auto got = client.Get(code);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->body, "before the outage");
+    EXPECT_EQ(ErrorCode(client.Put(code, "after the outage")), 0);
+}
+
+TEST_P(BackupServerOnStore, LogsOneLinePerRequestWithoutSecrets) {
+    LoopbackServer server(FastSettings(), location());
     Client client(server.port());
     const Code code = client.Issue();
     ASSERT_EQ(ErrorCode(client.Put(code, "kept")), 0);
     ASSERT_EQ(client.Get(code)->status, 200);
     ASSERT_EQ(ErrorCode(client.Get({code.user, "0000000000000"})), protocol::NOT_FOUND);
-    const std::vector<std::string> lines = server.lines(4);
-    ASSERT_EQ(lines.size(), 4u);
+    // A client that puts its code into the path does not get it logged.
+    const std::string codeInPath = "/serverFile.php/" + code.user + code.password;
+    ASSERT_EQ(client.http().Get(codeInPath.c_str(), KeyHeaders())->status, 404);
+    const std::vector<std::string> lines = server.lines(5);
+    ASSERT_EQ(lines.size(), 5u);
     // Requests are logged as their answers go out, by whichever server thread served them, so the lines
     // need not come in the order of the requests.
     const auto logged = [&](const std::string& text) {
@@ -240,6 +293,7 @@ TEST(BackupServer, LogsOneLinePerRequestWithoutSecrets) {
     };
     EXPECT_TRUE(logged("127.0.0.1 PUT /serverFile.php 200"));
     EXPECT_TRUE(logged(" 404 "));
+    EXPECT_TRUE(logged("127.0.0.1 GET - 404"));
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(code.password), std::string::npos) << line;
         EXPECT_EQ(line.find(code.user), std::string::npos) << line;
@@ -264,39 +318,9 @@ TEST(BackupServer, ServesPlainHttpOnlyOnLoopback) {
     EXPECT_FALSE(backup::BackupServer::IsLoopback("10.0.0.1"));
 }
 
-// A self-signed certificate for 127.0.0.1, written as PEM files into `folder`.
-void WriteSelfSignedCertificate(const std::filesystem::path& folder) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    ASSERT_NE(key, nullptr);
-    X509* cert = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* altName = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
-    X509_add_ext(cert, altName, -1);
-    X509_EXTENSION_free(altName);
-    X509_sign(cert, key, EVP_sha256());
-    FILE* certFile = std::fopen((folder / "cert.pem").c_str(), "w");
-    PEM_write_X509(certFile, cert);
-    std::fclose(certFile);
-    FILE* keyFile = std::fopen((folder / "key.pem").c_str(), "w");
-    PEM_write_PrivateKey(keyFile, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(keyFile);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-}
-
 TEST(BackupServer, ServesHttpsWithTheGivenCertificate) {
     const std::filesystem::path folder = TempFolder();
-    WriteSelfSignedCertificate(folder);
+    backup::testing::WriteSelfSignedCertificate(folder);
     std::string error;
     auto store = backup::BackupStore::Open(":memory:", error);
     backup::BackupService service(FastSettings(), *store);
@@ -326,10 +350,12 @@ TEST(BackupServer, ServesHttpsWithTheGivenCertificate) {
 }
 
 // The real program, killed without warning right after it confirmed an upload, keeps the upload.
-TEST(BackupServer, ProgramKilledAfterAConfirmedUploadKeepsIt) {
+TEST_P(BackupServerOnStore, ProgramKilledAfterAConfirmedUploadKeepsIt) {
     const std::filesystem::path folder = TempFolder();
     std::ofstream(folder / "key") << TEST_API_KEY << "\n";
-    const int port = 20000 + static_cast<int>(getpid() % 20000);
+    std::ofstream(folder / "postgres") << location() << "\n";
+    const bool postgres = GetParam() == backup::testing::StoreKind::Postgres;
+    const int port = backup::testing::FreeLoopbackPort();
     auto start = [&] {
         const pid_t pid = fork();
         if (pid == 0) {
@@ -338,9 +364,10 @@ TEST(BackupServer, ProgramKilledAfterAConfirmedUploadKeepsIt) {
             const std::string listen = "127.0.0.1:" + std::to_string(port);
             const std::string log = (folder / "log").string();
             freopen(log.c_str(), "a", stdout);
-            execl(NERILO_BACKUP_SERVER, NERILO_BACKUP_SERVER, "--data", data.c_str(), "--listen",
-                  listen.c_str(), "--api-key-file", key.c_str(), "--hash-ops", "1", "--hash-memory", "8",
-                  static_cast<char*>(nullptr));
+            const std::string store = postgres ? (folder / "postgres").string() : data;
+            execl(NERILO_BACKUP_SERVER, NERILO_BACKUP_SERVER, postgres ? "--postgres" : "--data",
+                  store.c_str(), "--listen", listen.c_str(), "--api-key-file", key.c_str(), "--hash-ops", "1",
+                  "--hash-memory", "8", static_cast<char*>(nullptr));
             _exit(127);
         }
         return pid;

@@ -4,6 +4,7 @@
 #include "RemoteSettings.h"
 #include "platform/sdk/ServicesProtocol.h"
 #include "server/LoopbackServer.h"
+#include "server/StoreTest.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -45,17 +46,6 @@ private:
 int ErrorCode(const httplib::Result& result) {
     const auto json = nlohmann::json::parse(result->body, nullptr, false);
     return json.is_object() && json.contains("error") ? json["error"].get<int>() : -1;
-}
-
-long long Count(const std::filesystem::path& store, const char* sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
-    const long long count = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : -1;
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    return count;
 }
 
 // The program with `arguments`; its exit status and what it wrote to stderr.
@@ -264,25 +254,29 @@ std::string WithEvent(const std::string& key, const nlohmann::json& value) {
     return BatchOf({event});
 }
 
-struct AnalyticsServer {
-    AnalyticsServer()
-        : server(FastSettings(), (folder.path() / "backup.db").string(),
-                 [this](backup::BackupService& service, backup::BackupStore& store) {
-                     endpoint = std::make_unique<backup::AnalyticsEndpoint>(store);
-                     service.Mount("/analytics", [this](const auto& q, auto& a) { endpoint->Handle(q, a); });
-                 }),
-          client("127.0.0.1", server.port()) {}
+// The server with the analytics endpoint on the test's store.
+class AnalyticsOnStore : public backup::testing::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        server = std::make_unique<LoopbackServer>(
+            FastSettings(), location(), [this](backup::BackupService& service, backup::BackupStore& store) {
+                endpoint = std::make_unique<backup::AnalyticsEndpoint>(store);
+                service.Mount("/analytics", [this](const auto& q, auto& a) { endpoint->Handle(q, a); });
+            });
+        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+    }
 
-    [[nodiscard]] long long Count(const char* sql) const { return ::Count(folder.path() / "backup.db", sql); }
-
-    TempFolder folder;
     std::unique_ptr<backup::AnalyticsEndpoint> endpoint;
-    LoopbackServer server;
-    httplib::Client client;
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<httplib::Client> client;
 };
+NERILO_ON_BOTH_STORES(AnalyticsOnStore);
 
-TEST(Analytics, StoresWellFormedBatchesWholeAndRefusesTheRestWithTheReason) {
-    AnalyticsServer analytics;
+TEST_P(AnalyticsOnStore, StoresWellFormedBatchesWholeAndRefusesTheRestWithTheReason) {
     nlohmann::json full = nlohmann::json::array();
     for (std::size_t i = 0; i < services::MAX_BATCH_EVENTS; ++i) {
         full.push_back(Event("e" + std::to_string(i)));
@@ -333,7 +327,7 @@ TEST(Analytics, StoresWellFormedBatchesWholeAndRefusesTheRestWithTheReason) {
     long long batches = 0;
     long long events = 0;
     for (const auto& c : cases) {
-        auto got = analytics.client.Post("/analytics", KEY, c.body, "application/json");
+        auto got = client->Post("/analytics", KEY, c.body, "application/json");
         ASSERT_TRUE(got) << c.what;
         EXPECT_EQ(got->status, c.status) << c.what << ": " << got->body;
         if (c.status == 204) {
@@ -344,35 +338,30 @@ TEST(Analytics, StoresWellFormedBatchesWholeAndRefusesTheRestWithTheReason) {
                 << c.what;
         }
         events += static_cast<long long>(c.events);
-        EXPECT_EQ(analytics.Count("SELECT COUNT(*) FROM analytics_batches"), batches) << c.what;
-        EXPECT_EQ(analytics.Count("SELECT COUNT(*) FROM analytics_events"), events) << c.what;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM analytics_batches"), batches) << c.what;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM analytics_events"), events) << c.what;
     }
-    EXPECT_EQ(
-        analytics.Count("SELECT COUNT(*) FROM analytics_events WHERE name = 'tankOpened' AND"
-                        " time = '2027-01-04T17:00:00Z' AND params = '{\"fish\":3,\"screen\":\"main\"}'"),
-        2);
-    EXPECT_EQ(analytics.Count("SELECT COUNT(DISTINCT install_id) FROM analytics_batches"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM analytics_events WHERE name = 'tankOpened' AND"
+                    " time = '2027-01-04T17:00:00Z' AND params = '{\"fish\":3,\"screen\":\"main\"}'"),
+              2);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT install_id) FROM analytics_batches"), 1);
 
-    auto get = analytics.client.Get("/analytics", KEY);
+    auto get = client->Get("/analytics", KEY);
     ASSERT_TRUE(get);
     EXPECT_EQ(get->status, 405);
-    auto keyless = analytics.client.Post("/analytics", BatchOf({Event()}), "application/json");
+    auto keyless = client->Post("/analytics", BatchOf({Event()}), "application/json");
     ASSERT_TRUE(keyless);
     EXPECT_EQ(keyless->status, 401);
 }
 
-TEST(Analytics, AStoreThatFailsMidBatchKeepsNoneOfItAndAnswers503) {
-    AnalyticsServer analytics;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((analytics.folder.path() / "backup.db").c_str(), &db), SQLITE_OK);
+TEST_P(AnalyticsOnStore, AStoreThatFailsMidBatchKeepsNoneOfItAndAnswers503) {
     // The batch row goes in, its events cannot.
-    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE analytics_events", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    auto got = analytics.client.Post("/analytics", KEY, BatchOf({Event()}), "application/json");
+    ASSERT_TRUE(Execute("DROP TABLE analytics_events"));
+    auto got = client->Post("/analytics", KEY, BatchOf({Event()}), "application/json");
     ASSERT_TRUE(got);
     EXPECT_EQ(got->status, 503);
     EXPECT_EQ(ErrorCode(got), protocol::SERVER_FAILED);
-    EXPECT_EQ(analytics.Count("SELECT COUNT(*) FROM analytics_batches"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM analytics_batches"), 0);
 }
 
 TEST(ServicesEndpoints, ShareTheAddressRateLimitOfBackup) {
@@ -381,11 +370,13 @@ TEST(ServicesEndpoints, ShareTheAddressRateLimitOfBackup) {
     auto settings = backup::RemoteSettings::Load(folder.Write("r.json", R"({"RewardMax": 3})"), error);
     ASSERT_TRUE(settings);
     backup::ServiceSettings limited = FastSettings();
-    limited.perAddress = {.perMinute = 0.001, .burst = 4.0};
+    limited.perAddress = {.perMinute = 0.001, .burst = 5.0};
     LoopbackServer server(limited, ":memory:", [&](backup::BackupService& service, backup::BackupStore&) {
         service.Mount("/remoteSettings.json", [&](const auto& q, auto& a) { settings->Handle(q, a); });
     });
+    // One connection and four requests take the burst of five.
     httplib::Client client("127.0.0.1", server.port());
+    client.set_keep_alive(true);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(client.Get("/remoteSettings.json", KEY)->status, 200);
     }

@@ -48,7 +48,7 @@ constexpr std::array<const char*, FISH_TYPE_NUM> NAMES = {
 constexpr std::array<FishKind, FISH_TYPE_NUM> KINDS = [] {
     std::array<FishKind, FISH_TYPE_NUM> kinds{};
     for (std::size_t id = 0; id < kinds.size(); ++id) {
-        kinds[id] = {NAMES[id], game::FISH_KINDS[id].shape, game::FISH_KINDS[id].scale};
+        kinds[id] = {NAMES[id], FISH_KINDS[id].shape, FISH_KINDS[id].scale};
     }
     return kinds;
 }();

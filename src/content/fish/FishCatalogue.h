@@ -1,15 +1,8 @@
 #pragma once
 
-#include "game/sim/FishKinds.h"
+#include "content/fish/FishKinds.h"
 
 namespace content {
-
-/// Number of fish type ids (0 to 34): the game state's count.
-inline constexpr int FISH_TYPE_NUM = game::DataManager::FISH_TYPE_NUM;
-
-/// The body templates, as the tank's table of fish kinds names them.
-using FishTemplate = game::FishTemplate;
-inline constexpr int FISH_TEMPLATE_NUM = game::FISH_TEMPLATE_NUM;
 
 /// One row of the catalogue as far as looks go.
 struct FishKind {

@@ -19,8 +19,8 @@ constexpr double STEP_TOLERANCE = 1e-9;
 } // namespace
 
 FrameLoop::FrameLoop(Scene& scene, bool virtualTime)
-    : _scene(scene), _virtualTime(virtualTime), _start(Clock::now()), _lastFrame(_start),
-      _nextFrameDue(_start) {
+    : _scene(scene), _virtualTime(virtualTime), _maxFrameRate(Time::TARGET_FRAME_RATE), _start(Clock::now()),
+      _lastFrame(_start), _nextFrameDue(_start) {
     Time::_realtime = 0.0;
     Time::_time = 0.0;
     Time::_deltaTime = 0.0f;
@@ -109,10 +109,11 @@ void FrameLoop::SetPaused(bool paused) {
 }
 
 void FrameLoop::WaitForNextFrame() {
-    if (_virtualTime) {
+    if (_virtualTime || _maxFrameRate <= 0) {
         return;
     }
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FRAME_SECONDS));
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / _maxFrameRate));
     _nextFrameDue += period;
     Clock::time_point now = Clock::now();
     if (_nextFrameDue < now) {

@@ -28,8 +28,12 @@ public:
     void SetPaused(bool paused);
     [[nodiscard]] bool paused() const { return _paused; }
     [[nodiscard]] bool virtualTime() const { return _virtualTime; }
-    /// Sleeps until the next 1/30 s boundary of the wall clock; returns at once in virtual time.
+    /// Sleeps until the next frame boundary of the wall clock (1/30 s apart unless set_maxFrameRate
+    /// says otherwise); returns at once in virtual time.
     void WaitForNextFrame();
+    /// Frames a second that WaitForNextFrame paces real time to; 0 lets frames follow one another at
+    /// once, for measuring what a frame costs. The simulation's steps and virtual time do not change.
+    void set_maxFrameRate(int framesPerSecond) { _maxFrameRate = framesPerSecond; }
 
     /// A frame's time never counts more than this, so a long stall does not run hundreds of steps.
     static constexpr float MAX_DELTA_TIME = 1.0f / 3.0f;
@@ -43,6 +47,7 @@ private:
     Scene& _scene;
     bool _virtualTime;
     bool _paused = false;
+    int _maxFrameRate;
     double _accumulator = 0.0;
     long long _virtualFrames = 0;
     Clock::time_point _start;

@@ -18,7 +18,11 @@ void KeepSize(std::unique_ptr<RenderTarget>& target, int width, int height) {
 } // namespace
 
 FrameTarget::FrameTarget(bool windowless) : _windowless(windowless) {}
-FrameTarget::~FrameTarget() = default;
+FrameTarget::~FrameTarget() {
+    if (_drawing != nullptr) {
+        glDeleteSync(static_cast<GLsync>(_drawing));
+    }
+}
 
 unsigned int FrameTarget::WindowFramebuffer() {
     if (!_windowless) {
@@ -50,8 +54,15 @@ void FrameTarget::Present() {
     glBindFramebuffer(GL_FRAMEBUFFER, window);
     if (_windowless) {
         // Nothing shows a windowless frame, so nothing would ever make the driver wait for one: it would
-        // queue frame after frame of drawing without bound, and a run's timings would say nothing.
-        glFinish();
+        // queue frame after frame of drawing without bound, and a run's timings would say nothing. As a
+        // swap chain does, this frame is sent off to be drawn and the one before it waited for.
+        GLsync drawing = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (_drawing != nullptr) {
+            glClientWaitSync(static_cast<GLsync>(_drawing), 0, GL_TIMEOUT_IGNORED);
+            glDeleteSync(static_cast<GLsync>(_drawing));
+        }
+        _drawing = drawing;
     }
 }
 

@@ -25,7 +25,8 @@ public:
     void Draw() override;
     /// Scales the offscreen picture to the window (nothing when drawing went to the window directly).
     /// Leaves the window bound, ready to be shown or read back. Windowless, it also waits until the
-    /// frame is drawn, which a window's swap otherwise paces.
+    /// frame before this one is drawn, as a window's swap chain paces a frame: the rasteriser finishes
+    /// one frame while the next one is worked out, and never falls more than a frame behind.
     void Present();
 
 private:
@@ -36,6 +37,8 @@ private:
     std::unique_ptr<RenderTarget> _window;
     bool _windowless;
     bool _offscreen = false;
+    // The fence after the last windowless frame's drawing (a GLsync), or null.
+    void* _drawing = nullptr;
 };
 
 } // namespace engine

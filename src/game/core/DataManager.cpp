@@ -85,33 +85,9 @@ struct KeyRow {
 };
 
 enum class Key {
-    UserGold,
-    isClockMode,
-    feed_date,
-    feed_bonus_date,
-    cleanup_date,
-    start_time,
-    last_moss_time,
-    last_bonus_time,
-    mossExistList,
-    fish_num_list,
-    fish_max_list,
-    tutorial_status,
-    BGM,
-    waterSound,
-    bg_type,
-    date_format,
-    time_format,
-    language,
-    reviewAsked,
-    reward_watch_count,
-    reward_watch_date,
-    AutoFeed,
-    NeverSleep,
-    Orientation,
-    CleanupButton,
-    transferCode,
-    whatsNewVersion,
+#define SAVE_KEY(name, ...) name,
+#include "game/core/SaveKeys.inc"
+#undef SAVE_KEY
 };
 constexpr std::size_t KEY_COUNT = static_cast<std::size_t>(Key::whatsNewVersion) + 1;
 
@@ -148,72 +124,11 @@ constexpr FirstReadLine LOADED_EQUALS(std::string_view line) {
     return {line, line, {}};
 }
 
-// The save format: every key, in the order of Key.
+// Every key's row, in the order of Key.
 constexpr KeyRow KEYS[KEY_COUNT] = {
-    {.name = "UserGold", .type = Type::Int, .makeDefault = Zero, .range = {0, INT_MAX}},
-    {.name = "isClockMode", .type = Type::Bool, .makeDefault = [] { return Value(false); }},
-    {.name = "feed_date",
-     .type = Type::DateTime,
-     .makeDefault = DayBeforeNow,
-     .firstRead = LOADED_EQUALS("LOADED _feed_date=")},
-    {.name = "feed_bonus_date",
-     .type = Type::DateTime,
-     .makeDefault = DayBeforeNow,
-     .firstRead = LOADED_EQUALS("LOADED _feed_bonus_date=")},
-    {.name = "cleanup_date",
-     .type = Type::DateTime,
-     .makeDefault = DayBeforeNow,
-     .firstRead = LOADED_EQUALS("LOADED _cleanup_date=")},
-    {.name = "start_time",
-     .type = Type::BinaryDateText,
-     .makeDefault = Now,
-     .writing = Writing::SaveFirstOnly,
-     .firstRead = {"start_time LOADED ", "start_time DUMMY ", " server="}},
-    {.name = "last_moss_time",
-     .type = Type::BinaryDateText,
-     .makeDefault = Now,
-     .firstRead = {"LOADED last_moss_time:", "CURRENT last_moss_time ", " isServerSynced="}},
-    {.name = "last_bonus_time", .type = Type::BinaryDateText, .makeDefault = Now},
-    {.name = "mossExistList",
-     .type = Type::BoolList,
-     .makeDefault = DefaultMossExistList,
-     .length = {DataManager::MOSS_CELL_NUM, MAX_LIST_LENGTH}},
-    {.name = "fish_num_list",
-     .type = Type::IntList,
-     .makeDefault = DefaultFishList,
-     .range = {0, DataManager::MAX_FISH_PER_TYPE},
-     .maxTotal = DataManager::MAX_FISH_SHOWN},
-    {.name = "fish_max_list",
-     .type = Type::IntList,
-     .makeDefault = DefaultFishList,
-     .range = {0, DataManager::MAX_FISH_PER_TYPE}},
-    {.name = "tutorial_status", .type = Type::Int, .makeDefault = Zero, .range = {0, 3}},
-    {.name = "BGM",
-     .type = Type::Int,
-     .makeDefault = [] { return Value(1); },
-     .range = {0, DataManager::BGM_NUM}},
-    {.name = "waterSound", .type = Type::Bool, .makeDefault = [] { return Value(true); }},
-    {.name = "bg_type",
-     .type = Type::Int,
-     .makeDefault = Zero,
-     .range = {0, DataManager::BACKGROUND_NUM - 1}},
-    {.name = "date_format", .type = Type::Int, .makeDefault = Zero, .range = {-1, 5}},
-    {.name = "time_format", .type = Type::Int, .makeDefault = Zero, .range = {-1, 3}},
-    {.name = "language",
-     .type = Type::Text,
-     .makeDefault = [] { return Value(LanguageHelper::GetLanguageCode()); }},
-    {.name = "reviewAsked", .type = Type::Int, .makeDefault = Zero, .range = {0, 2}},
-    {.name = "reward_watch_count", .type = Type::Int, .makeDefault = Zero, .range = {0, INT_MAX}},
-    {.name = "reward_watch_date", .type = Type::DateTime, .makeDefault = Now, .defaultSaved = true},
-    {.name = "AutoFeed", .type = Type::Int, .makeDefault = [] { return Value(2); }, .range = {1, 2}},
-    {.name = "NeverSleep", .type = Type::Bool, .makeDefault = [] { return Value(true); }},
-    {.name = "Orientation", .type = Type::Int, .makeDefault = Zero, .range = {0, 2}},
-    {.name = "CleanupButton", .type = Type::Int, .makeDefault = Zero, .range = {0, 2}},
-    {.name = "transferCode",
-     .type = Type::Text,
-     .makeDefault = EmptyText,
-     .reading = Reading::EveryReadKeepLast},
-    {.name = "whatsNewVersion", .type = Type::Text, .makeDefault = EmptyText, .reading = Reading::EveryRead},
+#define SAVE_KEY(key, T, accessors, ...) {.name = #key, __VA_ARGS__},
+#include "game/core/SaveKeys.inc"
+#undef SAVE_KEY
 };
 
 // The cached value of every key and whether it was loaded in this run. Before a key's first read its
@@ -502,44 +417,30 @@ int FishListEntry(Key key, int type) {
                : 0;
 }
 
-constexpr bool RowsFollowTheKeys() {
-    constexpr std::string_view NAMES[KEY_COUNT] = {"UserGold",
-                                                   "isClockMode",
-                                                   "feed_date",
-                                                   "feed_bonus_date",
-                                                   "cleanup_date",
-                                                   "start_time",
-                                                   "last_moss_time",
-                                                   "last_bonus_time",
-                                                   "mossExistList",
-                                                   "fish_num_list",
-                                                   "fish_max_list",
-                                                   "tutorial_status",
-                                                   "BGM",
-                                                   "waterSound",
-                                                   "bg_type",
-                                                   "date_format",
-                                                   "time_format",
-                                                   "language",
-                                                   "reviewAsked",
-                                                   "reward_watch_count",
-                                                   "reward_watch_date",
-                                                   "AutoFeed",
-                                                   "NeverSleep",
-                                                   "Orientation",
-                                                   "CleanupButton",
-                                                   "transferCode",
-                                                   "whatsNewVersion"};
-    for (std::size_t i = 0; i < KEY_COUNT; ++i) {
-        if (KEYS[i].name != NAMES[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(RowsFollowTheKeys(), "KEYS lists the keys in the order of Key");
-
 } // namespace
+
+// The accessors the table in SaveKeys.inc makes; the others are written out below.
+#define SAVE_KEY(name, T, accessors, ...) NERILO_DEFINE_##accessors(name, T)
+#define NERILO_DEFINE_GET(name, T)                                                                           \
+    DataManager::Read<T> DataManager::name() {                                                               \
+        return Get<T>(Key::name);                                                                            \
+    }
+#define NERILO_DEFINE_SET(name, T)                                                                           \
+    void DataManager::set_##name(Read<T> value) {                                                            \
+        Set(Key::name, T(value));                                                                            \
+    }
+#define NERILO_DEFINE_GetSet(name, T) NERILO_DEFINE_GET(name, T) NERILO_DEFINE_SET(name, T)
+#define NERILO_DEFINE_Get(name, T) NERILO_DEFINE_GET(name, T)
+#define NERILO_DEFINE_Set(name, T) NERILO_DEFINE_SET(name, T)
+#define NERILO_DEFINE_Own(name, T)
+#include "game/core/SaveKeys.inc"
+#undef SAVE_KEY
+#undef NERILO_DEFINE_GET
+#undef NERILO_DEFINE_SET
+#undef NERILO_DEFINE_GetSet
+#undef NERILO_DEFINE_Get
+#undef NERILO_DEFINE_Set
+#undef NERILO_DEFINE_Own
 
 int DataManager::UserGold() {
     if (!IsLoaded(Key::UserGold)) {
@@ -554,125 +455,10 @@ void DataManager::set_UserGold(int value) {
     UserGoldViewStep = static_cast<float>(value - UserGoldView) / static_cast<float>(GOLD_COUNT_FRAMES);
 }
 
-bool DataManager::isClockMode() {
-    return Get<bool>(Key::isClockMode);
-}
-void DataManager::set_isClockMode(bool value) {
-    Set(Key::isClockMode, value);
-}
-
-DateTime DataManager::feed_date() {
-    return Get<DateTime>(Key::feed_date);
-}
-void DataManager::set_feed_date(DateTime value) {
-    Set(Key::feed_date, value);
-}
-
-DateTime DataManager::feed_bonus_date() {
-    return Get<DateTime>(Key::feed_bonus_date);
-}
-void DataManager::set_feed_bonus_date(DateTime value) {
-    Set(Key::feed_bonus_date, value);
-}
-
-DateTime DataManager::cleanup_date() {
-    return Get<DateTime>(Key::cleanup_date);
-}
-void DataManager::set_cleanup_date(DateTime value) {
-    Set(Key::cleanup_date, value);
-}
-
-DateTime DataManager::start_time() {
-    return Get<DateTime>(Key::start_time);
-}
-void DataManager::set_start_time(DateTime value) {
-    Set(Key::start_time, value);
-}
-
-DateTime DataManager::last_moss_time() {
-    return Get<DateTime>(Key::last_moss_time);
-}
-void DataManager::set_last_moss_time(DateTime value) {
-    Set(Key::last_moss_time, value);
-}
-
-DateTime DataManager::last_bonus_time() {
-    return Get<DateTime>(Key::last_bonus_time);
-}
-void DataManager::set_last_bonus_time(DateTime value) {
-    Set(Key::last_bonus_time, value);
-}
-
-const std::vector<bool>& DataManager::mossExistList() {
-    return Get<std::vector<bool>>(Key::mossExistList);
-}
-void DataManager::set_mossExistList(const std::vector<bool>& value) {
-    Set(Key::mossExistList, value);
-}
-
-const std::vector<int>& DataManager::fish_num_list() {
-    return Get<std::vector<int>>(Key::fish_num_list);
-}
-const std::vector<int>& DataManager::fish_max_list() {
-    return Get<std::vector<int>>(Key::fish_max_list);
-}
-
-int DataManager::tutorial_status() {
-    return Get<int>(Key::tutorial_status);
-}
-void DataManager::set_tutorial_status(int value) {
-    Set(Key::tutorial_status, value);
-}
-
-int DataManager::BGM() {
-    return Get<int>(Key::BGM);
-}
-void DataManager::set_BGM(int value) {
-    Set(Key::BGM, value);
-}
-
-bool DataManager::waterSound() {
-    return Get<bool>(Key::waterSound);
-}
-void DataManager::set_waterSound(bool value) {
-    Set(Key::waterSound, value);
-}
-
-int DataManager::bg_type() {
-    return Get<int>(Key::bg_type);
-}
-void DataManager::set_bg_type(int value) {
-    Set(Key::bg_type, value);
-}
-
-int DataManager::date_format() {
-    return Get<int>(Key::date_format);
-}
-void DataManager::set_date_format(int value) {
-    Set(Key::date_format, value);
-}
-
-int DataManager::time_format() {
-    return Get<int>(Key::time_format);
-}
-void DataManager::set_time_format(int value) {
-    Set(Key::time_format, value);
-}
-
 const std::string& DataManager::language() {
     const std::string& code = Get<std::string>(Key::language);
     static const std::string english = "en";
     return LanguageHelper::SupportedLanguage(code) == code ? code : english;
-}
-void DataManager::set_language(const std::string& value) {
-    Set(Key::language, value);
-}
-
-int DataManager::reviewAsked() {
-    return Get<int>(Key::reviewAsked);
-}
-void DataManager::set_reviewAsked(int value) {
-    Set(Key::reviewAsked, value);
 }
 
 int DataManager::reward_watch_count() {
@@ -687,9 +473,6 @@ int DataManager::reward_watch_count() {
     }
     return Get<int>(Key::reward_watch_count);
 }
-void DataManager::set_reward_watch_count(int value) {
-    Set(Key::reward_watch_count, value);
-}
 
 DateTime DataManager::reward_watch_date() {
     if (!IsLoaded(Key::reward_watch_date)) {
@@ -701,51 +484,6 @@ DateTime DataManager::reward_watch_date() {
         }
     }
     return Get<DateTime>(Key::reward_watch_date);
-}
-void DataManager::set_reward_watch_date(DateTime value) {
-    Set(Key::reward_watch_date, value);
-}
-
-int DataManager::AutoFeed() {
-    return Get<int>(Key::AutoFeed);
-}
-void DataManager::set_AutoFeed(int value) {
-    Set(Key::AutoFeed, value);
-}
-
-bool DataManager::NeverSleep() {
-    return Get<bool>(Key::NeverSleep);
-}
-void DataManager::set_NeverSleep(bool value) {
-    Set(Key::NeverSleep, value);
-}
-
-int DataManager::Orientation() {
-    return Get<int>(Key::Orientation);
-}
-void DataManager::set_Orientation(int value) {
-    Set(Key::Orientation, value);
-}
-
-int DataManager::CleanupButton() {
-    return Get<int>(Key::CleanupButton);
-}
-void DataManager::set_CleanupButton(int value) {
-    Set(Key::CleanupButton, value);
-}
-
-const std::string& DataManager::transferCode() {
-    return Get<std::string>(Key::transferCode);
-}
-void DataManager::set_transferCode(const std::string& value) {
-    Set(Key::transferCode, value);
-}
-
-std::string DataManager::whatsNewVersion() {
-    return Get<std::string>(Key::whatsNewVersion);
-}
-void DataManager::set_whatsNewVersion(const std::string& value) {
-    SaveValue(RowOf(Key::whatsNewVersion), value);
 }
 
 int DataManager::satiety_rate() {

@@ -1,6 +1,5 @@
 #include "game/moss/Main.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -8,10 +7,8 @@
 #include "game/core/DataManager.h"
 #include "game/core/TrustedClock.h"
 #include "game/moss/MossCollider.h"
+#include "game/moss/MossView.h"
 #include "game/moss/PaintScript.h"
-#include "game/screens/PopupWindow.h"
-#include "game/screens/UIManager.h"
-#include "game/text/LanguageHelper.h"
 #include "platform/storage/SaveStore.h"
 
 #include <algorithm>
@@ -28,7 +25,6 @@ constexpr float FULL_CANVAS_HEIGHT = 2338.0f;
 // Screens taller than this (height / width) keep the background and the floor at offset 0.
 constexpr float TALL_SCREEN_RATIO = 2.1666f;
 constexpr float LANDSCAPE_BASE = 1.77f;
-constexpr float SAVE_ERROR_HEIGHT = 676.0f;
 
 } // namespace
 
@@ -135,13 +131,13 @@ void Main::UpdateBG() {
                                                   aspect < LANDSCAPE_BASE ? aspect / LANDSCAPE_BASE : 1.0f));
         }
     }
-    float offset = FULL_CANVAS_HEIGHT - UIManager::canvasHeight;
+    float offset = FULL_CANVAS_HEIGHT - MossView::CanvasHeight();
     const auto width = static_cast<float>(engine::Screen::width());
     const auto height = static_cast<float>(engine::Screen::height());
     if (width > 0.0f && height / width > TALL_SCREEN_RATIO) {
         offset = 0.0f;
     }
-    engine::Log::Info(TAG, engine::Concat("####OFFSET=", offset, " ", UIManager::canvasHeight));
+    engine::Log::Info(TAG, engine::Concat("####OFFSET=", offset, " ", MossView::CanvasHeight()));
     if (engine::GameObject* background = bgTrans.get()) {
         glm::vec3 p = background->transform().localPosition();
         p.y = offset * bgOffsetScale * 0.5f;
@@ -183,15 +179,9 @@ void Main::LogCallback(const engine::LogMessage& message) {
         message.text.find(platform::SaveStore::FILE_NAME) == std::string_view::npos) {
         return;
     }
-    PopupWindow* popup = PopupWindow::instance();
-    if (popup == nullptr || popup->isActive()) {
-        return;
+    if (IMossView* view = MossView::Current()) {
+        view->ShowSaveError();
     }
-    popup->SetText(LanguageHelper::GetText(TextType::MessageSaveError));
-    popup->SetButtonText(LanguageHelper::GetText(TextType::BtnQuit), "", "");
-    popup->Show(
-        0.0f, nullptr, [](PopupWindow::CLOSE_TYPE) { engine::Application::Quit(); }, false, false,
-        SAVE_ERROR_HEIGHT);
 }
 
 } // namespace game

@@ -15,7 +15,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/TrustedClock.h"
 #include "game/moss/MossCollider.h"
-#include "game/screens/UIManager.h"
+#include "game/moss/MossView.h"
 
 #include <algorithm>
 #include <chrono>
@@ -124,7 +124,7 @@ void PaintScript::OnResolutionChanged() {
     const auto w = static_cast<float>(engine::Screen::width());
     const auto h = static_cast<float>(engine::Screen::height());
     screenScale = static_cast<float>(engine::Screen::currentResolution().width) / 1080.0f;
-    if (UIManager::isPortrait) {
+    if (MossView::IsPortrait()) {
         canvasScale = FRAME_W / w;
         gridSizeX = w * 0.25f;
         gridSizeY = std::min(gridSizeX, std::min(w / FRAME_W * FRAME_H, h) / 7.0f);
@@ -155,7 +155,7 @@ void PaintScript::LetPictureGo() {
 }
 
 glm::vec2 PaintScript::ScreenToCanvas(glm::vec2 screen) const {
-    if (UIManager::isPortrait) {
+    if (MossView::IsPortrait()) {
         return {screen.x * canvasScale, (screen.y - offset) * canvasScale};
     }
     return {screen.y * canvasScale, FRAME_H - (screen.x - offset) * canvasScale};
@@ -163,8 +163,8 @@ glm::vec2 PaintScript::ScreenToCanvas(glm::vec2 screen) const {
 
 glm::vec2 PaintScript::SlotScreenPoint(int mossID) const {
     const auto column = static_cast<float>(mossID % 4);
-    const auto row = static_cast<float>(mossID / 4 - (UIManager::isLongScreen ? 1 : 0));
-    if (UIManager::isPortrait) {
+    const auto row = static_cast<float>(mossID / 4 - (MossView::IsLongScreen() ? 1 : 0));
+    if (MossView::IsPortrait()) {
         return {gridSizeX * 0.5f + gridSizeX * column, offset + gridSizeY * row};
     }
     return {offset + gridSizeX * row, gridSizeY * 0.5f + gridSizeY * column};
@@ -253,8 +253,8 @@ void PaintScript::pointerUp(const engine::ui::PointerEvent& data) {
         if (engine::ParticleSystem* sparkle = cleanParticle.get()) {
             sparkle->Play();
         }
-        if (UIManager* ui = UIManager::instance()) {
-            ui->ShowCleanUpBonus();
+        if (IMossView* view = MossView::Current()) {
+            view->ShowCleanUpBonus();
         }
     }
 }
@@ -279,7 +279,9 @@ void PaintScript::checkMossHit(glm::vec2 from, glm::vec2 to) {
             DataManager::set_last_moss_time(TrustedClock::currentDate());
             mossDeleteFlag = true;
             if (MossCollider::mossCount == 0) {
-                UIManager::avoidPrompt = true;
+                if (IMossView* view = MossView::Current()) {
+                    view->HoldBackPrompt();
+                }
             }
         }
     }
@@ -299,7 +301,7 @@ void PaintScript::AddToTexture(glm::vec2 from, glm::vec2 to, bool isEraser, bool
 }
 
 void PaintScript::Stamp(glm::vec2 c, bool isEraser) {
-    const bool transposed = isEraser && !UIManager::isPortrait;
+    const bool transposed = isEraser && !MossView::IsPortrait();
     const int bw = isEraser ? _brushWidth : _mossBrushWidth;
     const int bh = isEraser ? _brushHeight : _mossBrushHeight;
     if (bw == 0 || bh == 0) {

@@ -1,10 +1,11 @@
 #include "game/sim/BoidsManager.h"
 
+#include "content/fish/FishKinds.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "game/core/DataManager.h"
 #include "game/sim/Boid.h"
-#include "game/sim/FishKinds.h"
 #include "game/sim/FishType.h"
 #include "game/sim/Shrimp.h"
 
@@ -15,9 +16,9 @@ namespace {
 
 const BoidsManagerDef DEFAULTS;
 
-// The template of each body shape, in the order of FishTemplate.
+// The template of each body shape, in the order of content::FishTemplate.
 using F = FishTemplates;
-constexpr std::array<std::string F::*, FISH_TEMPLATE_NUM> TEMPLATE_OF = {
+constexpr std::array<std::string F::*, content::FISH_TEMPLATE_NUM> TEMPLATE_OF = {
     &F::fishTemplate,      &F::rasboraTemplate, &F::rasboraSlimTemplate,  &F::rasboraHanabiTemplate,
     &F::ramireziTemplate,  &F::shrimpTemplate,  &F::corydorasTemplate,    &F::platyTemplate,
     &F::brigittaeTemplate, &F::phantomTemplate, &F::dwarfGouramiTemplate, &F::apistoTemplate,
@@ -47,7 +48,7 @@ const std::string* BoidsManager::TemplateFor(int fish_id) const {
     if (fish_id < 0 || fish_id >= DataManager::FISH_TYPE_NUM) {
         return nullptr;
     }
-    return &(_templates.*TEMPLATE_OF[static_cast<size_t>(FishKindOf(fish_id).shape)]);
+    return &(_templates.*TEMPLATE_OF[static_cast<size_t>(content::FishKindOf(fish_id).shape)]);
 }
 
 void BoidsManager::CreateFish(int fish_id) {

@@ -1,9 +1,9 @@
 #include "game/sim/FishType.h"
 
+#include "content/fish/FishKinds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
-#include "game/sim/FishKinds.h"
 #include "game/sim/FishLook.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ void ScaleCapsule(engine::CapsuleCollider& capsule, float x) {
 } // namespace
 
 float FishType::ScaleOf(int fish_type) {
-    return FishKindOf(fish_type).scale;
+    return content::FishKindOf(fish_type).scale;
 }
 
 void FishType::SetFishType(int fish_type) {

@@ -1,10 +1,10 @@
 #include "game/sim/Shrimp.h"
 
+#include "content/fish/FishKinds.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/sim/FishKinds.h"
 #include "game/sim/FishLook.h"
 #include "game/sim/FoodShrimp.h"
 #include "game/sim/ShrimpAnimator.h"
@@ -36,7 +36,7 @@ void Shrimp::SetFishType(int fish_type) {
     if (FishLook* look = sm.get()) {
         look->SetMaterial(materials[static_cast<size_t>(_id)]);
     }
-    const float x = FishKindOf(_id).scale;
+    const float x = content::FishKindOf(_id).scale;
     transform().set_localScale({x, x, x});
 }
 

@@ -36,6 +36,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     if (settings.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (settings.host != nullptr) {
+        // Only X11 can draw into another program's X window; GL on it needs the hint.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = engine::Concat("Could not start SDL video: ", SDL_GetError());
@@ -52,9 +56,19 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     window->_sdl = std::make_unique<SdlHandles>();
     window->_headless = settings.headless;
     window->_cutout = settings.cutout;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window->_sdl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                            SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    window->_fixedSize = settings.fullscreen || settings.host != nullptr;
+    window->_host = settings.host;
+    if (window->_host != nullptr) {
+        window->_sdl->window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window->_host->id()));
+    } else {
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (settings.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        window->_sdl->window =
+            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height, flags);
+    }
     if (window->_sdl->window == nullptr) {
         error = engine::Concat("Could not open the window: ", SDL_GetError());
         return nullptr;
@@ -69,6 +83,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_SetSwapInterval(0);
     // The desktop lets the screen sleep unless the game asks otherwise.
     SDL_EnableScreenSaver();
+    if (window->_fixedSize) {
+        SDL_ShowCursor(SDL_DISABLE);
+    }
     engine::Screen::set_orientation(engine::ScreenOrientation::AutoRotation);
     window->UpdateSize();
     engine::Log::Info(TAG, engine::Concat("opened ", window->_width, "x", window->_height, " with ",
@@ -97,7 +114,13 @@ std::string Window::glVersion() const {
 void Window::UpdateSize() {
     int width = 0;
     int height = 0;
-    SDL_GL_GetDrawableSize(_sdl->window, &width, &height);
+    if (_host != nullptr) {
+        // SDL does not follow a window it did not make; the drawing surface follows the host by itself.
+        width = _host->width();
+        height = _host->height();
+    } else {
+        SDL_GL_GetDrawableSize(_sdl->window, &width, &height);
+    }
     bool changed = width != _width || height != _height;
     _width = width;
     _height = height;
@@ -120,6 +143,11 @@ void Window::UpdateSize() {
 }
 
 void Window::ApplyScreenRequests() {
+    if (_fixedSize) {
+        // Neither a fixed orientation nor the screen's sleep is the app's to change here: the screen
+        // or the host program decides both.
+        return;
+    }
     engine::ScreenOrientation request = engine::Screen::requestedOrientation();
     if (request != _appliedRequest) {
         _appliedRequest = request;
@@ -182,6 +210,14 @@ WindowEvents Window::PumpEvents() {
         }
     }
 
+    if (_host != nullptr) {
+        const int width = _host->width();
+        const int height = _host->height();
+        events.quitRequested = _host->Gone();
+        if (width != _host->width() || height != _host->height()) {
+            UpdateSize();
+        }
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -192,6 +228,9 @@ WindowEvents Window::PumpEvents() {
             if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
                 event.key.repeat == 0) {
                 engine::Input::PressBack();
+            }
+            if (event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
+                events.debugKey = true;
             }
             if (engine::TextInput::active() && event.key.keysym.sym == SDLK_BACKSPACE) {
                 engine::TextInput::PressBackspace();

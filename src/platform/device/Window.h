@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/device/HostWindow.h"
 #include "platform/device/Orientation.h"
 
 #include <memory>
@@ -20,13 +21,21 @@ struct WindowSettings {
     /// Give the window's surface a depth and stencil buffer. A caller that draws every frame into a
     /// target of its own turns it off, which saves 4 bytes a pixel.
     bool surfaceDepth = true;
+    /// Fill the screen instead of opening a window of the given size (a screensaver of its own).
+    bool fullscreen = false;
+    /// Draw into this window of another program (see HostWindow) instead of opening one; `width` and
+    /// `height` are then the host's.
+    std::shared_ptr<HostWindow> host = nullptr;
 };
 
 /// What the window heard while PumpEvents ran, beyond the input it hands to engine::Input.
 struct WindowEvents {
+    /// The window was closed, or the host window destroyed.
     bool quitRequested = false;
     /// Set when the window was minimised or hidden (true) or brought back (false) in this pump.
     std::optional<bool> paused;
+    /// F12 was pressed: the developer tools' panel key.
+    bool debugKey = false;
 };
 
 /// The app's one SDL window with its OpenGL ES 3 context. Owns SDL's video subsystem while it lives.
@@ -72,6 +81,9 @@ private:
     engine::ScreenOrientation _appliedRequest = engine::ScreenOrientation::AutoRotation;
     engine::ScreenOrientation _lastLandscape = engine::ScreenOrientation::LandscapeLeft;
     engine::SleepTimeout _appliedSleep = engine::SleepTimeout::SystemSetting;
+    /// Full screen or a host's window: its size follows the screen or the host, never the game's wishes.
+    bool _fixedSize = false;
+    std::shared_ptr<HostWindow> _host;
 };
 
 } // namespace platform

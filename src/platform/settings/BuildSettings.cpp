@@ -15,7 +15,11 @@ using Reader = std::function<bool(const Json&, BuildSettings&)>;
 template <typename T>
 Reader Field(T BuildSettings::*member) {
     return [member](const Json& value, BuildSettings& settings) {
-        if constexpr (std::is_same_v<T, std::string>) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!value.is_boolean()) {
+                return false;
+            }
+        } else if constexpr (std::is_same_v<T, std::string>) {
             if (!value.is_string()) {
                 return false;
             }
@@ -51,11 +55,18 @@ const std::map<std::string, Reader>& Readers() {
              return true;
          }},
         {"remoteSettingsUrl", Field(&BuildSettings::remoteSettingsUrl)},
+        {"adServerUrl", Field(&BuildSettings::adServerUrl)},
+        {"analyticsUrl", Field(&BuildSettings::analyticsUrl)},
         {"ntpServers", Field(&BuildSettings::ntpServers)},
         {"daytimeServer", Field(&BuildSettings::daytimeServer)},
         {"rewardUnitId", Field(&BuildSettings::rewardUnitId)},
         {"secondAdGameId", Field(&BuildSettings::secondAdGameId)},
         {"secondAdPlacementId", Field(&BuildSettings::secondAdPlacementId)},
+        {"remoteEnvironmentId", Field(&BuildSettings::remoteEnvironmentId)},
+        {"primaryAdFailure", Field(&BuildSettings::primaryAdFailure)},
+        {"secondAdFailure", Field(&BuildSettings::secondAdFailure)},
+        {"consentRequired", Field(&BuildSettings::consentRequired)},
+        {"appPackageId", Field(&BuildSettings::appPackageId)},
         {"supportMail", Field(&BuildSettings::supportMail)},
         {"makerAppsUrl", Field(&BuildSettings::makerAppsUrl)},
         {"translationUrl", Field(&BuildSettings::translationUrl)},

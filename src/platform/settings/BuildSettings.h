@@ -36,8 +36,14 @@ struct BuildSettings {
     /// PEM file of the certificate authorities to trust for the backup server (a self-hosted server with
     /// its own authority); empty trusts the system's.
     std::string backupCaFile;
-    /// Remote settings (daily limit of rewarded videos) are fetched from here; empty turns them off.
+    /// The project's server for the other services; each may live elsewhere and empty turns it off.
+    /// Remote settings (daily limit of rewarded videos, whether consent is asked) come from here;
     std::string remoteSettingsUrl;
+    /// the house ads (a manifest and its pictures) that the primary rewarded-ad network plays;
+    std::string adServerUrl;
+    /// and analytics batches go here, only once the user has consented. Requests to all three carry
+    /// backupApiKey, the one key of the project's server.
+    std::string analyticsUrl;
 
     /// Network time: two NTP hosts asked in turn (UDP 123) and one daytime host (TCP 13).
     std::vector<std::string> ntpServers = {"0.pool.ntp.org", "1.pool.ntp.org"};
@@ -47,6 +53,17 @@ struct BuildSettings {
     std::string rewardUnitId = "nerilo-rewarded-primary";
     std::string secondAdGameId = "nerilo-rewarded-game";
     std::string secondAdPlacementId = "rewardedVideo";
+    /// The remote settings service's environment (used by the phone's service).
+    std::string remoteEnvironmentId = "00000000-0000-0000-0000-000000000000";
+    /// Drives the rewarded-ad failure paths by hand: "" works normally; the primary network fails to
+    /// "load" or to "show", the second one to "init", "load" or "show".
+    std::string primaryAdFailure;
+    std::string secondAdFailure;
+
+    /// The consent form is asked for even when the remote settings do not say it is required.
+    bool consentRequired = false;
+    /// This app's own package id: its store page is where the review prompt leads.
+    std::string appPackageId = "example.nerilo";
 
     std::string supportMail = "support@nerilo.example";
     /// The store page that lists the maker's apps, and the translation project's invitation page.
@@ -64,6 +81,10 @@ struct BuildSettings {
     std::string storeLinkBase = "https://play.google.com/store/apps/";
     std::string zorvikPackageId = "example.zorvik";
     std::string kelmarPackageId = "example.kelmar";
+    /// The store's details page of the app with `packageId`.
+    [[nodiscard]] std::string StorePage(const std::string& packageId) const {
+        return storeLinkBase + "details?id=" + packageId;
+    }
 
     /// Replaces the fields named in a JSON object. Unknown keys are reported as warnings and ignored.
     /// On a malformed file or a value of the wrong type returns an error text naming the file and key,

@@ -43,7 +43,7 @@ TEST_F(MainTest, ATurnOfTheScreenRebuildsEveryPatchInItsSlotAtTheNewLayout) {
     m.RestoreMoss();
     RunFrame();
     engine::Screen::SetSize(960, 540);
-    UIManager::isPortrait = false;
+    view.portrait = false;
     painter->OnResolutionChanged();
     m.RestoreMoss();
     RunFrame();
@@ -110,6 +110,17 @@ TEST_F(MainTest, GrowingFromTheTrustedDateAddsOnePatchPerTwelveHoursIntoEmptySlo
     }
 }
 
+TEST_F(MainTest, OnlyAnExceptionNamingTheSaveFileAsksTheScreenForTheSaveErrorMessage) {
+    MakeMain();
+    RunFrame();
+    const std::string file(platform::SaveStore::FILE_NAME);
+    engine::Log::Error("SaveStore", file + ": disk I/O error");
+    engine::Log::Exception("Other", "disk I/O error");
+    EXPECT_EQ(view.saveErrors, 0);
+    engine::Log::Exception("SaveStore", file + ": disk I/O error");
+    EXPECT_EQ(view.saveErrors, 1);
+}
+
 TEST_F(MainTest, TheBackgroundAndFloorMoveWithTheLayoutOffset) {
     struct Case {
         const char* name;
@@ -135,7 +146,7 @@ TEST_F(MainTest, TheBackgroundAndFloorMoveWithTheLayoutOffset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Screen::SetSize(c.width, c.height);
-        UIManager::canvasHeight = c.canvasHeight;
+        view.canvasHeight = c.canvasHeight;
         m.UpdateBG();
         EXPECT_NEAR(background.transform().localPosition().y, c.offset * 0.008340462f * 0.5f, 1e-5f);
         EXPECT_EQ(background.transform().localPosition().x, 0.5f);

@@ -14,8 +14,8 @@
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
 #include "game/moss/MossCollider.h"
+#include "game/moss/MossView.h"
 #include "game/moss/PaintScript.h"
-#include "game/screens/UIManager.h"
 #include "platform/storage/SaveStore.h"
 
 #include <chrono>
@@ -39,6 +39,23 @@ public:
     }
 };
 
+// The main screen as the glass sees it, set by each test.
+struct TestMossView : IMossView {
+    bool portrait = true;
+    bool longScreen = true;
+    float canvasHeight = 1920.0f;
+    bool promptHeldBack = false;
+    int cleanUpBonuses = 0;
+    int saveErrors = 0;
+
+    [[nodiscard]] bool IsPortraitView() const override { return portrait; }
+    [[nodiscard]] bool IsLongScreen() const override { return longScreen; }
+    [[nodiscard]] float CanvasHeight() const override { return canvasHeight; }
+    void ShowCleanUpBonus() override { ++cleanUpBonuses; }
+    void HoldBackPrompt() override { promptHeldBack = true; }
+    void ShowSaveError() override { ++saveErrors; }
+};
+
 // A glass on a 540 x 960 portrait screen: a camera as the tank's, the physics world, the moss template
 // (a small sphere on layer 13), a painter without a GPU picture and the scene's Main. The save file is a
 // fresh one in a temporary folder; the device clock stands at 2024-03-16 12:00 UTC.
@@ -58,10 +75,8 @@ protected:
         DataManager::Reload();
         MossColliderTestAccess::Reset();
         PaintScript::mossDeleteFlag = false;
-        UIManager::isPortrait = true;
-        UIManager::isLongScreen = true;
-        UIManager::canvasHeight = 1920.0f;
-        UIManager::avoidPrompt = false;
+        view = TestMossView{};
+        MossView::Install(&view);
         engine::Screen::Reset();
         engine::Screen::SetSize(540, 960);
 
@@ -91,6 +106,7 @@ protected:
         engine::DeviceClock::Set(nullptr);
         engine::Screen::Reset();
         engine::Log::SetEchoToStderr(true);
+        MossView::Install(nullptr);
     }
 
     // The painter with the given pictures (the app's own by default), laid out for the current screen.
@@ -140,6 +156,7 @@ protected:
     std::optional<engine::Scene> _scene;
     std::unique_ptr<engine::PhysicsWorld> _world;
     std::optional<engine::FrameLoop> _loop;
+    TestMossView view;
     engine::Camera* camera = nullptr;
     PaintScript* painter = nullptr;
     Main* main = nullptr;

@@ -25,8 +25,8 @@ engine::Image Row(std::initializer_list<int> alphas) {
     return image;
 }
 
-void Landscape() {
-    UIManager::isPortrait = false;
+void Landscape(TestMossView& view) {
+    view.portrait = false;
     engine::Screen::SetSize(960, 540);
 }
 
@@ -42,7 +42,7 @@ TEST_F(PaintScriptTest, TheEraserTakesAwayOneMinusItsAlphaAndLeavesZeroAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.portrait ? "portrait" : "landscape");
         if (!c.portrait) {
-            Landscape();
+            Landscape(view);
         }
         PaintScript& p = MakePainter(Row({0, 2, 128, 255}));
         std::fill(p.canvasColors.begin(), p.canvasColors.end(), FULL);
@@ -68,7 +68,7 @@ TEST_F(PaintScriptTest, TheMossBrushRevealsTheMossPictureAndNeverThinsIt) {
     for (bool portrait : {true, false}) {
         SCOPED_TRACE(portrait ? "portrait" : "landscape");
         if (!portrait) {
-            Landscape();
+            Landscape(view);
         }
         PaintScript& p = MakePainter(std::nullopt, Row({255, 64}), Plain(540, 960, {10, 20, 30, 200}));
         const glm::u8vec4 before{230, 230, 230, 128};
@@ -240,8 +240,8 @@ TEST_F(PaintScriptTest, TheGridAndOffsetFollowTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Screen::SetSize(c.width, c.height);
-        UIManager::isPortrait = c.width < c.height;
-        UIManager::isLongScreen = c.longScreen;
+        view.portrait = c.width < c.height;
+        view.longScreen = c.longScreen;
         p.OnResolutionChanged();
         EXPECT_NEAR(p.canvasScale, c.canvasScale, 1e-5f);
         EXPECT_NEAR(p.gridSizeX, c.gridX, 1e-3f);
@@ -263,7 +263,7 @@ TEST_F(PaintScriptTest, TheGridAndOffsetFollowTheScreen) {
     }
     // In landscape the frame is turned: the screen's x runs down the frame, its y across it.
     engine::Screen::SetSize(960, 540);
-    UIManager::isPortrait = false;
+    view.portrait = false;
     p.OnResolutionChanged();
     EXPECT_EQ(p.ScreenToCanvas({900.0f, 100.0f}), glm::vec2(100.0f, 60.0f));
 }
@@ -297,7 +297,7 @@ TEST_F(PaintScriptTest, AWipeCleansThePatchesItsCastTouchesWhateverThePictureSho
     EXPECT_TRUE(PaintScript::mossDeleteFlag);
     EXPECT_LT(std::abs((TrustedClock::currentDate() - DataManager::last_moss_time()).TotalSeconds()), 0.5)
         << "the next patch grows 12 hours after this cleaning";
-    EXPECT_FALSE(UIManager::avoidPrompt);
+    EXPECT_FALSE(view.promptHeldBack);
 
     // A quick swipe 60 pixels below the centre cleans it, the last patch: the prompt is held back at
     // once, the saved slots wait for the release.
@@ -305,12 +305,14 @@ TEST_F(PaintScriptTest, AWipeCleansThePatchesItsCastTouchesWhateverThePictureSho
     p.pointerDown(At(below - glm::vec2(200.0f, 0.0f)));
     p.pointerMove(At(below + glm::vec2(200.0f, 0.0f)));
     EXPECT_EQ(MossCollider::mossCount, 0);
-    EXPECT_TRUE(UIManager::avoidPrompt);
+    EXPECT_TRUE(view.promptHeldBack);
     EXPECT_EQ(DataManager::mossExistList()[SLOT - 8], true) << "not saved before the release";
     DataManager::set_tutorial_status(1);
+    EXPECT_EQ(view.cleanUpBonuses, 0);
     p.pointerUp(At(below + glm::vec2(200.0f, 0.0f)));
     EXPECT_EQ(DataManager::mossExistList(), std::vector<bool>(24, false));
     EXPECT_EQ(DataManager::tutorial_status(), 2);
+    EXPECT_EQ(view.cleanUpBonuses, 1) << "the screen pays the clean-glass bonus";
 
     // On clean glass a gesture cleans nothing and leaves the flag down.
     DataManager::set_tutorial_status(1);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "game/core/DataManager.h"
-
 #include <array>
 
-namespace game {
+namespace content {
+
+// Fish type ids run from 0 to 34: the shop's kinds, and the length of the game state's fish lists.
+inline constexpr int FISH_TYPE_NUM = 35;
 
 // The thirteen body templates an animal is made from.
 enum class FishTemplate {
@@ -33,7 +34,7 @@ struct FishKindRow {
 
 // Every fish type id's row. The population manager picks templates from it, the fish and the floor
 // animals scale their bodies by it, and the pictures of the shop draw from it.
-inline constexpr std::array<FishKindRow, DataManager::FISH_TYPE_NUM> FISH_KINDS = {{
+inline constexpr std::array<FishKindRow, FISH_TYPE_NUM> FISH_KINDS = {{
     {FishTemplate::Fish, 1.0f},          // 0 Neon Tetra
     {FishTemplate::Fish, 1.05f},         // 1 Cardinal Tetra
     {FishTemplate::Fish, 1.05f},         // 2 Glow Light Neon Tetra
@@ -73,9 +74,7 @@ inline constexpr std::array<FishKindRow, DataManager::FISH_TYPE_NUM> FISH_KINDS 
 
 // The row of `fish_type`; ids outside 0..34 give the row of id 0.
 constexpr const FishKindRow& FishKindOf(int fish_type) {
-    return FISH_KINDS[fish_type >= 0 && fish_type < DataManager::FISH_TYPE_NUM
-                          ? static_cast<std::size_t>(fish_type)
-                          : 0];
+    return FISH_KINDS[fish_type >= 0 && fish_type < FISH_TYPE_NUM ? static_cast<std::size_t>(fish_type) : 0];
 }
 
-} // namespace game
+} // namespace content
