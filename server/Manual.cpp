@@ -12,7 +12,10 @@ platform::ManPageText ServerManual() {
             {"nerilo-backup-server issues transfer codes and keeps one backed-up save file per code, so that "
              "a player can restore the aquarium on another device. A code is six characters of user name and "
              "thirteen of password; only an Argon2id hash of each password is kept. The files live in a "
-             "SQLite store, backup.db, in the data folder; each upload is one committed transaction.",
+             "SQLite store, backup.db, in the folder given by --data, or in a PostgreSQL database given by "
+             "--postgres; each upload is one committed transaction.",
+             "It also serves the app's remote settings (--remote-settings), its house ads (--ads-dir) and "
+             "takes in its analytics batches.",
              "Every request must carry the API key. The size of a file and the rate of requests per address "
              "and per code are limited. One line per request is logged on standard output (address, method, "
              "path, status, sizes), never a code, key or password.",

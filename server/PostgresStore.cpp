@@ -132,6 +132,9 @@ PGconn* PostgresStore::Connect(std::string& error) const {
         PQfinish(connection);
         return nullptr;
     }
+    // Notices ("relation already exists, skipping") are no news for an operator.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     // A query stuck behind a lock or a server under strain gives up well inside the client's time-out.
     PQclear(PQexec(connection, "SET statement_timeout = 15000"));
     return connection;

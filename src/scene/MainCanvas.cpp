@@ -210,6 +210,8 @@ StatusPanel BuildStatusPanel(GameObject& canvas) {
         value.set_fontSize(36.0f);
         value.set_bold(true);
         value.set_alignment(TextAnchor::MiddleRight);
+        // A long figure reaches further left rather than wrapping onto the row below.
+        value.set_wrap(false);
         value.set_color(colours::ON_PANEL);
         value.raycastTarget = false;
         panel.values[static_cast<size_t>(i)] = value;

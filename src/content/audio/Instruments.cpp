@@ -105,7 +105,7 @@ NoteVoice::NoteVoice(Instrument instrument, const Note& note, float brightness, 
         // Three voices a few cents apart, spread across the field, beat slowly against each other.
         constexpr std::array<double, 3> DETUNE = {-0.07, 0.0, 0.08};
         _phase = {0.0, 0.31, 0.67};
-        _pans = {Pan(note.pan - 0.6f), Pan(note.pan), Pan(note.pan + 0.6f)};
+        _pans = {Pan(note.pan - 0.4f), Pan(note.pan), Pan(note.pan + 0.4f)};
         for (std::size_t v = 0; v < 3; ++v) {
             _step[v] = NoteHz(note.pitch + DETUNE[v]) / sampleRate;
             _tone[v] = OnePole(_hz * (1.5 + 2.5 * brightness), sampleRate);

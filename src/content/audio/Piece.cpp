@@ -1,6 +1,7 @@
 #include "content/audio/Piece.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace content {
@@ -15,6 +16,8 @@ constexpr std::size_t MAX_EVENTS = 512;
 constexpr std::size_t CHUNK = 256;
 constexpr int PHRASE_BARS = 2;
 constexpr int MOTIFS = 3;
+// The longest a piece goes without a note the ear can follow.
+constexpr double TOUCH_SECONDS = 8.0;
 
 // A melodic cell of the piece: onsets and lengths in beats from the phrase's start, and the steps in scale
 // degrees from one note to the next.
@@ -49,8 +52,29 @@ public:
         for (int m = 0; m < MOTIFS; ++m) {
             _motifs.push_back(MakeMotif());
         }
+        for (std::size_t i = 0; i < layers; ++i) {
+            if (_def.layers[i].role == Role::Melody) {
+                _melodyMask = 1u << i;
+            }
+        }
+        // The touch is played on the first sparkle layer, or else the first arpeggio, or else the first
+        // comping layer.
+        for (Role role : {Role::Sparkle, Role::Arpeggio, Role::Comp}) {
+            for (std::size_t i = 0; i < layers && _touchLayer >= layers; ++i) {
+                if (_def.layers[i].role == role) {
+                    _touchLayer = i;
+                }
+            }
+        }
+        _section = DrawSection(0, Section{});
+        _next = DrawSection(1, _section);
+        _sectionBarsLeft = _section.bars;
         _texture = _def.textures.empty() ? ~0u : _def.textures.front();
-        _sectionBarsLeft = _rng.Below(6, 10);
+        _passageBarsLeft = _rng.Below(6, 10);
+    }
+
+    [[nodiscard]] FormPosition Form() const {
+        return {_sectionIndex, _shift, _section.registerShift, _section.density, _texture};
     }
 
     void Render(float* out, std::size_t frames) {
@@ -75,6 +99,15 @@ public:
     }
 
 private:
+    struct Section {
+        int bars = 0;
+        int shift = 0;
+        double registerShift = 0.0;
+        double density = 1.0;
+        float brightness = 0.0f;
+        std::uint32_t textures = ~0u; ///< bit t: the piece's texture t may play
+    };
+
     struct Event {
         std::size_t frame;
         Instrument instrument;
@@ -88,9 +121,13 @@ private:
         return static_cast<std::size_t>(std::llround(seconds * synth::STREAM_RATE));
     }
 
+    // The MIDI note of a scale degree in the key of now; a minor key's seventh is raised under its
+    // dominant at a cadence, so that the close leads home.
     [[nodiscard]] int Degree(int degree) const {
         const int octave = degree >= 0 ? degree / 7 : (degree - 6) / 7;
-        return _def.tonic + 12 * octave + _def.scale[static_cast<std::size_t>(degree - 7 * octave)];
+        const auto step = static_cast<std::size_t>(degree - 7 * octave);
+        const int raised = _raisedSeventh && step == 6 ? 1 : 0;
+        return _def.tonic + _shift + 12 * octave + _def.scale[step] + raised;
     }
 
     Motif MakeMotif() {
@@ -134,16 +171,68 @@ private:
 
     [[nodiscard]] bool Plays(std::size_t layer) const { return (_texture >> layer & 1u) != 0; }
 
-    void NextSection() {
-        if (_def.textures.size() > 1) {
-            std::uint32_t next = _texture;
-            while (next == _texture) {
-                next = _def.textures[static_cast<std::size_t>(
-                    _rng.Below(0, static_cast<int>(_def.textures.size())))];
-            }
-            _texture = next;
+    // A section of the form: three to six and a half minutes (it ends with the passage that crosses its
+    // length) in a key, a register, a density and a brightness of its own, playing a few of the piece's
+    // textures. After a section at home the music turns to a related key more often than not, and always
+    // comes home after one.
+    Section DrawSection(int index, const Section& previous) {
+        Section section;
+        const double barSeconds = BeatSeconds() * _def.beatsPerBar;
+        if (index > 0 && previous.shift == 0 && !_def.turns.empty() && _rng.Uniform(0.0, 1.0) < 0.6) {
+            section.shift =
+                _def.turns[static_cast<std::size_t>(_rng.Below(0, static_cast<int>(_def.turns.size())))];
         }
-        _sectionBarsLeft = _rng.Below(8, 17);
+        // Away from home a section is shorter: the key of the piece stays the one it is heard in.
+        const double minutes = section.shift == 0 ? _rng.Uniform(3.5, 6.5) : _rng.Uniform(3.0, 4.0);
+        section.bars = std::max(8, static_cast<int>(minutes * 60.0 / barSeconds));
+        if (index > 0) {
+            constexpr std::array<double, 4> REGISTERS = {-4.0, 0.0, 3.0, 5.0};
+            constexpr std::array<double, 3> DENSITIES = {0.6, 1.0, 1.5};
+            // Register and density always change from one section to the next.
+            while (section.registerShift == previous.registerShift) {
+                section.registerShift = REGISTERS[static_cast<std::size_t>(_rng.Below(0, 4))];
+            }
+            while (section.density == previous.density) {
+                section.density = DENSITIES[static_cast<std::size_t>(_rng.Below(0, 3))];
+            }
+            section.brightness = static_cast<float>(_rng.Uniform(-0.12, 0.12));
+        }
+        // Two or three of the textures, drawn without repeats.
+        const auto count = static_cast<int>(_def.textures.size());
+        const int wanted = std::min(count, _rng.Below(2, 4));
+        section.textures = 0;
+        while (count > 0 && std::popcount(section.textures) < wanted) {
+            section.textures |= 1u << _rng.Below(0, count);
+        }
+        return section;
+    }
+
+    // A new passage takes another of the section's textures; where it can, one with the tune when the
+    // last had none and one without when it had, so that the tune comes and goes.
+    void NextPassage() {
+        const std::uint32_t previous = _texture;
+        const bool tuneBefore = (previous & _melodyMask) != 0;
+        std::array<std::uint32_t, 32> choices{};
+        int preferred = 0;
+        int others = 0;
+        for (std::size_t t = 0; t < _def.textures.size(); ++t) {
+            const std::uint32_t texture = _def.textures[t];
+            if ((_section.textures >> t & 1u) == 0 || texture == previous) {
+                continue;
+            }
+            const bool tune = (texture & _melodyMask) != 0;
+            if (_melodyMask != 0 && tune != tuneBefore) {
+                choices[static_cast<std::size_t>(preferred++)] = texture;
+            } else {
+                choices[static_cast<std::size_t>(31 - others++)] = texture;
+            }
+        }
+        if (preferred > 0) {
+            _texture = choices[static_cast<std::size_t>(_rng.Below(0, preferred))];
+        } else if (others > 0) {
+            _texture = choices[static_cast<std::size_t>(31 - _rng.Below(0, others))];
+        }
+        _passageBarsLeft = _rng.Below(8, 17);
         // Now and then one motif of the piece is replaced by a new one: its material moves on slowly.
         if (_rng.Uniform(0.0, 1.0) < 0.35) {
             _motifs[static_cast<std::size_t>(_rng.Below(0, MOTIFS))] = MakeMotif();
@@ -151,20 +240,41 @@ private:
     }
 
     void NextChord() {
-        const bool cadence = _sectionBarsLeft <= 2;
+        const bool cadence = _passageBarsLeft <= 2;
+        // The last passage of a section closes on the cadence chord of the next section's key, which the
+        // next section then resolves: the turn to a new key (or home) is prepared and arrives.
+        const bool closing = _sectionBarsLeft <= _passageBarsLeft;
         const int previous = _degree;
+        const int close = _def.cadence[0];
+        _arrival = false;
         if (_bar == 0) {
             _degree = 0;
-        } else if (_sectionBarsLeft <= 0) {
-            // A new section begins at home, or now and then on the sixth or the fourth degree.
-            NextSection();
+            _arrival = true;
+        } else if (_passageBarsLeft <= 0) {
+            if (_sectionBarsLeft <= 0) {
+                _section = _next;
+                ++_sectionIndex;
+                _next = DrawSection(_sectionIndex + 1, _section);
+                _sectionBarsLeft = _section.bars;
+            }
+            _shift = _section.shift;
+            // A new passage begins at home, or now and then on the sixth or the fourth degree; a new
+            // section always at home, on the tonic held for two bars.
+            NextPassage();
             constexpr std::array<int, 5> OPENINGS = {0, 0, 0, 5, 3};
-            _degree = OPENINGS[static_cast<std::size_t>(_rng.Below(0, 5))];
-        } else if (cadence && _degree != 4) {
-            // The end of a section leans home through the fifth, reached at once or from the fourth or the
-            // second degree.
-            constexpr std::array<int, 4> CADENCES = {4, 4, 3, 1};
-            _degree = _degree == 3 || _degree == 1 ? 4 : CADENCES[static_cast<std::size_t>(_rng.Below(0, 4))];
+            _degree =
+                _sectionBarsLeft == _section.bars ? 0 : OPENINGS[static_cast<std::size_t>(_rng.Below(0, 5))];
+            _arrival = _degree == 0;
+        } else if (cadence && _degree != close) {
+            // The end of a passage leans home through its cadence chord, reached at once or from one of the
+            // two that lead to it.
+            if (closing) {
+                _shift = _next.shift;
+            }
+            const std::array<int, 4> approaches = {close, close, _def.cadence[1], _def.cadence[2]};
+            _degree = _degree == _def.cadence[1] || _degree == _def.cadence[2]
+                          ? close
+                          : approaches[static_cast<std::size_t>(_rng.Below(0, 4))];
         } else {
             // Never straight back to the chord before: a swing between two chords would come back as the
             // same few bars.
@@ -181,7 +291,17 @@ private:
         _previousDegree = previous;
         _chordBarsLeft = _def.barsPerChord[static_cast<std::size_t>(
             _rng.Below(0, static_cast<int>(_def.barsPerChord.size())))];
-        _chordBarsLeft = std::max(1, std::min(_chordBarsLeft, std::max(1, _sectionBarsLeft)));
+        // Home is where the music rests: the tonic chord lasts a bar longer, and at an arrival at least two.
+        if (_degree == 0) {
+            _chordBarsLeft += 1;
+        }
+        if (_arrival) {
+            _chordBarsLeft = std::max(_chordBarsLeft, 2);
+        }
+        _chordBarsLeft = std::max(1, std::min(_chordBarsLeft, std::max(1, _passageBarsLeft)));
+        _raisedSeventh = cadence && _degree == 4 && _def.scale[6] == 10;
+        // Over a pedal the bass keeps the tonic while the harmony moves: the mode's colour against it.
+        _pedal = _degree != close && _rng.Uniform(0.0, 1.0) < _def.pedal;
         _chordCount = _rng.Uniform(0.0, 1.0) < _def.seventhChance ? 4 : 3;
         for (std::size_t n = 0; n < _chordCount; ++n) {
             _chordDegrees[n] = _degree + 2 * static_cast<int>(n);
@@ -214,7 +334,33 @@ private:
     void Schedule(double seconds, Instrument instrument, const Note& note, float brightness) {
         if (_events.size() < MAX_EVENTS) {
             _events.push_back({FrameAt(seconds), instrument, note, brightness});
+            // The pad swells and the bass is felt more than heard: neither is a note the ear follows.
+            if (instrument != Instrument::Pad && instrument != Instrument::Bass) {
+                _lastAttack = std::max(_lastAttack, seconds);
+            }
         }
+    }
+
+    // A passage without the tune and without figures is never left bare for long: a single chord tone on
+    // the piece's lightest layer answers the pad.
+    void Touch(double barStart) {
+        if (_touchLayer >= _def.layers.size() ||
+            barStart + BeatSeconds() * _def.beatsPerBar - _lastAttack < TOUCH_SECONDS) {
+            return;
+        }
+        const LayerDef& layer = _def.layers[_touchLayer];
+        // An octave above the layer's own register, so that it is heard over the pad.
+        const std::array<int, 4> notes =
+            Voiced(_def.tonic + 12.0 * (layer.octave + 1) + _registerValue + _section.registerShift);
+        const double at = std::max(barStart, std::min(barStart + 0.5 * _def.beatsPerBar * BeatSeconds(),
+                                                      _lastAttack + TOUCH_SECONDS));
+        Schedule(at, layer.instrument,
+                 {.length = BeatSeconds(),
+                  .pitch = static_cast<double>(
+                      notes[static_cast<std::size_t>(_rng.Below(0, static_cast<int>(_chordCount)))]),
+                  .velocity = 0.8f * layer.level,
+                  .pan = layer.pan},
+                 layer.brightness);
     }
 
     void ComposeBar() {
@@ -226,14 +372,19 @@ private:
             NextChord();
         }
         for (std::size_t i = 0; i < _def.layers.size(); ++i) {
-            const float brightness = std::clamp(
-                _def.layers[i].brightness + static_cast<float>(_brightness[i].Next(barSeconds)), 0.0f, 1.0f);
-            if (Plays(i)) {
+            const float brightness = std::clamp(_def.layers[i].brightness + _section.brightness +
+                                                    static_cast<float>(_brightness[i].Next(barSeconds)),
+                                                0.0f, 1.0f);
+            // At an arrival the bass sounds the tonic even where the passage has none.
+            const bool arrivalBass = _arrival && _chordStartBar == _bar && _def.layers[i].role == Role::Bass;
+            if (Plays(i) || arrivalBass) {
                 PlayLayer(_def.layers[i], i, start, brightness);
             }
         }
+        Touch(start);
         std::ranges::sort(_events, {}, &Event::frame);
         --_chordBarsLeft;
+        --_passageBarsLeft;
         --_sectionBarsLeft;
         ++_bar;
         _nextBarFrame = FrameAt(static_cast<double>(_bar) * barSeconds);
@@ -242,7 +393,7 @@ private:
     void PlayLayer(const LayerDef& layer, std::size_t index, double barStart, float brightness) {
         const double beat = BeatSeconds();
         const int beats = _def.beatsPerBar;
-        const double centre = _def.tonic + 12.0 * layer.octave + _registerValue;
+        const double centre = _def.tonic + 12.0 * layer.octave + _registerValue + _section.registerShift;
         const auto energy = static_cast<float>(_energyValue);
         const auto jitter = [this] { return static_cast<float>(_rng.Uniform(0.85, 1.0)); };
         const bool chordStarts = _chordStartBar == _bar;
@@ -296,7 +447,10 @@ private:
                 const int tone =
                     figure[static_cast<std::size_t>((offset + s) % static_cast<int>(figure.size()))];
                 const int pitch = notes[static_cast<std::size_t>(tone % count)] + 12 * (tone / count);
-                const float accent = s == 0 ? 0.85f : 0.65f;
+                // The metre is heard in the figure: the downbeat strongest, the other beats next, the notes
+                // between them lightest.
+                const double at = s * layer.step;
+                const float accent = s == 0 ? 0.95f : at == std::floor(at) ? 0.7f : 0.55f;
                 Schedule(barStart + s * layer.step * beat, layer.instrument,
                          {.length = 2.5 * layer.step * beat,
                           .pitch = static_cast<double>(pitch),
@@ -310,12 +464,14 @@ private:
             PlayMelody(layer, barStart, brightness);
             break;
         case Role::Bass: {
-            if (chordStarts || _rng.Uniform(0.0, 1.0) < 0.3) {
-                const double pitch = Degree(_degree) + 12.0 * layer.octave;
-                const bool fifth = beats >= 4 && _rng.Uniform(0.0, 1.0) < 0.3 * energy;
+            // In three the bass marks every downbeat, so that the waltz is heard in three.
+            if (chordStarts || beats == 3 || _rng.Uniform(0.0, 1.0) < 0.3) {
+                const double pitch = Degree(_pedal ? 0 : _degree) + 12.0 * layer.octave;
+                const bool fifth = beats >= 4 && !_arrival && _rng.Uniform(0.0, 1.0) < 0.3 * energy;
                 const double length = (fifth ? beats / 2.0 : beats - 0.1) * beat;
+                const float velocity = (_arrival ? 0.9f : 0.8f) * layer.level;
                 Schedule(barStart, layer.instrument,
-                         {.length = length, .pitch = pitch, .velocity = 0.8f * layer.level, .pan = layer.pan},
+                         {.length = length, .pitch = pitch, .velocity = velocity, .pan = layer.pan},
                          brightness);
                 if (fifth) {
                     Schedule(barStart + beats / 2.0 * beat, layer.instrument,
@@ -330,7 +486,7 @@ private:
         }
         case Role::Sparkle:
             for (int b = 0; b < beats; ++b) {
-                if (_rng.Uniform(0.0, 1.0) < layer.density * energy) {
+                if (_rng.Uniform(0.0, 1.0) < layer.density * _section.density * energy) {
                     const std::array<int, 4> notes = Voiced(centre);
                     const int pitch =
                         notes[static_cast<std::size_t>(_rng.Below(0, static_cast<int>(_chordCount)))];
@@ -381,7 +537,9 @@ private:
         if (_phraseBar >= PHRASE_BARS) {
             _phrase.clear();
             _phraseBar = 0;
-            _melodyRest = _rng.Below(0, 3) + (_energyValue < 0.55 ? 1 : 0);
+            // Sparse sections rest longer between phrases, dense ones hardly at all.
+            const int longest = _section.density > 1.2 ? 2 : _section.density < 0.8 ? 4 : 3;
+            _melodyRest = _rng.Below(0, longest) + (_energyValue < 0.55 ? 1 : 0);
         }
         if (_phrase.empty()) {
             if (_melodyRest > 0) {
@@ -481,8 +639,20 @@ private:
     std::size_t _chordCount = 3;
     int _chordBarsLeft = 0;
     int _chordStartBar = 0;
-    int _sectionBarsLeft = 0;
+    int _passageBarsLeft = 0;
     std::uint32_t _texture = 0;
+    std::uint32_t _melodyMask = 0;
+    std::size_t _touchLayer = ~std::size_t{0};
+    double _lastAttack = 0.0;
+    bool _arrival = false;
+    bool _raisedSeventh = false;
+    bool _pedal = false;
+
+    Section _section;
+    Section _next;
+    int _sectionIndex = 0;
+    int _sectionBarsLeft = 0;
+    int _shift = 0;
     std::vector<std::size_t> _figure;
     std::vector<std::size_t> _rhythm;
 
@@ -500,6 +670,10 @@ PieceGenerator::~PieceGenerator() = default;
 
 void PieceGenerator::Generate(std::span<float> out) {
     _composer->Render(out.data(), out.size() / 2);
+}
+
+FormPosition PieceGenerator::Form() const {
+    return _composer->Form();
 }
 
 } // namespace content

@@ -2,7 +2,10 @@
 
 // A generative piece of music: a seeded composer that plays for as long as it is asked, drawing every bar
 // anew from the piece's material (its key, its harmony's moves, its instruments and their figures), so
-// that no phrase comes back exactly. The seven tracks are seven PieceDefs (MusicTracks.cpp).
+// that no phrase comes back exactly. It has a form: sections of three to seven minutes, each with its
+// key (home or a related one, and back), register, density and a few textures, joined by cadences; inside
+// a section, passages of 8 to 16 bars change the texture, the tune alternating with stretches without it.
+// The seven tracks are seven PieceDefs (MusicTracks.cpp).
 
 #include "content/audio/Instruments.h"
 #include "engine/audio/AudioClip.h"
@@ -37,6 +40,16 @@ struct LayerDef {
     double density = 0.5; ///< melody: notes per beat inside a phrase; sparkle: chance per beat
 };
 
+/// Where a piece's form stands: the section playing (counted from 0), its key in semitones above the
+/// piece's tonic, its register and density, and the layers playing now.
+struct FormPosition {
+    int section = 0;
+    int shift = 0;
+    double registerShift = 0.0;
+    double density = 1.0;
+    std::uint32_t texture = 0;
+};
+
 struct PieceDef {
     int tonic = 60;                                    ///< MIDI note of the key's first degree
     std::array<int, 7> scale = {0, 2, 4, 5, 7, 9, 11}; ///< semitones of the mode's degrees
@@ -46,8 +59,11 @@ struct PieceDef {
     std::vector<int> barsPerChord = {1, 2}; ///< how long a chord lasts, drawn each time
     double seventhChance = 0.0;             ///< chance that a chord adds its seventh
     std::vector<LayerDef> layers;
-    std::vector<std::uint32_t> textures; ///< masks of the layers a section plays
+    std::vector<std::uint32_t> textures; ///< masks of the layers a passage plays
     synth::StreamMasterSettings master;
+    std::vector<int> turns = {-5, 5};       ///< related keys a section may turn to, in semitones from home
+    std::array<int, 3> cadence = {4, 3, 1}; ///< the chord a passage ends on, then the two that lead to it
+    double pedal = 0.0; ///< chance that a chord (other than the cadence's) sounds over the tonic in the bass
     std::uint64_t seed = 1;
 };
 
@@ -58,6 +74,7 @@ public:
     PieceGenerator(const PieceDef& def, std::uint64_t seed);
     ~PieceGenerator() override;
     void Generate(std::span<float> out) override;
+    [[nodiscard]] FormPosition Form() const;
 
 private:
     class Composer;

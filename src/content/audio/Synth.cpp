@@ -206,6 +206,11 @@ StreamMaster::StreamMaster(int sampleRate, const StreamMasterSettings& settings)
       _reverb(sampleRate, settings.reverbSize), _lowPass{OnePole(settings.lowPassHz, sampleRate),
                                                          OnePole(settings.lowPassHz, sampleRate)},
       _rumble{OnePole(settings.highPassHz, sampleRate), OnePole(settings.highPassHz, sampleRate)},
+      _low{OnePole(300.0, sampleRate), OnePole(300.0, sampleRate)}, _presenceLow{OnePole(1000.0, sampleRate),
+                                                                                 OnePole(1000.0, sampleRate)},
+      _presenceHigh{OnePole(4000.0, sampleRate), OnePole(4000.0, sampleRate)},
+      _lowGain(static_cast<float>(std::pow(10.0, settings.lowShelfDb / 20.0)) - 1.0f),
+      _presenceGain(static_cast<float>(std::pow(10.0, settings.presenceDb / 20.0)) - 1.0f),
       _target(std::pow(10.0, settings.targetRmsDb / 20.0)), _power(_target * _target),
       _powerCoefficient(Coefficient(3.0, sampleRate)), _upCoefficient(Coefficient(4.0, sampleRate)),
       _downCoefficient(Coefficient(1.5, sampleRate)),
@@ -226,13 +231,23 @@ void StreamMaster::Process(const float* left, const float* right, float* out, st
             ++_frame;
         }
         const StereoFrame dry{left[i] * fade, right[i] * fade};
-        const StereoFrame wet = _reverb.Process(dry);
+        StereoFrame wet = _reverb.Process(dry);
+        // A narrower hall keeps its level when a phone or a laptop folds the two sides into one.
+        const float wetMid = 0.5f * (wet.left + wet.right);
+        const float wetSide = 0.5f * (wet.left - wet.right) * _settings.reverbWidth;
+        wet = {wetMid + wetSide, wetMid - wetSide};
         float l = dry.left * dryGain + wet.left * _settings.reverbMix;
         float r = dry.right * dryGain + wet.right * _settings.reverbMix;
         l = _lowPass[0].Process(l);
         r = _lowPass[1].Process(r);
         l -= _rumble[0].Process(l);
         r -= _rumble[1].Process(r);
+        // The small-speaker voicing: a shelf under 300 Hz and a broad lift from 1 to 4 kHz (the band
+        // between two low-passes).
+        l += _lowGain * _low[0].Process(l) +
+             _presenceGain * (_presenceHigh[0].Process(l) - _presenceLow[0].Process(l));
+        r += _lowGain * _low[1].Process(r) +
+             _presenceGain * (_presenceHigh[1].Process(r) - _presenceLow[1].Process(r));
         _power +=
             (0.5 * (static_cast<double>(l) * l + static_cast<double>(r) * r) - _power) * _powerCoefficient;
         const double wanted = std::clamp(_target / std::sqrt(std::max(_power, 1e-12)), MIN_GAIN, MAX_GAIN);

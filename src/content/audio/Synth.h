@@ -153,6 +153,9 @@ struct StreamMasterSettings {
     float targetRmsDb = -22.0f; ///< loudness the output settles at (dB of full scale, RMS)
     float trimDb = 0.0f;        ///< gain before the loudness control, so that it starts near its goal
     double fadeInSeconds = 3.0; ///< the stream swells in, so a start (or a switch) never begins on a strike
+    float reverbWidth = 1.0f;   ///< 1: the hall's two sides as they come; less narrows it toward mono
+    float lowShelfDb = 0.0f;    ///< gain below about 300 Hz, where a small speaker gives little back
+    float presenceDb = 0.0f;    ///< gain from about 1 to 4 kHz, where a small speaker carries a line
 };
 
 class StreamMaster {
@@ -166,6 +169,11 @@ private:
     Reverb _reverb;
     std::array<OnePole, 2> _lowPass;
     std::array<OnePole, 2> _rumble;
+    std::array<OnePole, 2> _low;
+    std::array<OnePole, 2> _presenceLow;
+    std::array<OnePole, 2> _presenceHigh;
+    float _lowGain;
+    float _presenceGain;
     double _target;
     double _power;
     double _gain = 1.0;

@@ -19,6 +19,8 @@ TEST(RepeatSearchTest, FindsAStretchThatComesBackAndOnlyThat) {
     const auto clip = MakeSound(SoundId::Music4, 5);
     ASSERT_EQ(clip->SampleRate(), 24000);
     const auto generator = clip->NewGenerator();
+    // Past the swell of the start and the held chord it opens on, where little happens to compare.
+    Next(*generator, 10.0);
     const std::vector<float> phrase = Next(*generator, 25.0);
     const std::vector<float> between = Next(*generator, 30.0);
 
