@@ -3,6 +3,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerTicket.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,9 @@ constexpr double STEP_TOLERANCE = 1e-9;
 FrameLoop::FrameLoop(Scene& scene, bool virtualTime)
     : _scene(scene), _virtualTime(virtualTime), _maxFrameRate(Time::TARGET_FRAME_RATE), _start(Clock::now()),
       _lastFrame(_start), _nextFrameDue(_start) {
+    if (_virtualTime) {
+        WorkerTicket::SetVirtualLoop(true);
+    }
     Time::_realtime = 0.0;
     Time::_time = 0.0;
     Time::_deltaTime = 0.0f;
@@ -28,8 +32,17 @@ FrameLoop::FrameLoop(Scene& scene, bool virtualTime)
     Time::_inFixedStep = false;
 }
 
+FrameLoop::~FrameLoop() {
+    if (_virtualTime) {
+        WorkerTicket::SetVirtualLoop(false);
+    }
+}
+
 void FrameLoop::RunFrame() {
     double delta = FRAME_SECONDS;
+    // Workers asked in earlier frames have handed over their answers before this frame reads them, so
+    // in virtual time they land on the same frame in every run.
+    WorkerTicket::CrossBoundary(_virtualTime);
     if (_virtualTime) {
         // Counted rather than summed, so that an hour of frames is an hour to the last bit.
         ++_virtualFrames;

@@ -13,11 +13,16 @@ class Scene;
 /// LateUpdate; removal of the objects destroyed during the frame; drawing.
 ///
 /// With virtual time every frame advances real time by exactly 1/30 s and nothing waits on the wall
-/// clock, so runs are deterministic (with a seeded Random) and hours pass in seconds. Constructing a
-/// FrameLoop starts the time bases of Time from zero.
+/// clock, so runs are deterministic (with a seeded Random) and hours pass in seconds; each frame starts
+/// by waiting for the workers asked in earlier frames (WorkerTicket), so their answers land on the same
+/// frame in every run. Real time never waits on a worker. Constructing a FrameLoop starts the time bases
+/// of Time from zero.
 class FrameLoop {
 public:
     FrameLoop(Scene& scene, bool virtualTime);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
 
     /// Runs one frame. While paused, only real time advances.
     void RunFrame();

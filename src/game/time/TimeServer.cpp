@@ -42,7 +42,9 @@ void TimeServer::SyncDate() {
                             " time=", static_cast<float>(engine::Time::realtimeSinceStartup())));
     _attempt = std::make_shared<Attempt>();
     try {
-        std::thread(Request, _attempt, serverList, daytimeServer, udpTimeout, daytimeTimeout).detach();
+        std::thread(Request, _attempt, serverList, daytimeServer, udpTimeout, daytimeTimeout,
+                    engine::WorkerTicket())
+            .detach();
     } catch (const std::system_error& error) {
         // No thread to be had: the attempt completes at once, without a server.
         _attempt->error = std::string("no worker thread: ") + error.what();
@@ -54,7 +56,7 @@ void TimeServer::SyncDate() {
 
 void TimeServer::Request(std::shared_ptr<Attempt> attempt, std::vector<std::string> servers,
                          std::string daytimeHost, std::chrono::milliseconds timeout,
-                         std::chrono::milliseconds daytimeWait) {
+                         std::chrono::milliseconds daytimeWait, engine::WorkerTicket /*ticket*/) {
     attempt->rcvData.clear();
     if (servers.empty()) {
         attempt->error = "no NTP server in the settings";
@@ -80,9 +82,10 @@ void TimeServer::Request(std::shared_ptr<Attempt> attempt, std::vector<std::stri
 }
 
 engine::Routine TimeServer::WaitForRequest(std::shared_ptr<Attempt> attempt) {
-    while (attempt->threadRunning.load()) {
+    // Looked at from the next frame on, when in virtual time the worker has always finished.
+    do {
         co_await engine::NextFrame();
-    }
+    } while (attempt->threadRunning.load());
     if (!attempt->error.empty()) {
         engine::Log::Info(TAG, attempt->error);
     }

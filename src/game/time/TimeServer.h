@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorkerTicket.h"
 #include "game/common/DateTime.h"
 #include "game/common/Event.h"
 
@@ -69,9 +70,10 @@ private:
         DateTime nistDate;
     };
 
+    // The worker; `ticket` is let go as it returns, once threadRunning is false.
     static void Request(std::shared_ptr<Attempt> attempt, std::vector<std::string> servers,
                         std::string daytimeHost, std::chrono::milliseconds timeout,
-                        std::chrono::milliseconds daytimeWait);
+                        std::chrono::milliseconds daytimeWait, engine::WorkerTicket ticket);
     engine::Routine WaitForRequest(std::shared_ptr<Attempt> attempt);
     void OnSuccess();
     engine::Routine CheckLife();

@@ -17,7 +17,7 @@ BackgroundQueue::~BackgroundQueue() {
 void BackgroundQueue::Post(Job job) {
     {
         std::lock_guard lock(_mutex);
-        _jobs.push_back(std::move(job));
+        _jobs.push_back({std::move(job), engine::WorkerTicket()});
     }
     _changed.notify_all();
 }
@@ -34,11 +34,12 @@ void BackgroundQueue::Work() {
         if (_stopping) {
             return;
         }
-        Job job = std::move(_jobs.front());
+        Entry entry = std::move(_jobs.front());
         _jobs.pop_front();
         _busy = true;
         lock.unlock();
-        job(_stopping);
+        entry.job(_stopping);
+        entry.ticket.Finish();
         lock.lock();
         _busy = false;
         _changed.notify_all();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/WorkerTicket.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -11,8 +13,9 @@ namespace platform {
 
 /// One worker thread that runs jobs in the order given: a service's network and file work, so that the
 /// frame loop never waits for it. Each job is handed a flag that turns true when the owner goes; network
-/// jobs pass it to PerformHttp so that they end promptly. The destructor drops the jobs not yet started
-/// and joins the thread.
+/// jobs pass it to PerformHttp so that they end promptly. Each job holds a WorkerTicket from Post until
+/// it has run, so the answers it posts land on a fixed frame in virtual time. The destructor drops the
+/// jobs not yet started and joins the thread.
 class BackgroundQueue {
 public:
     using Job = std::function<void(const std::atomic<bool>& stopping)>;
@@ -27,11 +30,16 @@ public:
     void Drain();
 
 private:
+    struct Entry {
+        Job job;
+        engine::WorkerTicket ticket;
+    };
+
     void Work();
 
     std::mutex _mutex;
     std::condition_variable _changed;
-    std::deque<Job> _jobs;
+    std::deque<Entry> _jobs;
     bool _busy = false;
     std::atomic<bool> _stopping{false};
     std::thread _thread;

@@ -1,14 +1,23 @@
 #include "platform/sdk/MainThreadCalls.h"
 
+#include "engine/core/WorkerTicket.h"
+
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
 namespace platform {
 namespace {
 
+struct Posted {
+    long long boundary; // the frame boundaries crossed when it was posted
+    std::function<void()> call;
+};
+
 struct Pending {
     std::mutex mutex;
-    std::vector<std::function<void()>> calls;
+    std::vector<Posted> calls;
 };
 
 Pending& Queue() {
@@ -21,18 +30,27 @@ Pending& Queue() {
 void PostToMainThread(std::function<void()> call) {
     Pending& queue = Queue();
     std::lock_guard lock(queue.mutex);
-    queue.calls.push_back(std::move(call));
+    queue.calls.push_back({engine::WorkerTicket::Boundaries(), std::move(call)});
 }
 
 void RunMainThreadCalls() {
-    std::vector<std::function<void()>> due;
+    std::vector<Posted> due;
     {
         Pending& queue = Queue();
         std::lock_guard lock(queue.mutex);
-        due.swap(queue.calls);
+        // In virtual time a call posted since the frame began waits for the next one, however soon its
+        // worker finished: answers land on a frame the scheduling cannot move.
+        auto later = queue.calls.end();
+        if (engine::WorkerTicket::AnswersWaitForBoundary()) {
+            const long long boundary = engine::WorkerTicket::Boundaries();
+            later = std::find_if(queue.calls.begin(), queue.calls.end(),
+                                 [boundary](const Posted& posted) { return posted.boundary >= boundary; });
+        }
+        due.assign(std::make_move_iterator(queue.calls.begin()), std::make_move_iterator(later));
+        queue.calls.erase(queue.calls.begin(), later);
     }
-    for (auto& call : due) {
-        call();
+    for (Posted& posted : due) {
+        posted.call();
     }
 }
 

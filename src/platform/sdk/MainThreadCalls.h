@@ -9,6 +9,7 @@ namespace platform {
 /// frames. Post is thread-safe; RunMainThreadCalls runs on the main thread, once per frame.
 void PostToMainThread(std::function<void()> call);
 /// Runs every call posted so far, in the order posted (calls posted meanwhile wait for the next frame).
+/// In virtual time only those posted before the frame began (engine::WorkerTicket).
 void RunMainThreadCalls();
 
 } // namespace platform

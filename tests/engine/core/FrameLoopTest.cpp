@@ -4,7 +4,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerTicket.h"
 
+#include <atomic>
 #include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -124,6 +126,50 @@ std::vector<glm::vec3> RunWorld(std::uint64_t seed) {
 TEST(FrameLoop, SeededVirtualTimeRunsAreDeterministic) {
     EXPECT_EQ(RunWorld(42), RunWorld(42));
     EXPECT_NE(RunWorld(42), RunWorld(43));
+}
+
+// Asks a worker in its first frame and looks for the answer in its second. The worker answers after
+// 0.2 s, or in real time once the test lets it (at most 30 s, so that a frame that waits shows as a
+// failure rather than a hang).
+class Asker : public engine::Component {
+public:
+    explicit Asker(bool virtualTime) : _virtualTime(virtualTime) {}
+    ~Asker() override { worker.join(); }
+    void Update() override {
+        if (Time::frameCount() == 1) {
+            worker = std::thread([this, ticket = engine::WorkerTicket()]() mutable {
+                const auto wait = _virtualTime ? std::chrono::milliseconds(200) : std::chrono::seconds(30);
+                for (auto end = std::chrono::steady_clock::now() + wait;
+                     !released.load() && std::chrono::steady_clock::now() < end;) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                answered.store(true);
+                ticket.Finish();
+            });
+        } else if (Time::frameCount() == 2) {
+            answerSeenInSecondFrame = answered.load();
+        }
+    }
+
+    std::atomic<bool> released{false};
+    std::atomic<bool> answered{false};
+    bool answerSeenInSecondFrame = false;
+    std::thread worker;
+
+private:
+    bool _virtualTime;
+};
+
+// A worker's answer takes no virtual time: the next frame waits for it. In real time no frame waits.
+TEST(FrameLoop, VirtualFramesWaitForTheWorkersOfEarlierFrames) {
+    for (const bool virtualTime : {true, false}) {
+        Scene scene;
+        FrameLoop loop(scene, virtualTime);
+        Asker& asker = scene.CreateObject("asker").AddComponent<Asker>(virtualTime);
+        loop.RunFrames(2);
+        asker.released.store(true);
+        EXPECT_EQ(asker.answerSeenInSecondFrame, virtualTime) << "virtual time " << virtualTime;
+    }
 }
 
 } // namespace

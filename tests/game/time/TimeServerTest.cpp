@@ -253,10 +253,12 @@ TEST_F(TimeServerTest, EveryRequestCarriesAnUnpredictableTransmitTime) {
 
 TEST_F(TimeServerTest, TheDaytimeFallbackRunsWhileFramesGoOn) {
     // A daytime server that sends its line a byte every 50 ms holds the fallback for its whole wait. No
-    // frame may wait with it: frames keep running while its connection is open.
+    // frame may wait with it: frames keep running while its connection is open. In real time, that is: a
+    // virtual frame waits for the worker, so that the answer lands on the same frame in every run.
     _ntp.SetBehaviour(NtpBehaviour::Silent);
     _daytime.SetBehaviour(DaytimeBehaviour::Trickle, 50ms);
     TimeServer& clock = Start({_ntp.hostPort()}, _daytime.hostPort());
+    _loop = std::make_unique<engine::FrameLoop>(*_scene, false);
     clock.daytimeTimeout = 1000ms;
     clock.SyncDate();
     int framesWhileConnected = 0;
