@@ -8,7 +8,9 @@ set(NERILO_APP_ID example.nerilo.nerilo)
 set(NERILO_ICON_SIZES 48 64 128 256 512)
 set(NERILO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/desktop)
 
-install(TARGETS nerilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in /usr/games (its package passes "games"); elsewhere the app is in bin.
+set(NERILO_INSTALL_GAMESDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Folder of the app under the prefix")
+install(TARGETS nerilo RUNTIME DESTINATION ${NERILO_INSTALL_GAMESDIR})
 install(TARGETS nerilo-backup-server RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
 
 # The manual pages come from the programs' own option tables (their hidden --man-page flag).

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "BackupService.h"
+#include "ConnectionGate.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace backup {
 
@@ -22,10 +24,19 @@ struct ListenSettings {
     int threads = 64;
     int readTimeoutSeconds = 10;
     int writeTimeoutSeconds = 10;
+    /// Plain HTTP goes through the accept layer (ConnectionGate) with these bounds: a request whole
+    /// within the read time-out, the next request's first byte within the idle time-out.
+    int idleTimeoutSeconds = 5;
+    std::size_t maxConnectionsPerAddress = 32;
+    std::size_t maxConnections = 20000;
+    /// Peers (a load balancer on the same host or network) whose X-Forwarded-For names the client: the
+    /// rate limits then count the client's address, and the proxy's connections are not bounded.
+    std::vector<std::string> trustedProxies;
 };
 
-/// The backup service on a socket: HTTPS (or HTTP on loopback) through cpp-httplib, on a thread of its
-/// own, with one log line per request that names no secret.
+/// The backup service on a socket, with one log line per request that names no secret. Plain HTTP (on
+/// loopback, or behind a load balancer that ends TLS) is read by the accept layer, so that no slow client
+/// holds a worker; HTTPS is served by cpp-httplib's own loop, whose only bound is a time-out per read.
 class BackupServer {
 public:
     using LogSink = std::function<void(const std::string& line)>;
@@ -53,7 +64,13 @@ public:
 private:
     BackupService& _service;
     LogSink _log;
+    class Processor;
+    [[nodiscard]] ConnectionGate::Answer Serve(const std::string& peer, const std::string& request);
+
+    ListenSettings _listen;
     std::unique_ptr<httplib::Server> _server;
+    Processor* _processor = nullptr;
+    std::unique_ptr<ConnectionGate> _gate;
     std::thread _thread;
     int _port = 0;
 };

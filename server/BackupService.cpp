@@ -70,6 +70,21 @@ BackupService::BackupService(ServiceSettings settings, BackupStore& store)
     crypto_generichash_keygen(_digestKey.data());
 }
 
+std::string BackupService::LoggedPath(const std::string& path) const {
+    if (path == protocol::TRANSFER_CODE_PATH || path == protocol::FILE_PATH || path == HEALTH_PATH) {
+        return path;
+    }
+    for (const auto& [mounted, handler] : _mounts) {
+        if (path == mounted) {
+            return path;
+        }
+        if (mounted.back() == '/' && path.compare(0, mounted.size(), mounted) == 0) {
+            return mounted + "*";
+        }
+    }
+    return "-";
+}
+
 void BackupService::Mount(std::string path, Handler handler) {
     _mounts.emplace_back(std::move(path), std::move(handler));
 }

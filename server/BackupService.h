@@ -58,6 +58,12 @@ public:
 
     void Handle(const httplib::Request& request, httplib::Response& response);
 
+    /// Takes one request's worth from the address's rate: the accept layer counts each connection so.
+    [[nodiscard]] bool AllowAddress(const std::string& address) { return _addressLimiter.Allow(address); }
+    /// `path` as a log line may show it: a path the service answers, the mount a path falls under with
+    /// "*" for its rest, or "-".
+    [[nodiscard]] std::string LoggedPath(const std::string& path) const;
+
 private:
     struct Credentials {
         std::string userName;

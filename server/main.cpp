@@ -94,7 +94,21 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("--tls-cert", listen.certificateFile, "PEM certificate chain; HTTPS when given");
     app.add_option("--tls-key", listen.privateKeyFile, "PEM private key of the certificate");
-    app.add_option("--threads", listen.threads, "connections served at once")->capture_default_str();
+    app.add_option("--threads", listen.threads, "requests worked on at once")->capture_default_str();
+    app.add_option("--request-deadline", listen.readTimeoutSeconds,
+                   "seconds a request may take to arrive whole, head and body")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 600));
+    app.add_option("--idle-timeout", listen.idleTimeoutSeconds,
+                   "seconds a connection may wait for its next request")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 600));
+    app.add_option("--max-connections-per-address", listen.maxConnectionsPerAddress,
+                   "connections of one address at once")
+        ->capture_default_str();
+    app.add_option("--max-connections", listen.maxConnections, "connections at once")->capture_default_str();
+    app.add_option("--trusted-proxy", listen.trustedProxies,
+                   "address of a load balancer whose X-Forwarded-For names the client (repeatable)");
     app.add_option("--max-file-size", service.maxFileBytes, "largest file kept, in bytes")
         ->capture_default_str()
         ->check(CLI::Range(std::size_t{1}, platform::server_file::MAX_FILE_BYTES));

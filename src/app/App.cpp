@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/DebugPanel.h"
 #include "app/FrameRateOverlay.h"
 #include "app/InputScript.h"
 #include "app/RunStats.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/DeviceClock.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -141,6 +143,9 @@ public:
             if (events.paused) {
                 SetPaused(loop, *events.paused);
             }
+            if (events.debugKey && _debugPanel != nullptr) {
+                _debugPanel->Toggle();
+            }
             ok = PlayScript(loop) && ok;
             double before = engine::Time::realtimeSinceStartup();
             loop.RunFrame();
@@ -178,6 +183,8 @@ public:
         }
         return ok ? 0 : 1;
     }
+
+    void SetDebugPanel(DebugPanel* panel) { _debugPanel = panel; }
 
     void SortTimedScreenshots() {
         _timed = _options.screenshotsAt;
@@ -293,6 +300,7 @@ private:
     RunStats& _stats;
     std::vector<TimedScreenshot> _timed;
     std::optional<glm::vec2> _tapPoint;
+    DebugPanel* _debugPanel = nullptr;
     double _nextRelease = RELEASE_SECONDS;
 };
 
@@ -381,7 +389,7 @@ int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart
         return Fail(1, error);
     }
     platform::DeviceFacts::Fill();
-    engine::Application::SetBackend(std::make_unique<platform::SdlApplication>());
+    engine::Application::SetBackend(std::make_unique<platform::SdlApplication>(options.headless));
     engine::Application::ClearQuitRequest();
 
     // Headless and virtual-time runs mix in software on the frame loop's clock: a sound device would
@@ -416,12 +424,29 @@ int Run(const Options& options, const SceneBuilder& buildScene, const EarlyStart
             buildScene(scene);
         }
 #ifdef NERILO_DEVELOPER_TOOLS
-        // Headless runs are compared by their pictures and UI dumps, which show the game alone.
-        if (!options.headless) {
-            FrameRateOverlay::AddTo(scene, stats.frames());
-        }
+        constexpr bool DEVELOPER_TOOLS = true;
+#else
+        constexpr bool DEVELOPER_TOOLS = false;
 #endif
+        // Headless runs are compared by their pictures and UI dumps, which show the game alone: there
+        // the developer tools come only when asked for.
+        FrameRateOverlay* frameRate = nullptr;
+        if (DEVELOPER_TOOLS && !options.headless) {
+            frameRate = &FrameRateOverlay::AddTo(scene, stats.frames());
+        }
+        DebugPanel* debugPanel = nullptr;
+        if ((DEVELOPER_TOOLS && !options.headless) || options.debugPanel) {
+            debugPanel = &DebugPanel::AddTo(scene, [&scene, &stats, frameRate]() mutable {
+                if (frameRate == nullptr) {
+                    frameRate = &FrameRateOverlay::AddTo(scene, stats.frames());
+                    return;
+                }
+                engine::GameObject& canvas = frameRate->gameObject();
+                canvas.SetActive(!canvas.activeSelf());
+            });
+        }
         Runner runner(options, *window, frameTarget, audio, std::move(script), stats);
+        runner.SetDebugPanel(debugPanel);
         runner.SortTimedScreenshots();
         code = runner.Run(scene);
         for (engine::FrameSystem* system : scene.systems()) {

@@ -9,6 +9,9 @@
 
 namespace app {
 
+/// The exit status of a malformed command line, script, settings file or data folder.
+inline constexpr int EXIT_BAD_COMMAND_LINE = 2;
+
 /// The longest run the command line may ask for: 100 days of real time, in seconds and in frames.
 inline constexpr double MAX_RUN_SECONDS = 100.0 * 24 * 3600;
 inline constexpr long long MAX_FRAMES = 100LL * 24 * 3600 * 30;
@@ -42,6 +45,8 @@ struct Options {
     std::string dumpUi;
     /// Print the frame times and the memory peak of the run at exit.
     bool stats = false;
+    /// The developer tools' options panel, in a build without the developer tools too.
+    bool debugPanel = false;
     /// Frames a second the loop waits for in real time; 0 runs frame after frame without waiting. Runs
     /// in virtual time never wait.
     int maxFps = 30;

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/backup/CloudSaveManager.h"
 #include "game/backup/DataTransferPopup.h"
+#include "game/screens/UIManager.h"
 #include "platform/storage/ServerFileProtocol.h"
 #include "scene/UiSkin.h"
 
@@ -150,7 +151,18 @@ void BuildDataTransferDialog(GameObject& canvas) {
     Label(black, "Text", 56.0f, colours::ON_PANEL).set_text("...");
     parts.black = &black;
 
-    dialog.AddComponent<Popup>(std::move(parts));
+    auto& transfer = dialog.AddComponent<Popup>(std::move(parts));
+    // The back key closes the dialog before the options screen under it.
+    if (game::UIManager* ui = game::UIManager::instance()) {
+        engine::Handle<Popup> handle = transfer;
+        ui->screens().AddUnder("PopupWindow",
+                               {"DataTransferPopup", [handle] { return handle && handle->isOpen(); },
+                                [handle] {
+                                    if (handle) {
+                                        handle->OnBackKey();
+                                    }
+                                }});
+    }
     canvas.scene().CreateObject("CloudSaveManager").AddComponent<game::CloudSaveManager>();
     // The result of an operation shows in the message popup, over the dialog and the cover.
     if (engine::Transform* popup = canvas.transform().Find("PopupWindow")) {

@@ -149,6 +149,21 @@ bool OneFaceForBothSides(engine::MeshData& mesh) {
     return true;
 }
 
+// `fins` appended to `body`: the two draw as one mesh.
+engine::MeshData Joined(engine::MeshData body, const engine::MeshData& fins) {
+    const auto first = static_cast<std::uint32_t>(body.positions.size());
+    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    append(body.positions, fins.positions);
+    append(body.normals, fins.normals);
+    append(body.uvs, fins.uvs);
+    append(body.colours, fins.colours);
+    append(body.extras, fins.extras);
+    for (std::uint32_t index : fins.indices) {
+        body.indices.push_back(first + index);
+    }
+    return body;
+}
+
 } // namespace
 
 const std::vector<AnimalPart>& AnimalParts(content::FishTemplate shape, content::FishDetail detail) {
@@ -227,9 +242,19 @@ std::shared_ptr<engine::Mesh> TankArt::PartMesh(content::FishTemplate shape, int
                     return coarseMesh;
                 };
                 auto lowMesh = coarse(low[i].mesh);
-                auto farMesh = coarse(far[i].mesh);
                 lowMesh->set_lighting(mesh->lighting());
+                // Far away, the fins on a body's node are drawn in the body's own draw, their see-through
+                // texels cut out: one opaque draw a node instead of a body and a blended, depth-sorted
+                // fin sheet. The fins' own part then draws nothing there. Their faces keep both windings,
+                // as the body culls its back faces.
+                const bool finsFollow = !full[i].fins && i + 1 < full.size() &&
+                                        full[i + 1].node == full[i].node && full[i + 1].fins;
+                const bool folded = full[i].fins && i > 0 && full[i - 1].node == full[i].node;
+                auto farMesh = finsFollow ? engine::Mesh::Create(Joined(far[i].mesh, far[i + 1].mesh))
+                               : folded   ? engine::Mesh::Create(engine::MeshData{})
+                                          : coarse(far[i].mesh);
                 farMesh->set_lighting(engine::Mesh::Lighting::PerVertex);
+                farMesh->set_cutOut(finsFollow);
                 // A part's bounds are measured from its own node, so fins reaching past the tail look
                 // larger than the body: on their own they would stay at full detail on a fish whose
                 // body is already drawn coarse. Scaled by how their bounds compare with the body's, all

@@ -14,6 +14,7 @@
 #include "game/anim/DistortionMove.h"
 #include "game/anim/SunShaft.h"
 #include "game/core/DataManager.h"
+#include "game/sim/Boundary.h"
 #include "game/sim/FoodShrimp.h"
 #include "scene/MainScene.h"
 #include "scene/Quad.h"
@@ -35,6 +36,9 @@ constexpr float NEAR_Z = TankScenery::NEAR_Z;
 constexpr float SURFACE_Y = TankScenery::SURFACE_Y;
 // How strongly the surface shows in the brightest moods; darker ones dim it with their light shafts.
 constexpr float SURFACE_ALPHA = 0.75f;
+// Haze per world unit of water: an animal at the back of the fishes' box is about a third of the way
+// into the water's colour, one at the glass not at all.
+constexpr float WATER_DENSITY = 0.25f;
 // Behind the background plane, where no view looks: the open water's colour, opaque.
 constexpr glm::vec4 BACKDROP_CLEAR{0.03f, 0.16f, 0.24f, 1.0f};
 // The sand is solid up to this depth and fades into the background picture behind it.
@@ -142,6 +146,23 @@ glm::vec3 MeanColour(const engine::Image& picture, float top, float bottom) {
 
 float Luminance(glm::vec3 colour) {
     return glm::dot(colour, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+}
+
+// The light of a neutral tank, and how much of a picture's hue its water gives the ambient light and
+// its surface the light from above.
+const engine::RenderSettings NEUTRAL{};
+constexpr float AMBIENT_HUE = 0.65f;
+constexpr float KEY_HUE = 0.45f;
+// Darker water lets less light down: a night or blackwater tank is dimmer, never black.
+constexpr float DIMMEST = 0.6f;
+
+// A light of the neutral one's brightness turned `share` of the way toward the hue of `colour`, and
+// dimmed as far as `colour` is darker than mid-grey.
+glm::vec3 WaterLight(glm::vec3 colour, glm::vec3 neutral, float share) {
+    const float luminance = std::max(Luminance(colour), 0.02f);
+    const glm::vec3 hue = colour / luminance * Luminance(neutral);
+    const float brightness = std::clamp(0.45f + luminance, DIMMEST, 1.0f);
+    return glm::mix(neutral, hue, share) * brightness;
 }
 
 // How light reaches the sand at world depth z: most under the light shafts in the middle of the tank,
@@ -288,7 +309,8 @@ void TankScenery::UpdateBG() {
     if (!picture) {
         engine::Image painted = TakeBackgroundPicture(type);
         _moods[static_cast<size_t>(type)] = {.lower = MeanColour(painted, 0.6f, 0.8f),
-                                             .water = MeanColour(painted, 0.2f, 0.35f)};
+                                             .water = MeanColour(painted, 0.2f, 0.35f),
+                                             .surface = MeanColour(painted, 0.0f, 0.12f)};
         picture = engine::Texture::FromImage(painted);
     }
     bgMaterial->set_mainTexture(picture);
@@ -296,7 +318,10 @@ void TankScenery::UpdateBG() {
     const Mood& mood = _moods[static_cast<size_t>(type)];
     const float light = Luminance(mood.lower);
     if (renderer != nullptr) {
-        renderer->settings().waterColor = mood.water;
+        engine::RenderSettings& water = renderer->settings();
+        water.waterColor = mood.water;
+        water.ambientColor = WaterLight(mood.water, NEUTRAL.ambientColor, AMBIENT_HUE);
+        water.lightColor = WaterLight(mood.surface, NEUTRAL.lightColor, KEY_HUE);
     }
     const glm::vec3 sandTint = content::BackgroundSand(type) / content::SAND_FLOOR_MEAN;
     for (const auto& sand : sandMaterials) {
@@ -339,6 +364,11 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     engine::GameObject* floor = scene.Find(game::FoodShrimp::FLOOR_NAME);
     auto& scenery = scene.CreateObject("Scenery").AddComponent<TankScenery>();
     scenery.renderer = &TankArt::current()->renderer();
+    // The haze begins at the front of the fishes' box, so that it sets the back of the tank apart from
+    // its front instead of veiling every animal alike.
+    scenery.renderer->settings().fogStart =
+        geometry.boundaryCentre.z - game::Boundary::PORTRAIT_SIZE.z * 0.5f - geometry.cameraPosition.z;
+    scenery.renderer->settings().waterDensity = WATER_DENSITY;
     auto ripple = Repeating(TakeRippleMapPicture());
     AddBackground(scene, scenery, ripple, geometry.floorLowestY);
     engine::GameObject& surface = AddSurface(scene, scenery, ripple);

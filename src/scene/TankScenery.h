@@ -55,15 +55,18 @@ public:
     std::vector<std::shared_ptr<engine::Material>> sandMaterials;
     std::vector<std::shared_ptr<engine::Material>> shaftMaterials;
     std::shared_ptr<engine::Material> surfaceMaterial;
-    // The scene's renderer (nullptr when it does not draw): distant animals fade into the water's colour
-    // of the chosen picture, light in a bright tank and dark in a blackwater one.
+    // The scene's renderer (nullptr when it does not draw): the animals are lit by the chosen picture's
+    // water. Its surface gives the light from above its colour, its open water the ambient light and the
+    // haze that distant animals fade into: light in a bright tank, amber in a blackwater one, blue and dim
+    // at night.
     engine::Renderer* renderer = nullptr;
 
 private:
     // What a painted background looks like where it matters to the rest of the scenery.
     struct Mood {
-        glm::vec3 lower{0.5f}; // the middle of its lower part, where it meets the sand
-        glm::vec3 water{0.5f}; // the open water behind the fish
+        glm::vec3 lower{0.5f};   // the middle of its lower part, where it meets the sand
+        glm::vec3 water{0.5f};   // the open water behind the fish
+        glm::vec3 surface{0.5f}; // the glow of the surface at its top
     };
     std::vector<Mood> _moods;
 };

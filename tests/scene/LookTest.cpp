@@ -198,9 +198,12 @@ TEST_F(LookDrawTest, MeshesAndMaterialsAreMadeOnceAndShared) {
 TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetailLitAsTheyNeed) {
     TankArt& art = *TankArt::current();
     int twoSidedParts = 0;
+    int foldedParts = 0;
     for (int id = 0; id < content::FISH_TYPE_NUM; ++id) {
         const content::FishTemplate shape = content::KindOf(id).shape;
-        const size_t parts = AnimalParts(shape).size();
+        const std::vector<AnimalPart>& partsOf = AnimalParts(shape);
+        const std::vector<AnimalPart>& farParts = AnimalParts(shape, content::FishDetail::Far);
+        const size_t parts = partsOf.size();
         ASSERT_GT(parts, 0u);
         for (size_t part = 0; part < parts; ++part) {
             SCOPED_TRACE(testing::Message() << "id " << id << " part " << part);
@@ -212,26 +215,45 @@ TEST_F(LookDrawTest, EveryKindIsDrawnFromThreeLevelsOfDetailLitAsTheyNeed) {
             ASSERT_NE(far, nullptr);
             EXPECT_EQ(far->lowDetail(), nullptr);
             EXPECT_GT(full->indexCount(), low->indexCount());
-            EXPECT_GT(low->indexCount(), far->indexCount());
+            // Far away, the fins on a body's node are drawn with the body, cut out, and their own part
+            // draws nothing; every other part is drawn from a coarser cut of itself.
+            const bool finsFollow = !partsOf[part].fins && part + 1 < parts &&
+                                    partsOf[part + 1].node == partsOf[part].node && partsOf[part + 1].fins;
+            const bool folded =
+                partsOf[part].fins && part > 0 && partsOf[part - 1].node == partsOf[part].node;
+            const auto farOwn = static_cast<int>(farParts[part].mesh.indices.size());
+            if (finsFollow) {
+                EXPECT_EQ(far->indexCount(),
+                          farOwn + static_cast<int>(farParts[part + 1].mesh.indices.size()));
+            } else if (folded) {
+                EXPECT_EQ(far->indexCount(), 0);
+                ++foldedParts;
+            } else {
+                EXPECT_GT(low->indexCount(), far->indexCount());
+            }
+            EXPECT_EQ(far->cutOut(), finsFollow);
+            EXPECT_FALSE(full->cutOut());
+            EXPECT_FALSE(low->cutOut());
             // Bodies are lit per pixel but where they are far; flat fins are lit per vertex throughout.
-            const auto near = AnimalParts(shape)[part].fins ? engine::Mesh::Lighting::PerVertex
-                                                            : engine::Mesh::Lighting::PerPixel;
+            const auto near =
+                partsOf[part].fins ? engine::Mesh::Lighting::PerVertex : engine::Mesh::Lighting::PerPixel;
             EXPECT_EQ(full->lighting(), near);
             EXPECT_EQ(low->lighting(), near);
             EXPECT_EQ(far->lighting(), engine::Mesh::Lighting::PerVertex);
             // A part of nothing but fin sheets is drawn once from both sides where it is coarse; a
             // part with closed pieces (a body, a tube) culls its back faces at every level.
-            const engine::MeshData& data = AnimalParts(shape)[part].mesh;
-            const bool sheets = AnimalParts(shape)[part].fins &&
-                                std::all_of(data.extras.begin(), data.extras.end(),
-                                            [](const glm::vec4& extra) { return extra.y == 1.0f; });
+            const engine::MeshData& data = partsOf[part].mesh;
+            const bool sheets =
+                partsOf[part].fins && std::all_of(data.extras.begin(), data.extras.end(),
+                                                  [](const glm::vec4& extra) { return extra.y == 1.0f; });
             EXPECT_FALSE(full->twoSided());
             EXPECT_EQ(low->twoSided(), sheets);
-            EXPECT_EQ(far->twoSided(), sheets);
+            EXPECT_EQ(far->twoSided(), sheets && !folded);
             twoSidedParts += sheets ? 1 : 0;
         }
     }
     EXPECT_GT(twoSidedParts, 0);
+    EXPECT_GT(foldedParts, 0);
 }
 
 TEST_F(LookDrawTest, AllPartsOfAnAnimalAreDrawnAtTheLevelOfItsBody) {

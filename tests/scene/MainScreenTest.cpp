@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "game/backup/DataTransferPopup.h"
 #include "game/screens/Options.h"
 #include "game/screens/Shop.h"
 #include "game/sim/Food.h"
@@ -109,6 +110,45 @@ TEST_F(MainScreenTest, TheBackKeyClosesWhatIsOpenFirstAndInClockModeNeverQuits) 
     Back();
     EXPECT_FALSE(DataManager::isClockMode()) << "in clock mode the back key leaves the clock";
     EXPECT_FALSE(Popup().isActive());
+}
+
+TEST_F(MainScreenTest, TheBackKeyClosesTheTransferDialogBeforeTheOptionsScreenUnderIt) {
+    OpenSave();
+    AtStep(3);
+    StartRun();
+    Begin();
+    game::DataTransferPopup* dialog = game::DataTransferPopup::instance();
+    ASSERT_NE(dialog, nullptr);
+    auto* options = _scene->FindObjectOfType<game::Options>(true);
+    ASSERT_NE(options, nullptr);
+    struct Case {
+        const char* name;
+        bool codeEntry;
+    };
+    for (const Case c : {Case{"the dialog", false}, Case{"its code entry window", true}}) {
+        SCOPED_TRACE(c.name);
+        TapElement("menu/options");
+        Frames(10);
+        options->OnClickDataTransfer();
+        if (c.codeEntry) {
+            dialog->OnCLickRestore();
+        }
+        Frames(10);
+        ASSERT_TRUE(dialog->isOpen());
+
+        Back();
+        EXPECT_FALSE(dialog->isOpen());
+        EXPECT_TRUE(game::Options::isActive) << "the options screen stays under the closed dialog";
+        EXPECT_FALSE(Popup().isActive());
+        Back();
+        EXPECT_FALSE(game::Options::isActive);
+        EXPECT_FALSE(Popup().isActive());
+        Frames(10);
+    }
+    Back();
+    ASSERT_TRUE(Popup().isActive());
+    EXPECT_EQ(PopupText(), LanguageHelper::GetText(TextType::MessageConfirmQuit, "en"));
+    EXPECT_FALSE(dialog->isOpen());
 }
 
 TEST_F(MainScreenTest, ClockModeShowsTheClockAndATapLeavesItOnlyAfterAThirdOfASecond) {

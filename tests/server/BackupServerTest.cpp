@@ -1,5 +1,6 @@
 #include "server/LoopbackServer.h"
 #include "server/StoreTest.h"
+#include "server/TestCertificate.h"
 
 #include <algorithm>
 #include <csignal>
@@ -35,7 +36,7 @@ struct Code {
 
 class Client {
 public:
-    explicit Client(int port) : _http("127.0.0.1", port) {}
+    explicit Client(int port) : _http("127.0.0.1", port) { _http.set_keep_alive(true); }
 
     Code Issue() {
         auto result = _http.Get("/uniqueId.php", KeyHeaders());
@@ -216,8 +217,9 @@ TEST_P(BackupServerOnStore, LimitsTheRateOfEachAddressAndOfEachCode) {
     EXPECT_EQ(ErrorCode(client.Get(target)), protocol::TOO_MANY_REQUESTS);
     EXPECT_EQ(ErrorCode(client.Put(bystander, "mine")), 0);
 
-    // The address as a whole: 30 requests in all, then every request is refused, the code script too.
-    for (int served = 13; served < 30; ++served) {
+    // The address as a whole: 30 in all, its one connection and 29 requests, then every request is
+    // refused, the code script too.
+    for (int served = 14; served < 30; ++served) {
         auto result = client.http().Get("/uniqueId.php", KeyHeaders());
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 200);
@@ -278,8 +280,11 @@ TEST_P(BackupServerOnStore, LogsOneLinePerRequestWithoutSecrets) {
     ASSERT_EQ(ErrorCode(client.Put(code, "kept")), 0);
     ASSERT_EQ(client.Get(code)->status, 200);
     ASSERT_EQ(ErrorCode(client.Get({code.user, "0000000000000"})), protocol::NOT_FOUND);
-    const std::vector<std::string> lines = server.lines(4);
-    ASSERT_EQ(lines.size(), 4u);
+    // A client that puts its code into the path does not get it logged.
+    const std::string codeInPath = "/serverFile.php/" + code.user + code.password;
+    ASSERT_EQ(client.http().Get(codeInPath.c_str(), KeyHeaders())->status, 404);
+    const std::vector<std::string> lines = server.lines(5);
+    ASSERT_EQ(lines.size(), 5u);
     // Requests are logged as their answers go out, by whichever server thread served them, so the lines
     // need not come in the order of the requests.
     const auto logged = [&](const std::string& text) {
@@ -288,6 +293,7 @@ TEST_P(BackupServerOnStore, LogsOneLinePerRequestWithoutSecrets) {
     };
     EXPECT_TRUE(logged("127.0.0.1 PUT /serverFile.php 200"));
     EXPECT_TRUE(logged(" 404 "));
+    EXPECT_TRUE(logged("127.0.0.1 GET - 404"));
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(code.password), std::string::npos) << line;
         EXPECT_EQ(line.find(code.user), std::string::npos) << line;
@@ -312,39 +318,9 @@ TEST(BackupServer, ServesPlainHttpOnlyOnLoopback) {
     EXPECT_FALSE(backup::BackupServer::IsLoopback("10.0.0.1"));
 }
 
-// A self-signed certificate for 127.0.0.1, written as PEM files into `folder`.
-void WriteSelfSignedCertificate(const std::filesystem::path& folder) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    ASSERT_NE(key, nullptr);
-    X509* cert = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* altName = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
-    X509_add_ext(cert, altName, -1);
-    X509_EXTENSION_free(altName);
-    X509_sign(cert, key, EVP_sha256());
-    FILE* certFile = std::fopen((folder / "cert.pem").c_str(), "w");
-    PEM_write_X509(certFile, cert);
-    std::fclose(certFile);
-    FILE* keyFile = std::fopen((folder / "key.pem").c_str(), "w");
-    PEM_write_PrivateKey(keyFile, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(keyFile);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-}
-
 TEST(BackupServer, ServesHttpsWithTheGivenCertificate) {
     const std::filesystem::path folder = TempFolder();
-    WriteSelfSignedCertificate(folder);
+    backup::testing::WriteSelfSignedCertificate(folder);
     std::string error;
     auto store = backup::BackupStore::Open(":memory:", error);
     backup::BackupService service(FastSettings(), *store);

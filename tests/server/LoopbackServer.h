@@ -31,7 +31,8 @@ public:
     using Mount = std::function<void(BackupService&, BackupStore&)>;
 
     explicit LoopbackServer(ServiceSettings settings = FastSettings(),
-                            std::string storeFile = ":memory:", const Mount& mount = {}) {
+                            std::string storeFile = ":memory:", const Mount& mount = {},
+                            ListenSettings listen = Listening()) {
         std::string error;
         _store = BackupStore::Open(storeFile, error);
         EXPECT_TRUE(_store) << error;
@@ -46,13 +47,18 @@ public:
             }
             _lineAdded.notify_all();
         });
-        ListenSettings listen;
-        listen.port = 0;
-        listen.threads = 8;
         const auto started = _server->Start(listen);
         EXPECT_FALSE(started) << *started;
     }
     ~LoopbackServer() { _server->Stop(); }
+
+    /// 127.0.0.1 on a free port, eight workers.
+    static ListenSettings Listening() {
+        ListenSettings listen;
+        listen.port = 0;
+        listen.threads = 8;
+        return listen;
+    }
 
     [[nodiscard]] int port() const { return _server->port(); }
     [[nodiscard]] std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }

@@ -370,11 +370,13 @@ TEST(ServicesEndpoints, ShareTheAddressRateLimitOfBackup) {
     auto settings = backup::RemoteSettings::Load(folder.Write("r.json", R"({"RewardMax": 3})"), error);
     ASSERT_TRUE(settings);
     backup::ServiceSettings limited = FastSettings();
-    limited.perAddress = {.perMinute = 0.001, .burst = 4.0};
+    limited.perAddress = {.perMinute = 0.001, .burst = 5.0};
     LoopbackServer server(limited, ":memory:", [&](backup::BackupService& service, backup::BackupStore&) {
         service.Mount("/remoteSettings.json", [&](const auto& q, auto& a) { settings->Handle(q, a); });
     });
+    // One connection and four requests take the burst of five.
     httplib::Client client("127.0.0.1", server.port());
+    client.set_keep_alive(true);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(client.Get("/remoteSettings.json", KEY)->status, 200);
     }

@@ -72,7 +72,7 @@ out vec4 vColor;
 #if defined(LIGHT_PER_PIXEL) || defined(LIGHT_PER_VERTEX)
 uniform vec3 uCameraPosition;
 uniform vec3 uWaterColor;
-uniform float uWaterDensity;
+uniform vec2 uWaterFog;
 uniform vec3 uDeepTint;
 uniform vec2 uDepthTint;
 #endif
@@ -105,9 +105,10 @@ void main() {
     vec3 toCamera = uCameraPosition - world.xyz;
     float distance = length(toCamera);
     // Deeper water has taken more of the light's red by the time it reaches a body, and farther bodies
-    // fade into the colour of the water. Both change little across a triangle, so vertices carry them.
+    // fade into the colour of the water from the front of the water on. Both change little across a
+    // triangle, so vertices carry them.
     float depth = clamp((uDepthTint.x - world.y) * uDepthTint.y, 0.0, 1.0);
-    float haze = 1.0 - exp(-uWaterDensity * distance);
+    float haze = 1.0 - exp(-uWaterFog.x * max(distance - uWaterFog.y, 0.0));
     vec3 tint = mix(vec3(1.0), uDeepTint, depth) * (1.0 - haze);
 #endif
 #ifdef LIGHT_PER_PIXEL
@@ -160,7 +161,10 @@ void main() {
 )";
 
 // Lit at the vertices: the picture times the interpolated light, plus the highlights and the water.
-constexpr const char* LIT_PER_VERTEX_FRAGMENT = R"(#version 300 es
+// CUT_OUT drops the texels that are more see-through than solid (under 0.58: the clear membrane between
+// the rays) and draws the rest solid: a fin seen far
+// away keeps its rays, base and coloured edges and loses its clear membrane, without blending.
+constexpr const char* LIT_PER_VERTEX_FRAGMENT = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
@@ -171,6 +175,11 @@ uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
     vec4 albedo = texture(uMainTex, vUv) * uColor * vColor;
+#ifdef CUT_OUT
+    if (albedo.a < 0.58) {
+        discard;
+    }
+#endif
     fragColor = vec4(albedo.rgb * vLight + vAdd, albedo.a);
 }
 )";
@@ -307,7 +316,13 @@ ShaderSource LitShaderSource() {
 
 ShaderSource LitPerVertexShaderSource() {
     static const std::string vertex = MeshVertex("#define LIGHT_PER_VERTEX\n", LIGHT);
-    return {"LitPerVertex", vertex.c_str(), LIT_PER_VERTEX_FRAGMENT};
+    static const std::string fragment = std::string(VERSION) + LIT_PER_VERTEX_FRAGMENT;
+    return {"LitPerVertex", vertex.c_str(), fragment.c_str()};
+}
+
+ShaderSource LitCutOutShaderSource() {
+    static const std::string fragment = std::string(VERSION) + "#define CUT_OUT\n" + LIT_PER_VERTEX_FRAGMENT;
+    return {"LitCutOut", LitPerVertexShaderSource().vertex, fragment.c_str()};
 }
 
 ShaderSource UnlitShaderSource() {

@@ -65,6 +65,12 @@ public:
     void set_twoSided(bool twoSided) { _twoSided = twoSided; }
     [[nodiscard]] bool twoSided() const { return _twoSided; }
 
+    /// Cut out: its texels more see-through than solid (alpha under a half) are left out and the rest
+    /// drawn solid, instead of blended. Lets a coarse level draw see-through pieces (fins) with its opaque
+    /// ones in one draw, without sorting. Lit per vertex only.
+    void set_cutOut(bool cutOut) { _cutOut = cutOut; }
+    [[nodiscard]] bool cutOut() const { return _cutOut; }
+
     /// GL names (backend use).
     [[nodiscard]] unsigned int vertexArray() const { return _vertexArray; }
 
@@ -81,6 +87,7 @@ private:
     float _lowDetailPixels = 0.0f;
     Lighting _lighting = Lighting::PerPixel;
     bool _twoSided = false;
+    bool _cutOut = false;
 };
 
 } // namespace engine

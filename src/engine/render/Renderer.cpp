@@ -131,12 +131,13 @@ glm::vec4 TextureTransform(const Material::TextureSlot& slot) {
 Renderer::Renderer() {
     _lit = Build(LitShaderSource());
     _litPerVertex = Build(LitPerVertexShaderSource());
+    _litCutOut = Build(LitCutOutShaderSource());
     _unlit = Build(UnlitShaderSource());
     _unlitStill = Build(UnlitStillShaderSource());
     _particle = Build(ParticleShaderSource());
     _backdrop = Build(BackdropShaderSource());
-    _ok = _lit != nullptr && _litPerVertex != nullptr && _unlit != nullptr && _unlitStill != nullptr &&
-          _particle != nullptr && _backdrop != nullptr;
+    _ok = _lit != nullptr && _litPerVertex != nullptr && _litCutOut != nullptr && _unlit != nullptr &&
+          _unlitStill != nullptr && _particle != nullptr && _backdrop != nullptr;
     if (!_ok) {
         Log::Error(TAG, "a built-in shader failed; nothing will be drawn");
     }
@@ -286,6 +287,10 @@ void Renderer::Collect(const Camera& camera, const glm::mat4& view, float pixels
             const float pixels =
                 2.0f * mesh->boundingRadius() * scale * pixelsPerUnit / std::max(depth, 1e-3f);
             mesh = &mesh->DetailFor(pixels);
+            // A level may leave a part out: its pieces are drawn with another part's there.
+            if (mesh->indexCount() == 0) {
+                continue;
+            }
         }
         _items.push_back({renderer.material().get(), mesh, &data, nullptr, 1, depth, false,
                           static_cast<int>(_items.size())});
@@ -349,8 +354,8 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
     glm::vec3 right = camera.transform().right();
     glm::vec3 up = camera.transform().up();
     glm::vec3 light = glm::normalize(_settings.lightDirection);
-    for (const Shader* shader :
-         {_lit.get(), _litPerVertex.get(), _unlit.get(), _unlitStill.get(), _particle.get()}) {
+    for (const Shader* shader : {_lit.get(), _litPerVertex.get(), _litCutOut.get(), _unlit.get(),
+                                 _unlitStill.get(), _particle.get()}) {
         const ShaderUniforms& u = shader->uniforms();
         shader->Use();
         glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -361,7 +366,7 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
         glUniform3fv(u.lightColor, 1, glm::value_ptr(_settings.lightColor));
         glUniform3fv(u.ambientColor, 1, glm::value_ptr(_settings.ambientColor));
         glUniform3fv(u.waterColor, 1, glm::value_ptr(_settings.waterColor));
-        glUniform1f(u.waterDensity, _settings.waterDensity);
+        glUniform2f(u.waterFog, _settings.waterDensity, _settings.fogStart);
         glUniform3fv(u.deepTint, 1, glm::value_ptr(_settings.deepTint));
         glUniform2f(u.depthTint, _settings.surfaceHeight, 1.0f / std::max(_settings.depthRange, 1e-3f));
     }
@@ -370,11 +375,13 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
 void Renderer::DrawBatch(const Batch& batch) {
     const MaterialSettings& s = batch.material->settings();
     const bool lit = s.shader == ShaderKind::Lit;
-    const Shader* shader = batch.particles || s.shader == ShaderKind::Particle          ? _particle.get()
-                           : lit && batch.mesh->lighting() == Mesh::Lighting::PerVertex ? _litPerVertex.get()
-                           : lit                                                        ? _lit.get()
-                           : s.distortion != 0.0f                                       ? _unlit.get()
-                                                                                        : _unlitStill.get();
+    const bool perVertex = batch.mesh->lighting() == Mesh::Lighting::PerVertex;
+    const Shader* shader = batch.particles || s.shader == ShaderKind::Particle ? _particle.get()
+                           : lit && perVertex && batch.mesh->cutOut()          ? _litCutOut.get()
+                           : lit && perVertex                                  ? _litPerVertex.get()
+                           : lit                                               ? _lit.get()
+                           : s.distortion != 0.0f                              ? _unlit.get()
+                                                                               : _unlitStill.get();
     shader->Use();
     const ShaderUniforms& u = shader->uniforms();
     const Material::TextureSlot& main = batch.material->slot(Material::MAIN);

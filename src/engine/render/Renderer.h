@@ -22,8 +22,9 @@ struct RenderSettings {
     glm::vec3 lightColor{1.0f, 0.97f, 0.9f};
     glm::vec3 ambientColor{0.32f, 0.42f, 0.5f};
     glm::vec3 waterColor{0.03f, 0.16f, 0.24f}; ///< what distant bodies fade into
-    float waterDensity = 0.03f;                ///< haze per world unit of distance from the camera
-    float surfaceHeight = 0.89f;               ///< world y of the water's surface
+    float waterDensity = 0.03f;                ///< haze per world unit of distance beyond `fogStart`
+    float fogStart = 0.0f;       ///< distance from the camera where the haze begins (the front of the water)
+    float surfaceHeight = 0.89f; ///< world y of the water's surface
     /// Colour multiplier `depthRange` below the surface and deeper: the water takes the red first.
     glm::vec3 deepTint{0.7f, 0.85f, 0.95f};
     float depthRange = 2.0f; ///< world units from the surface to the full deep tint
@@ -39,7 +40,8 @@ struct RenderStats {
 /// Draws the scene in the frame's draw phase: every enabled Camera in order of depth, each showing the
 /// MeshRenderers, InstancedRenderers and ParticleSystems on the layers of its culling mask. A mesh with
 /// lower levels of detail (Mesh::SetLowDetail) is drawn by the level that its size on screen asks for, and
-/// a Lit material on a mesh lit per vertex (Mesh::set_lighting) by the cheaper per-vertex shader. Opaque
+/// a Lit material on a mesh lit per vertex (Mesh::set_lighting) by the cheaper per-vertex shader (cut out
+/// where the mesh asks for it). A level without triangles leaves its object out. Opaque
 /// materials go first, sorted so that objects sharing a mesh and a material become one instanced draw;
 /// see-through ones follow from far to near in slices of a quarter unit of depth, grouped the same way
 /// within each slice. A camera without a target draws into whatever framebuffer
@@ -92,6 +94,7 @@ private:
     RenderStats _stats;
     std::unique_ptr<Shader> _lit;
     std::unique_ptr<Shader> _litPerVertex;
+    std::unique_ptr<Shader> _litCutOut;
     std::unique_ptr<Shader> _unlit;
     std::unique_ptr<Shader> _unlitStill;
     std::unique_ptr<Shader> _particle;

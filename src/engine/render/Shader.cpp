@@ -85,7 +85,7 @@ std::unique_ptr<Shader> Shader::Compile(const std::string& name, const char* ver
     u.rimColor = glGetUniformLocation(program, "uRimColor");
     u.rim = glGetUniformLocation(program, "uRim");
     u.waterColor = glGetUniformLocation(program, "uWaterColor");
-    u.waterDensity = glGetUniformLocation(program, "uWaterDensity");
+    u.waterFog = glGetUniformLocation(program, "uWaterFog");
     u.deepTint = glGetUniformLocation(program, "uDeepTint");
     u.depthTint = glGetUniformLocation(program, "uDepthTint");
     u.distortion = glGetUniformLocation(program, "uDistortion");

@@ -24,7 +24,7 @@ struct ShaderUniforms {
     int rimColor = -1;
     int rim = -1; ///< rim strength
     int waterColor = -1;
-    int waterDensity = -1;
+    int waterFog = -1; ///< (haze per unit of distance, distance where the haze begins)
     int deepTint = -1;
     int depthTint = -1; ///< (surface height, 1 / depth range)
     int distortion = -1;
@@ -64,6 +64,8 @@ struct ShaderSource {
 ShaderSource LitShaderSource();
 /// Lit with the light worked out at the vertices (Mesh::Lighting::PerVertex).
 ShaderSource LitPerVertexShaderSource();
+/// LitPerVertex with its see-through texels cut out instead of blended (Mesh::set_cutOut).
+ShaderSource LitCutOutShaderSource();
 ShaderSource UnlitShaderSource();
 /// Unlit for materials without distortion: the same picture without reading the ripple map.
 ShaderSource UnlitStillShaderSource();

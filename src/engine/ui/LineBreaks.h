@@ -15,9 +15,10 @@ enum class LineBreak : std::uint8_t {
 
 /// The line-break opportunities of a UTF-8 text: `out[i]` tells whether a line may end after byte i.
 /// The Unicode line-breaking algorithm (UAX #14) decides, with the strict rule of Japanese typesetting
-/// on top: small kana and the prolonged sound mark never start a line either. So no line starts with
-/// closing punctuation or a small kana and none ends with an opening bracket; a space breaks after
-/// itself, and a mark that French sets after a space stays with its word.
+/// on top (small kana and the prolonged sound mark never start a line either) and Korean set in words
+/// (no break between two Hangul syllables). So no line starts with closing punctuation or a small kana
+/// and none ends with an opening bracket; a space breaks after itself, and a mark that French sets
+/// after a space stays with its word.
 void FindLineBreaks(std::string_view text, std::vector<LineBreak>& out);
 
 } // namespace engine::ui

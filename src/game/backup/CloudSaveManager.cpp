@@ -50,9 +50,10 @@ void ShowResult(const std::string& message, TextType button, std::function<void(
 // font shrinks until the code fits one line of the window's text area.
 std::string WithCodeOnOneLine(std::string message, std::size_t codeLength) {
     constexpr std::string_view LARGE = "<size=140>";
-    // Canvas units of the text area, and the width of one character per unit of font size.
-    constexpr float TEXT_WIDTH = 720.0f;
-    constexpr float CHAR_WIDTH_PER_SIZE = 0.66f;
+    // Canvas units of the text area (less a little), and the width of one character per unit of font
+    // size: capitals and figures of the code run about 0.7 of the size, W and M wider.
+    constexpr float TEXT_WIDTH = 700.0f;
+    constexpr float CHAR_WIDTH_PER_SIZE = 0.8f;
     const std::size_t at = message.find(LARGE);
     if (at == std::string::npos || codeLength == 0) {
         return message;

@@ -156,4 +156,21 @@ void DataTransferPopup::OnCLickExecuteRestore() {
     PlayClick();
 }
 
+bool DataTransferPopup::isOpen() const {
+    const engine::GameObject* black = _parts.black.get();
+    return gameObject().activeSelf() || (black != nullptr && black->activeSelf());
+}
+
+void DataTransferPopup::OnBackKey() {
+    if (!gameObject().activeSelf()) {
+        return;
+    }
+    const engine::GameObject* input = ObjectOf(_parts.inputWindow);
+    if (input != nullptr && input->activeSelf()) {
+        OnCLickRestoreCancel();
+    } else {
+        OnCLickCancel();
+    }
+}
+
 } // namespace game

@@ -57,6 +57,11 @@ public:
     void OnCLickRestoreCancel();
     void OnCLickExecuteRestore();
 
+    // The dialog, its code entry window or its loading cover is showing.
+    [[nodiscard]] bool isOpen() const;
+    // Cancels the window showing; the loading cover waits for the server.
+    void OnBackKey();
+
     [[nodiscard]] const DataTransferPopupParts& parts() const { return _parts; }
 
     void Awake() override;

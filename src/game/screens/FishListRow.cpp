@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
-#include "game/screens/ClickSound.h"
+#include "game/sound/ClickSound.h"
 
 #include <algorithm>
 #include <charconv>

@@ -209,7 +209,7 @@ void PopupWindow::Close(CLOSE_TYPE type) {
         ui->SetMouseDownTime();
         // Back to the main screen: the menu comes back, unless the callback opened the next popup or
         // a screen, or the tank is a clock.
-        if (!UIManager::IsOverlayOpen() && !DataManager::isClockMode()) {
+        if (!ui->IsOverlayOpen() && !DataManager::isClockMode()) {
             ui->ShowMenu();
             ui->RestartHideMenuTimer();
         }

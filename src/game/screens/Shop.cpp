@@ -7,12 +7,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
-#include "game/screens/ClickSound.h"
 #include "game/screens/PopupWindow.h"
 #include "game/screens/ScreenPanel.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdControl.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/sound/ClickSound.h"
 #include "game/text/Format.h"
 #include "game/text/LanguageHelper.h"
 

@@ -12,8 +12,7 @@
 #include "game/core/DataManager.h"
 #include "game/moss/Main.h"
 #include "game/screens/Fades.h"
-#include "game/screens/Options.h"
-#include "game/screens/Shop.h"
+#include "game/services/AdControl.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/GDPRManager.h"
 #include "game/services/RemoteConfigManager.h"
@@ -33,9 +32,7 @@ constexpr const char* TAG = "UIManager";
 constexpr float START_MESSAGE_DELAY = 0.3f;
 constexpr float WHATS_NEW_HEIGHT = 776.0f;
 constexpr float INSTRUCTION_HEIGHT = 800.0f;
-constexpr float QUIT_HEIGHT = 676.0f;
 constexpr float FRESH_TANK_HEIGHT = 800.0f;
-constexpr float SAVE_ERROR_HEIGHT = 676.0f;
 constexpr float MENU_SHOW_FROM = 0.1f;
 constexpr float MENU_SHOW_SECONDS = 0.225f;
 constexpr float MENU_SHOW_DELAY = 0.1f;
@@ -46,12 +43,6 @@ constexpr int MAX_RENDER_SHORT_SIDE = 750;
 
 float RealTime() {
     return static_cast<float>(engine::Time::realtimeSinceStartup());
-}
-
-void Click() {
-    if (SoundManager* sound = SoundManager::instance()) {
-        sound->Play(SoundType::CLICK, false, 1.0f, false, 0.0f);
-    }
 }
 
 engine::ui::Text* TextAt(engine::GameObject* root, std::string_view path) {
@@ -92,6 +83,7 @@ UIManager::UIManager(UIManagerRefs refs) : _refs(std::move(refs)) {
     leftMargin = rightMargin = topMargin = bottomMargin = 0.0f;
     TankView::Install(this);
     MossView::Install(this);
+    AddOwnScreens();
 
     _mainCamera = engine::Camera::main();
     if (engine::GameObject* status = _refs.statusPanel.get()) {
@@ -122,31 +114,20 @@ UIManager::~UIManager() {
     }
 }
 
-bool UIManager::IsOverlayOpen() {
-    PopupWindow* popup = PopupWindow::instance();
-    return (popup != nullptr && popup->isActive()) || Options::isActive || Shop::isActive;
-}
-
 bool UIManager::IsPlainView() const {
-    return !IsOverlayOpen() && !DataManager::isClockMode();
+    return !IsOverlayOpen() && !DataManager::isClockMode() && !AdControl::rewardShowing();
 }
 
 int UIManager::SubscribeScreenRotation(RotationHandler handler) {
-    const int id = _nextSubscriberId++;
-    _onScreenRotation.push_back({id, std::move(handler)});
-    return id;
+    return _onScreenRotation.Subscribe(std::move(handler));
 }
 
 void UIManager::UnsubscribeScreenRotation(int id) {
-    std::erase_if(_onScreenRotation, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+    _onScreenRotation.Unsubscribe(id);
 }
 
 void UIManager::FireScreenRotation() {
-    // A subscriber may leave while the event runs: walk a copy.
-    const std::vector<Subscriber> subscribers = _onScreenRotation;
-    for (const Subscriber& subscriber : subscribers) {
-        subscriber.handler();
-    }
+    _onScreenRotation.Fire();
 }
 
 void UIManager::Start() {
@@ -233,17 +214,22 @@ void UIManager::DetectRotation() {
 engine::Routine UIManager::OnStart() {
     co_await engine::NextFrame();
     OnClockModeChanged();
-    if (const std::optional<std::filesystem::path> aside = DataManager::SetAsideSaveFile()) {
-        // The user learns first that the tank is new and where the old one went; the usual start
-        // message follows when this one closes.
+    // The user learns first that the tank is new, or that a newer version's tank was left alone, and
+    // which file this run keeps; the usual start message follows when this one closes.
+    const auto tellThenStart = [this](TextType text, const std::filesystem::path& file) {
         // The folder and the file name on lines of their own: a path has no spaces to wrap at.
-        const std::string where = (aside->parent_path() / "").string() + "\n" + aside->filename().string();
-        ShowMessage(Format(LanguageHelper::GetText(TextType::MessageFreshTank), where), START_MESSAGE_DELAY,
-                    FRESH_TANK_HEIGHT, [](PopupWindow::CLOSE_TYPE) {
+        const std::string where = (file.parent_path() / "").string() + "\n" + file.filename().string();
+        ShowMessage(Format(LanguageHelper::GetText(text), where), START_MESSAGE_DELAY, FRESH_TANK_HEIGHT,
+                    [](PopupWindow::CLOSE_TYPE) {
                         if (UIManager* ui = instance()) {
                             ui->ShowStartMessage();
                         }
                     });
+    };
+    if (const std::optional<std::filesystem::path> aside = DataManager::SetAsideSaveFile()) {
+        tellThenStart(TextType::MessageFreshTank, *aside);
+    } else if (const std::optional<std::filesystem::path> own = DataManager::SaveFileBesideNewer()) {
+        tellThenStart(TextType::MessageNewerSave, *own);
     } else {
         ShowStartMessage();
     }
@@ -295,7 +281,7 @@ void UIManager::PlayMusicAndWater() {
 }
 
 void UIManager::CountGold() {
-    if (IsOverlayOpen()) {
+    if (AdControl::rewardShowing() || IsOverlayOpen()) {
         return;
     }
     const double gold = DataManager::UserGold();
@@ -342,50 +328,6 @@ void UIManager::RestartHideMenuTimer() {
     Invoke("HideStatus", HIDE_MENU_AFTER, [this] { HideStatus(); });
 }
 
-void UIManager::OpenScreen(engine::GameObject* screen, const char* event, bool byUser) {
-    for (engine::GameObject* panel : {_refs.menuPanel.get(), _refs.statusPanel.get()}) {
-        if (panel != nullptr) {
-            panel->SetActive(false);
-        }
-    }
-    if (screen != nullptr) {
-        screen->SetActive(true);
-    }
-    if (byUser) {
-        AnalyticsManager::Log(event);
-        Click();
-    }
-}
-
-void UIManager::CloseScreen(engine::GameObject* screen, const char* event, bool byUser) {
-    SetMouseDownTime();
-    ShowStatus();
-    ShowMenu();
-    if (screen != nullptr) {
-        screen->SetActive(false);
-    }
-    if (byUser) {
-        AnalyticsManager::Log(event);
-        Click();
-    }
-}
-
-void UIManager::OnClickShop(bool byUser) {
-    OpenScreen(_refs.shopPanel.get(), "ClickShop", byUser);
-}
-
-void UIManager::OnClickShopClose(bool byUser) {
-    CloseScreen(_refs.shopPanel.get(), "ClickShopClose", byUser);
-}
-
-void UIManager::OnClickOptions(bool byUser) {
-    OpenScreen(_refs.optionsPanel.get(), "ClickOption", byUser);
-}
-
-void UIManager::OnClickOptionsClose(bool byUser) {
-    CloseScreen(_refs.optionsPanel.get(), "ClickOptionClose", byUser);
-}
-
 void UIManager::SetMouseDownTime() {
     mouseDownTime = RealTime() - 2.0f;
 }
@@ -409,60 +351,6 @@ void UIManager::OnLanguageChanged() {
     }
     SetText(_refs.netErrorText.get(), LanguageHelper::GetText(TextType::MessageNetError));
     UpdatePromptMessage();
-}
-
-void UIManager::ShowMessage(const std::string& message, float delay, float windowHeight,
-                            PopupWindow::EndCallback end_callback) {
-    PopupWindow* popup = PopupWindow::instance();
-    if (popup == nullptr) {
-        return;
-    }
-    popup->SetText(message);
-    popup->SetButtonText(LanguageHelper::GetText(TextType::BtnOK), "", "");
-    popup->Show(delay, nullptr, std::move(end_callback), false, false, windowHeight);
-}
-
-void UIManager::ShowSaveError() {
-    PopupWindow* popup = PopupWindow::instance();
-    if (popup == nullptr || popup->isActive()) {
-        return;
-    }
-    popup->SetText(LanguageHelper::GetText(TextType::MessageSaveError));
-    popup->SetButtonText(LanguageHelper::GetText(TextType::BtnQuit), "", "");
-    popup->Show(
-        0.0f, nullptr, [](PopupWindow::CLOSE_TYPE) { engine::Application::Quit(); }, false, false,
-        SAVE_ERROR_HEIGHT);
-}
-
-void UIManager::CheckBackButton() {
-    if (!engine::Input::backKeyDown()) {
-        return;
-    }
-    PopupWindow* popup = PopupWindow::instance();
-    if (popup != nullptr && popup->isActive()) {
-        popup->OnBackKey();
-    } else if (Options::isActive) {
-        OnClickOptionsClose(true);
-    } else if (Shop::isActive) {
-        OnClickShopClose(true);
-    } else if (!DataManager::isClockMode()) {
-        if (popup == nullptr) {
-            return;
-        }
-        popup->SetText(LanguageHelper::GetText(TextType::MessageConfirmQuit));
-        popup->SetButtonText(LanguageHelper::GetText(TextType::BtnQuit),
-                             LanguageHelper::GetText(TextType::BtnCancel), "");
-        popup->Show(
-            0.0f, nullptr,
-            [](PopupWindow::CLOSE_TYPE type) {
-                if (type == PopupWindow::CLOSE_TYPE::OK) {
-                    engine::Application::Quit();
-                }
-            },
-            true, false, QUIT_HEIGHT);
-    } else {
-        OnClickMenuClock(true);
-    }
 }
 
 } // namespace game

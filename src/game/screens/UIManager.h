@@ -5,7 +5,9 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Screen.h"
 #include "engine/tween/Tween.h"
+#include "game/common/Event.h"
 #include "game/moss/MossView.h"
+#include "game/screens/OpenScreens.h"
 #include "game/screens/PopupWindow.h"
 #include "game/sim/TankView.h"
 
@@ -136,9 +138,11 @@ public:
     void SetMouseDownTime();
     // Re-reads the texts of the main screen.
     void OnLanguageChanged();
-    // The back key: the popup's own action, the open screen's close, the quit question, or out of the
-    // clock mode.
+    // The back key: the topmost open screen's own action (the popup's button, a dialog's cancel, the
+    // screen's close), else the quit question, or out of the clock mode.
     void CheckBackButton();
+    // The screens over the main screen, topmost first; the scene adds its dialogs.
+    [[nodiscard]] OpenScreens& screens() { return _screens; }
     // The one-button message popup.
     void ShowMessage(const std::string& message, float delay, float windowHeight,
                      PopupWindow::EndCallback end_callback);
@@ -190,8 +194,8 @@ public:
     void HideClock();
     void UpdateBatteryText();
 
-    // An overlay is open: the popup window, the shop or the options screen.
-    [[nodiscard]] static bool IsOverlayOpen();
+    // A screen lies over the main screen: the popup window, a dialog, the shop or the options screen.
+    [[nodiscard]] bool IsOverlayOpen() const;
 
     // The tank view.
     [[nodiscard]] bool IsPortraitView() const override { return isPortrait; }
@@ -225,6 +229,8 @@ private:
     void OpenScreen(engine::GameObject* screen, const char* event, bool byUser);
     void CloseScreen(engine::GameObject* screen, const char* event, bool byUser);
     void CountGold();
+    // The popup, the options screen and the shop, in the order they stack.
+    void AddOwnScreens();
 
     static inline engine::Handle<UIManager> _instance;
     UIManagerRefs _refs;
@@ -240,12 +246,8 @@ private:
     engine::TweenHandle _menuCGTween;
     engine::TweenHandle _promptTween;
 
-    struct Subscriber {
-        int id;
-        RotationHandler handler;
-    };
-    std::vector<Subscriber> _onScreenRotation;
-    int _nextSubscriberId = 1;
+    Event<> _onScreenRotation;
+    OpenScreens _screens;
 };
 
 } // namespace game

@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
-#include "game/screens/ClickSound.h"
 #include "game/services/ServiceTexts.h"
+#include "game/sound/ClickSound.h"
 
 namespace game {
 

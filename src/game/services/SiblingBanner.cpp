@@ -3,8 +3,8 @@
 #include "engine/core/Application.h"
 #include "engine/ui/Image.h"
 #include "game/core/DataManager.h"
-#include "game/screens/ClickSound.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/sound/ClickSound.h"
 #include "platform/settings/BuildSettings.h"
 
 namespace game {

@@ -7,6 +7,10 @@
 namespace platform {
 
 bool SdlApplication::OpenLink(const std::string& url) {
+    if (_recordLinks) {
+        engine::Log::Info("Application", engine::Concat("link recorded: ", url));
+        return true;
+    }
     // SDL hands the link to the desktop's opener (xdg-open) as one argument, never through a shell.
     if (SDL_OpenURL(url.c_str()) != 0) {
         engine::Log::Warning("Application", engine::Concat("could not open a link: ", SDL_GetError()));

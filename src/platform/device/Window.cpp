@@ -229,6 +229,9 @@ WindowEvents Window::PumpEvents() {
                 event.key.repeat == 0) {
                 engine::Input::PressBack();
             }
+            if (event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
+                events.debugKey = true;
+            }
             if (engine::TextInput::active() && event.key.keysym.sym == SDLK_BACKSPACE) {
                 engine::TextInput::PressBackspace();
             }

@@ -34,6 +34,8 @@ struct WindowEvents {
     bool quitRequested = false;
     /// Set when the window was minimised or hidden (true) or brought back (false) in this pump.
     std::optional<bool> paused;
+    /// F12 was pressed: the developer tools' panel key.
+    bool debugKey = false;
 };
 
 /// The app's one SDL window with its OpenGL ES 3 context. Owns SDL's video subsystem while it lives.

@@ -595,6 +595,35 @@ TEST_F(RenderSceneTest, AMeshIsDrawnByTheLevelOfDetailItsSizeOnScreenAsksFor) {
     }
 }
 
+TEST_F(RenderSceneTest, ACutOutMeshLeavesOutItsSeeThroughTexelsAndAnEmptyLevelDrawsNothing) {
+    // Four texels across, from clear to solid; a cut-out mesh draws the two over a half, solid.
+    auto picture = std::make_shared<engine::Texture>(4, 1);
+    const glm::vec4 texels[] = {{1, 1, 1, 0.1f}, {1, 1, 1, 0.4f}, {1, 1, 1, 0.7f}, {1, 1, 1, 1.0f}};
+    picture->SetPixels(texels);
+    auto material = engine::Material::Create({.specular = glm::vec3(0.0f), .rimStrength = 0.0f});
+    material->set_mainTexture(picture);
+    auto cutOut = engine::Mesh::Create(Square(4.0f));
+    cutOut->set_lighting(engine::Mesh::Lighting::PerVertex);
+    cutOut->set_cutOut(true);
+    scene.CreateObject("fin").AddComponent<engine::MeshRenderer>(cutOut, material);
+    // A part whose far level has no triangles of its own: another part draws its pieces there.
+    auto folded = engine::Mesh::Create(Square());
+    folded->SetLowDetail(engine::Mesh::Create(engine::MeshData{}), 10000.0f);
+    AddSquare("folded", {3.0f, 3.0f, -1.0f}, 1.0f, material).set_mesh(folded);
+
+    engine::Image image = Draw();
+    EXPECT_EQ(renderer->stats().triangles, 2) << "the folded part draws nothing";
+    for (int texel = 0; texel < 4; ++texel) {
+        const glm::vec4 colour = AtWorld(image, {-1.5f + static_cast<float>(texel), 0.0f, 0.0f});
+        SCOPED_TRACE(texel);
+        if (texel < 2) {
+            EXPECT_EQ(colour, BACKGROUND);
+        } else {
+            EXPECT_GT(colour.g, 0.3f) << "drawn solid, lit";
+        }
+    }
+}
+
 TEST_F(RenderSceneTest, BadDataIsRefusedAndDrawsNothing) {
     engine::MeshData outOfRange = Square();
     outOfRange.indices.push_back(0);

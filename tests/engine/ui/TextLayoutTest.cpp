@@ -83,6 +83,22 @@ TEST_F(TextLayoutTest, LatinWrapsBetweenWordsOnly) {
     }
 }
 
+TEST_F(TextLayoutTest, KoreanWrapsBetweenWordsOnly) {
+    RichText text = Parse("금화가 1,234,567 개 있습니다. 상점에서 좋아하는 물고기를 구입합시다.");
+    for (float width = 260.0f; width <= 700.0f; width += 40.0f) {
+        SCOPED_TRACE(width);
+        Layout(text, width);
+        ASSERT_GT(result.lines.size(), 1u);
+        std::vector<std::string> rejoined;
+        for (const std::string& line : LineTexts(text)) {
+            for (const std::string& word : Words(line)) {
+                rejoined.push_back(word);
+            }
+        }
+        EXPECT_EQ(rejoined, Words(text.plain)) << "no word was cut";
+    }
+}
+
 TEST_F(TextLayoutTest, AFrenchMarkAfterASpaceStaysWithItsWord) {
     // Widths that end lines right after a word that a spaced mark follows. When even the word with its
     // mark is too wide, the space is used rather than cutting the word.

@@ -168,7 +168,7 @@ TEST_F(CloudSaveManagerTest, TheFirstBackupGetsACodeAndTheSecondReusesIt) {
     ASSERT_EQ(code.size(), 19u);
     // The code's larger font is shrunk so that all 19 characters stay on one line of the window.
     std::string expected = Format(LanguageHelper::GetText(TextType::BackupCompleted), code);
-    expected.replace(expected.find("<size=140>"), 10, "<size=57>");
+    expected.replace(expected.find("<size=140>"), 10, "<size=46>");
     EXPECT_EQ(Message(), expected);
     EXPECT_EQ(OkLabel(), LanguageHelper::GetText(TextType::BtnCopy));
     EXPECT_TRUE(clipboard.empty());

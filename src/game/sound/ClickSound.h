@@ -4,7 +4,7 @@
 
 namespace game {
 
-// The sound every button of the screens makes once it has done its work.
+// The sound every button makes once it has done its work.
 inline void PlayClickSound() {
     if (SoundManager* sound = SoundManager::instance()) {
         sound->Play(SoundType::CLICK, false, 1.0f, false, 0.0f);
