@@ -214,6 +214,9 @@ WindowEvents Window::PumpEvents() {
         const int width = _host->width();
         const int height = _host->height();
         events.quitRequested = _host->Gone();
+        if (events.quitRequested) {
+            engine::Log::Info(TAG, "the host window is gone");
+        }
         if (width != _host->width() || height != _host->height()) {
             UpdateSize();
         }
