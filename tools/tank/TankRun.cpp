@@ -1,17 +1,21 @@
 // nerilo-tank --seconds 60 --seed 3 --fish 0 --fish 16 --feed 2:0,0.3,0.75 --feed 5:0.1,-0.6,0.6:pellet
-// Runs the tank without a window and prints one line per second and one per food eaten or gone.
+// Runs the tank without a window and prints one line per second and one per food eaten or gone. Each
+// line counts the pairs of fish bodies passing through each other; the last one sums them up.
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "game/core/DataManager.h"
+#include "game/sim/BodyContact.h"
 #include "game/sim/BoidsManager.h"
 #include "platform/settings/DataFolder.h"
 #include "scene/MainScene.h"
 #include "scene/TankHooks.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -70,6 +74,17 @@ std::optional<Drop> ParseDrop(const std::string& text) {
     return drop;
 }
 
+// The flocking fish's bodies where they are now.
+void BodiesOf(const std::vector<engine::Handle<engine::GameObject>>& fish,
+              std::vector<engine::RoundShape>& bodies) {
+    bodies.clear();
+    for (const auto& one : fish) {
+        if (const auto* body = one ? one->GetComponent<engine::Collider>() : nullptr) {
+            bodies.push_back(engine::RoundShapeOf(body->worldShape()));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +127,9 @@ int main(int argc, char** argv) {
         game::BoidsManager::instance()->CreateFish(id);
     }
     const long long frames = static_cast<long long>(seconds * engine::Time::TARGET_FRAME_RATE);
+    std::vector<engine::RoundShape> bodies;
+    long long touching = 0;
+    int worst = 0;
     for (long long frame = 0; frame < frames; ++frame) {
         const double now = engine::Time::realtimeSinceStartup();
         for (Drop& drop : drops) {
@@ -121,6 +139,10 @@ int main(int argc, char** argv) {
             }
         }
         loop.RunFrame();
+        BodiesOf(game::BoidsManager::fishList, bodies);
+        const int pairs = game::CountInterpenetratingPairs(bodies);
+        touching += pairs;
+        worst = std::max(worst, pairs);
         for (Drop& drop : drops) {
             if (drop.dropped && !drop.reported && !drop.food) {
                 drop.reported = true;
@@ -136,11 +158,14 @@ int main(int argc, char** argv) {
             if (game::BoidsManager::fishCount() > 0) {
                 centre /= static_cast<float>(game::BoidsManager::fishCount());
             }
-            std::printf("%.2f fish %d floor %d school at (%.2f, %.2f, %.2f) speed %.2f\n",
+            std::printf("%.2f fish %d floor %d school at (%.2f, %.2f, %.2f) speed %.2f passing through %d\n",
                         engine::Time::realtimeSinceStartup(), game::BoidsManager::fishCount(),
                         game::BoidsManager::shrimpCount(), centre.x, centre.y, centre.z,
-                        game::BoidsManager::globalSpeed());
+                        game::BoidsManager::globalSpeed(), pairs);
         }
     }
+    std::printf(
+        "bodies passing through each other: %.3f pairs a frame on average, at most %d, over %lld frames\n",
+        frames > 0 ? static_cast<double>(touching) / static_cast<double>(frames) : 0.0, worst, frames);
     return 0;
 }

@@ -3,8 +3,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/DataManager.h"
+#include "game/sim/BodyContact.h"
 #include "game/sim/BoidTarget.h"
 #include "game/sim/BoidsManager.h"
 #include "game/sim/Boundary.h"
@@ -44,6 +46,7 @@ void Boid::Awake() {
     const float s = engine::R(1.0f, 1.05f);
     transform().set_localScale({s, s, s});
     _body = GetComponent<engine::Rigidbody>();
+    _bodyShape = GetComponent<engine::Collider>();
     if (engine::Rigidbody* body = _body.get()) {
         // Sensing volumes meet thousands of colliders a second; this spares each contact a search.
         body->set_owner(this);
@@ -154,6 +157,25 @@ glm::vec3 Boid::CalcIntoBoundaries() const {
     const Boundary* boundary = _previousBoundary.get();
     const glm::vec3 goal = boundary != nullptr ? boundary->transform().position() : TANK_MIDDLE;
     return goal - transform().position();
+}
+
+glm::vec3 Boid::CalcContact() const {
+    const engine::Collider* own = _bodyShape.get();
+    if (own == nullptr) {
+        return glm::vec3(0.0f);
+    }
+    // The separation volume reaches past the body on every side, so every body near enough to touch
+    // is among the fish too close.
+    const engine::RoundShape ownShape = engine::RoundShapeOf(own->worldShape());
+    glm::vec3 push(0.0f);
+    for (const engine::Handle<Boid>& member : _tooClose) {
+        if (const Boid* boid = member.get()) {
+            if (const engine::Collider* other = boid->_bodyShape.get()) {
+                push += ContactPush(ownShape, engine::RoundShapeOf(other->worldShape()));
+            }
+        }
+    }
+    return push;
 }
 
 bool Boid::HasTarget() {
@@ -312,6 +334,8 @@ void Boid::FixedUpdate() {
         if (speed <= 2.0f) {
             velocity.y += 0.01f;
         }
+        // Bodies that nearly touch part at once, whatever the steering says.
+        velocity += CalcContact() / dt;
         body->set_velocity(velocity);
         body->AddForce({1.0f, 0.0f, 0.0f});
     }

@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace engine {
+class Collider;
 class Rigidbody;
-}
+} // namespace engine
 
 namespace game {
 
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] glm::vec3 CalcTowardsSeparation() const;
     [[nodiscard]] glm::vec3 CalcTowardsTarget();
     [[nodiscard]] glm::vec3 CalcIntoBoundaries() const;
+    // How far this fish's body moves this step to keep clear of the bodies it nearly touches.
+    [[nodiscard]] glm::vec3 CalcContact() const;
     [[nodiscard]] bool HasTarget();
     void ToggleShortMode();
     void SetPivot();
@@ -84,6 +87,7 @@ private:
     void TurnAndLimit();
 
     engine::Handle<engine::Rigidbody> _body;
+    engine::Handle<engine::Collider> _bodyShape;
     std::vector<engine::Handle<Boid>> _flock;
     std::vector<engine::Handle<Boid>> _tooClose;
     std::vector<engine::Handle<Boundary>> _boundaries;
