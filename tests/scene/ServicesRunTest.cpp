@@ -360,7 +360,7 @@ TEST_F(ServicesRunTest, WithTheServerDownTheBuiltInAdsServeForTheRestOfTheRun) {
 }
 
 // A first day's taps: the shop; the options screen turned to landscape and to portrait, the banners, the
-// links and a backup; the clock mode; an ad from the not-enough-gold popup; the
+// links and a backup; the clock mode; an ad from the not-enough-gold popup, its card tapped on the way; the
 // cleanup button bought on an earlier day.
 const std::string FIRST_DAY = R"(1.0 tap menu/shop
 2.0 tap BtnBack
@@ -391,6 +391,7 @@ const std::string FIRST_DAY = R"(1.0 tap menu/shop
 19.5 tap menu/shop
 20.0 tap Button0
 21.0 tap btnReward
+23.5 tap adPicture
 28.5 tap btnAdClose
 29.5 tap btnOK
 30.5 tap BtnBack
@@ -429,6 +430,10 @@ void ServicesRunTest::FirstDay(const char* answer, bool sent) {
                                          "ClickShopClose",
                                          "ClickCleanup"};
     EXPECT_EQ(events, expected) << answer;
+    EXPECT_EQ(
+        std::count(_lines.begin(), _lines.end(), "Application: link recorded: https://nerilo.example/zorvik"),
+        1)
+        << "a tap on the ad's card opens its link, the close button does not";
     EXPECT_TRUE(LoggedLine(
         "Application: link recorded: https://play.google.com/store/apps/details?id=example.zorvik"));
     EXPECT_TRUE(LoggedLine(
