@@ -10,7 +10,7 @@
 namespace backup {
 
 /// The server's store: the issued user names (each with its password hash), the files kept under them,
-/// the app's analytics batches and the rate buckets that several instances share. Every change is one
+/// the app's analytics batches, and the rate buckets of transfer codes. Every change is one
 /// committed transaction, so whatever a call reported as done survives the process being killed; every
 /// call that could not reach or use the store says Failed and changes nothing it did not commit.
 /// Thread-safe. Values reach the database only as bound parameters.
@@ -50,8 +50,9 @@ public:
     [[nodiscard]] virtual Outcome DeleteFileAndRetire(std::string_view userName, std::string_view name) = 0;
     /// Stores a batch of analytics events, all of it or nothing.
     [[nodiscard]] virtual Outcome AddAnalyticsBatch(const AnalyticsBatch& batch) = 0;
-    /// Takes one try from the bucket of `key`, which holds `burst` tries and refills at `perMinute`; the
-    /// bucket lives in the store, so every instance on it draws from the same one. Refused when empty.
+    /// Takes one try from the bucket of `key`, which holds `burst` tries and refills at `perMinute`; on
+    /// PostgreSQL the bucket lives in the database, so every instance on it draws from the same one.
+    /// Refused when empty.
     [[nodiscard]] virtual Outcome TakeTry(std::string_view key, double perMinute, double burst) = 0;
     /// Done when the store answers a query now.
     [[nodiscard]] virtual Outcome Check() = 0;

@@ -24,10 +24,11 @@ platform::ManPageText ServerManual() {
              "on a loopback address. SIGTERM or SIGINT stops it after the requests in flight."},
         .sections =
             {{"Files",
-              {"DIR/backup.db: the store in the folder given by --data (the packaged service uses "
-               "/var/lib/nerilo-backup-server); back this folder up.",
-               "/etc/nerilo-backup-server/api-key: the API key file of the packaged service, its first line "
-               "the key."}},
+              {"DIR/backup.db: the store in the folder given by --data (nerilo-backup.service uses "
+               "/var/lib/nerilo-backup); back this folder up.",
+               "/etc/nerilo/api-key: the API key file of the systemd units, its first line the key; "
+               "/etc/nerilo/fullchain.pem, privkey.pem, postgres, remote-settings.json and ads/: the other "
+               "files they read."}},
              {"Exit status",
               {"0 after a stop by signal; 2 when the key file, the store or the address cannot "
                "be used; another non-zero status for a malformed option."}},

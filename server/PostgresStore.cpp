@@ -13,17 +13,18 @@ namespace backup {
 namespace {
 
 const char* const MIGRATIONS[] = {
-    "CREATE TABLE users (name TEXT PRIMARY KEY, hash TEXT NOT NULL, created BIGINT NOT NULL,"
-    " retired BOOLEAN NOT NULL);"
-    "CREATE TABLE files (user_name TEXT NOT NULL REFERENCES users (name), name TEXT NOT NULL,"
-    " bytes BYTEA NOT NULL, updated BIGINT NOT NULL, PRIMARY KEY (user_name, name));",
-    "CREATE TABLE analytics_batches (id BIGSERIAL PRIMARY KEY, install_id TEXT NOT NULL,"
-    " received BIGINT NOT NULL);"
-    "CREATE TABLE analytics_events (batch BIGINT NOT NULL REFERENCES analytics_batches (id),"
-    " seq INTEGER NOT NULL, time TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,"
-    " PRIMARY KEY (batch, seq));",
-    "CREATE TABLE rate_buckets (key TEXT PRIMARY KEY, tokens DOUBLE PRECISION NOT NULL,"
-    " updated DOUBLE PRECISION NOT NULL);",
+    ("CREATE TABLE users (name TEXT PRIMARY KEY, hash TEXT NOT NULL, created BIGINT NOT NULL,"
+     " retired BOOLEAN NOT NULL);"
+     "CREATE TABLE files (user_name TEXT NOT NULL REFERENCES users (name), name TEXT NOT NULL,"
+     " bytes BYTEA NOT NULL, updated BIGINT NOT NULL, PRIMARY KEY (user_name, name));"),
+    ("CREATE TABLE analytics_batches (id BIGSERIAL PRIMARY KEY, install_id TEXT NOT NULL,"
+     " received BIGINT NOT NULL);"
+     "CREATE TABLE analytics_events (batch BIGINT NOT NULL REFERENCES analytics_batches (id),"
+     " seq INTEGER NOT NULL, time TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,"
+     " PRIMARY KEY (batch, seq));"),
+    // Unlogged: a crash may forget some tries, and no try costs a flush of the write-ahead log.
+    ("CREATE UNLOGGED TABLE rate_buckets (key TEXT PRIMARY KEY, tokens DOUBLE PRECISION NOT NULL,"
+     " updated DOUBLE PRECISION NOT NULL);"),
 };
 constexpr int SCHEMA_VERSION = static_cast<int>(std::size(MIGRATIONS));
 // Any number, the same in every instance: the advisory lock under which one of them migrates.

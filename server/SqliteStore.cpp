@@ -12,23 +12,19 @@ namespace backup {
 namespace {
 
 const char* const MIGRATIONS[] = {
-    "CREATE TABLE users (name TEXT PRIMARY KEY, hash TEXT NOT NULL, created INTEGER NOT NULL,"
-    " retired INTEGER NOT NULL);"
-    "CREATE TABLE files (user TEXT NOT NULL, name TEXT NOT NULL, bytes BLOB NOT NULL,"
-    " updated INTEGER NOT NULL, PRIMARY KEY (user, name));",
+    ("CREATE TABLE users (name TEXT PRIMARY KEY, hash TEXT NOT NULL, created INTEGER NOT NULL,"
+     " retired INTEGER NOT NULL);"
+     "CREATE TABLE files (user TEXT NOT NULL, name TEXT NOT NULL, bytes BLOB NOT NULL,"
+     " updated INTEGER NOT NULL, PRIMARY KEY (user, name));"),
     // Analytics batches of the app; params is the event's parameters as a JSON object.
-    "CREATE TABLE analytics_batches (id INTEGER PRIMARY KEY, install_id TEXT NOT NULL,"
-    " received INTEGER NOT NULL);"
-    "CREATE TABLE analytics_events (batch INTEGER NOT NULL REFERENCES analytics_batches (id),"
-    " seq INTEGER NOT NULL, time TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,"
-    " PRIMARY KEY (batch, seq));",
-    // Rate buckets by key: tries left and when they were counted (seconds, with fractions).
-    "CREATE TABLE rate_buckets (key TEXT PRIMARY KEY, tokens REAL NOT NULL, updated REAL NOT NULL);",
+    ("CREATE TABLE analytics_batches (id INTEGER PRIMARY KEY, install_id TEXT NOT NULL,"
+     " received INTEGER NOT NULL);"
+     "CREATE TABLE analytics_events (batch INTEGER NOT NULL REFERENCES analytics_batches (id),"
+     " seq INTEGER NOT NULL, time TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,"
+     " PRIMARY KEY (batch, seq));"),
 };
 constexpr int SCHEMA_VERSION = static_cast<int>(std::size(MIGRATIONS));
 constexpr int BUSY_TIMEOUT_MS = 5000;
-// Full buckets are forgotten every this many tries.
-constexpr unsigned TRIES_PER_SWEEP = 4096;
 
 class Statement {
 public:
@@ -70,10 +66,6 @@ long long NowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-double NowFractionalSeconds() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 // Rolls back an open transaction on every path that does not commit it.
@@ -159,8 +151,7 @@ std::unique_ptr<BackupStore> SqliteStore::Open(const std::filesystem::path& file
     Statement probe(db, "SELECT name, hash, retired FROM users LIMIT 0");
     Statement probeFiles(db, "SELECT user, name, bytes FROM files LIMIT 0");
     Statement probeEvents(db, "SELECT batch, seq, time, name, params FROM analytics_events LIMIT 0");
-    Statement probeBuckets(db, "SELECT key, tokens, updated FROM rate_buckets LIMIT 0");
-    if (!probe.ok() || !probeFiles.ok() || !probeEvents.ok() || !probeBuckets.ok()) {
+    if (!probe.ok() || !probeFiles.ok() || !probeEvents.ok()) {
         error = file.string() + " is not a backup store this server reads";
         return nullptr;
     }
@@ -293,25 +284,11 @@ BackupStore::Outcome SqliteStore::AddAnalyticsBatch(const AnalyticsBatch& batch)
 
 BackupStore::Outcome SqliteStore::TakeTry(std::string_view key, double perMinute, double burst) {
     std::lock_guard lock(_mutex);
-    const double now = NowFractionalSeconds();
-    if (++_tries % TRIES_PER_SWEEP == 0) {
-        Statement sweep(_db, "DELETE FROM rate_buckets WHERE tokens + (?1 - updated) * ?2 / 60.0 >= ?3");
-        sweep.Bind(1, now).Bind(2, perMinute).Bind(3, burst);
-        (void)sweep.Step();
+    if (!_tries || _triesSettings.perMinute != perMinute || _triesSettings.burst != burst) {
+        _triesSettings = {.perMinute = perMinute, .burst = burst};
+        _tries = std::make_unique<RateLimiter>(_triesSettings);
     }
-    Statement take(_db, "INSERT INTO rate_buckets (key, tokens, updated) VALUES (?1, ?3 - 1, ?4)"
-                        " ON CONFLICT (key) DO UPDATE SET"
-                        " tokens = MIN(?3, tokens + MAX(0, ?4 - updated) * ?2 / 60.0) - 1, updated = ?4"
-                        " WHERE MIN(?3, tokens + MAX(0, ?4 - updated) * ?2 / 60.0) >= 1 RETURNING tokens");
-    take.Bind(1, key).Bind(2, perMinute).Bind(3, burst).Bind(4, now);
-    switch (take.Step()) {
-    case SQLITE_ROW:
-        return Outcome::Done;
-    case SQLITE_DONE:
-        return Outcome::Refused;
-    default:
-        return Outcome::Failed;
-    }
+    return _tries->Allow(std::string(key)) ? Outcome::Done : Outcome::Refused;
 }
 
 BackupStore::Outcome SqliteStore::Check() {

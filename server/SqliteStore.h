@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupStore.h"
+#include "RateLimiter.h"
 
 #include <filesystem>
 #include <mutex>
@@ -10,7 +11,8 @@ struct sqlite3;
 namespace backup {
 
 /// The store in one SQLite file (WAL, synchronous=FULL): the embedded default for one instance. One
-/// connection, used by one thread at a time.
+/// connection, used by one thread at a time. One instance owns the file, so its rate buckets live in
+/// memory: counting tries in the file would cost a synchronous write per request for nothing shared.
 class SqliteStore final : public BackupStore {
 public:
     /// Opens (creating when new) the store at `file`; ":memory:" gives a store that lives in memory.
@@ -34,7 +36,8 @@ private:
 
     std::mutex _mutex;
     sqlite3* _db = nullptr;
-    unsigned _tries = 0;
+    RateLimiter::Settings _triesSettings;
+    std::unique_ptr<RateLimiter> _tries;
 };
 
 } // namespace backup

@@ -1,10 +1,13 @@
 // Feeds arbitrary bytes to the backup server as one connection's worth of HTTP requests: httplib parses
 // them and the service handles what it parsed, against a store in memory that knows one code,
-// ABCDEF0123456789ABC, under the API key 0123456789ab. Analytics batches go into the same store.
+// ABCDEF0123456789ABC, under the API key 0123456789ab. Analytics batches go into the same store. With
+// NERILO_FUZZ_POSTGRES set to a connection string the store is that PostgreSQL database instead.
 #include "AnalyticsEndpoint.h"
 #include "BackupServer.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -56,7 +59,12 @@ public:
 struct World {
     World() {
         std::string error;
-        store = backup::BackupStore::Open(":memory:", error);
+        const char* postgres = std::getenv("NERILO_FUZZ_POSTGRES");
+        store = backup::BackupStore::Open(postgres != nullptr ? postgres : ":memory:", error);
+        if (!store) {
+            std::fprintf(stderr, "cannot open the store: %s\n", error.c_str());
+            std::abort();
+        }
         backup::ServiceSettings settings;
         settings.apiKey = "0123456789ab";
         settings.hashCost = {.operations = 1, .memoryBytes = 8 * 1024};

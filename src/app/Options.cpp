@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace app {
 namespace {
@@ -80,6 +81,21 @@ std::vector<std::string> ArgumentsForParse(int argc, char** argv) {
     }
     return arguments;
 }
+
+// Only a regular file is read as a script or settings: a FIFO would block the start until a writer came,
+// and a device never ends. stat looks without opening, so the check itself cannot block.
+const CLI::Validator REGULAR_FILE(
+    [](const std::string& path) -> std::string {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return "no such file: " + path;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return "not a regular file: " + path;
+        }
+        return {};
+    },
+    "FILE");
 
 } // namespace
 
@@ -174,7 +190,7 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     auto* dataDirOption = cli.add_option("--data-dir", options.dataDir,
                                          "Folder of the save file (default $XDG_DATA_HOME/nerilo)");
     cli.add_option("--settings", options.settingsFile, "Build settings file (JSON) replacing the defaults")
-        ->check(CLI::ExistingFile);
+        ->check(REGULAR_FILE);
     cli.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
     cli.add_option("--screenshot-at", screenshotsAt,
                    "T:PATH: write the frame at T seconds as a PNG (repeatable)");
@@ -182,7 +198,7 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
                    "Write the UI tree (paths, pixel rectangles, texts, opacity) as JSON at exit");
     cli.add_option("--script", options.script,
                    "File of timed input (press/move/release X Y, back, resize W H, ...)")
-        ->check(CLI::ExistingFile);
+        ->check(REGULAR_FILE);
     cli.add_flag("--debug-panel", options.debugPanel,
                  "Add the developer options panel (F12 or the DBG button shows it)");
     cli.add_flag("--stats", options.stats,
@@ -202,14 +218,18 @@ std::variant<Options, ExitNow> ParseOptions(int argc, char** argv) {
     auto* windowIdOption = cli.add_option(
         "--window-id", windowId, "Screensaver in the X window ID, decimal or 0x hex (also -window-id)");
 
+    // CLI11 prints the line that says what is wrong; every malformed command line then exits with 2, as
+    // the README promises, whatever CLI11's own code for the kind of fault.
+    const auto exitFor = [&cli](const CLI::ParseError& error) {
+        const int code = cli.exit(error);
+        return ExitNow{code == 0 ? 0 : EXIT_BAD_COMMAND_LINE};
+    };
     try {
         cli.parse(ArgumentsForParse(argc, argv));
     } catch (const CLI::ParseError& error) {
-        return ExitNow{cli.exit(error)};
+        return exitFor(error);
     }
-    auto fail = [&cli](const std::string& message) {
-        return ExitNow{cli.exit(CLI::ValidationError(message))};
-    };
+    auto fail = [&exitFor](const std::string& message) { return exitFor(CLI::ValidationError(message)); };
     if (seedOption->count() > 0) {
         options.seed = seed;
     }

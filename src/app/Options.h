@@ -9,6 +9,9 @@
 
 namespace app {
 
+/// The exit status of a malformed command line, script, settings file or data folder.
+inline constexpr int EXIT_BAD_COMMAND_LINE = 2;
+
 /// The longest run the command line may ask for: 100 days of real time, in seconds and in frames.
 inline constexpr double MAX_RUN_SECONDS = 100.0 * 24 * 3600;
 inline constexpr long long MAX_FRAMES = 100LL * 24 * 3600 * 30;

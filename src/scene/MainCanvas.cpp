@@ -348,7 +348,9 @@ GameObject& BuildMainCanvas(engine::Scene& scene) {
     layout.referenceResolution = {1080.0f, 1920.0f};
     layout.matchWidthOrHeight = engine::ui::Canvas::MATCH_WIDTH;
 
+    // The hand and the prompt have fade groups of their own: a screen over the main screen hides them.
     RectTransform& handContainer = Stretched(canvas, "handContainer");
+    handContainer.gameObject().AddComponent<engine::ui::CanvasGroup>().blocksRaycasts = false;
     RectTransform& handRT =
         Element(handContainer.gameObject(), "hand", glm::vec2(0.5f), {}, {150.0f, 188.0f});
     handRT.pivot = {0.4f, 0.85f}; // the fingertip
@@ -366,6 +368,7 @@ GameObject& BuildMainCanvas(engine::Scene& scene) {
     engine::ui::Text& prompt = Label(canvas, "prompt", {0.5f, 1.0f}, {0.0f, -420.0f}, {1000.0f, 180.0f},
                                      46.0f, TextAnchor::MiddleCenter, colours::PROMPT);
     prompt.rectTransform().pivot = glm::vec2(0.5f);
+    prompt.gameObject().AddComponent<engine::ui::CanvasGroup>().blocksRaycasts = false;
     Outline(prompt, 2.5f, 0.45f);
     prompt.gameObject().SetActive(false);
 

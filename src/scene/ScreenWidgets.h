@@ -21,7 +21,7 @@ namespace scene {
 // tank still shows through and every background stays calm behind them.
 struct ScreenPalette {
     static constexpr glm::vec4 DIM{0.01f, 0.05f, 0.08f, 0.45f};
-    // Dense enough that the main screen's prompt line does not shine through.
+    // Dense enough that no bright picture of the tank competes with the rows.
     static constexpr glm::vec4 PANEL{0.04f, 0.15f, 0.21f, 0.95f};
     static constexpr glm::vec4 CARD{0.55f, 0.80f, 0.88f, 0.14f};
     static constexpr glm::vec4 HEADER{0.55f, 0.80f, 0.88f, 0.10f};

@@ -64,7 +64,7 @@ engine::ui::Text& Label(engine::GameObject& button) {
 }
 
 void BuildAdPlayer(engine::GameObject& canvas) {
-    engine::GameObject& panel = Veil(canvas, "adPlayer", {0.01f, 0.06f, 0.1f, 0.97f});
+    engine::GameObject& panel = Veil(canvas, "adPlayer", {0.01f, 0.06f, 0.1f, 1.0f});
     panel.SetActive(false);
     auto& player = canvas.AddComponent<game::AdPlayer>();
     player.panel = &panel;

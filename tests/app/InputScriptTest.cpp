@@ -114,7 +114,7 @@ TEST(InputScript, MalformedLinesNameTheLine) {
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
     auto endless = app::InputScript::Load("/dev/zero");
     ASSERT_TRUE(std::holds_alternative<std::string>(endless));
-    EXPECT_NE(std::get<std::string>(endless).find("holds more than"), std::string::npos);
+    EXPECT_NE(std::get<std::string>(endless).find("not a regular file"), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "app/Options.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +55,10 @@ TEST(Options, DefaultsAndBadValues) {
     EXPECT_EQ(std::get<app::Options>(plain).height, 960);
     EXPECT_FALSE(std::get<app::Options>(plain).seed);
     EXPECT_EQ(std::get<app::Options>(plain).maxFps, 30);
+    const std::filesystem::path fifo =
+        std::filesystem::temp_directory_path() / ("nerilo-options-fifo-" + std::to_string(::getpid()));
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--size", "540"},
@@ -83,15 +90,25 @@ TEST(Options, DefaultsAndBadValues) {
         {"--now", "0001-01-01T00:00:00"},
         // An empty folder would mean the user's own.
         {"--data-dir", ""},
+        {"--seed", "x"},
+        {"--headless", "stray"},
+        // Only regular files are read: a FIFO with no writer would block, a device never ends.
+        {"--script", fifo.string()},
+        {"--settings", fifo.string()},
+        {"--script", "/dev/zero"},
+        {"--settings", "/tmp"},
     };
     for (const auto& words : bad) {
         auto parsed = Parse(words);
         ASSERT_TRUE(std::holds_alternative<app::ExitNow>(parsed)) << words[0];
-        EXPECT_NE(std::get<app::ExitNow>(parsed).code, 0) << words[0];
+        EXPECT_EQ(std::get<app::ExitNow>(parsed).code, 2) << words[0] << " " << words.back();
     }
-    auto help = Parse({"--help"});
-    ASSERT_TRUE(std::holds_alternative<app::ExitNow>(help));
-    EXPECT_EQ(std::get<app::ExitNow>(help).code, 0);
+    std::filesystem::remove(fifo);
+    for (const char* word : {"--help", "--version"}) {
+        auto parsed = Parse({word});
+        ASSERT_TRUE(std::holds_alternative<app::ExitNow>(parsed)) << word;
+        EXPECT_EQ(std::get<app::ExitNow>(parsed).code, 0) << word;
+    }
 }
 
 TEST(Options, DateTimes) {

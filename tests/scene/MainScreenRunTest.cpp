@@ -16,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace scene {
@@ -159,6 +160,52 @@ TEST_F(MainScreenRunTest, AnUnreadableSaveFileIsKeptAsideAndTheUserIsToldWhere) 
               LanguageHelper::GetText(TextType::Instruction, "en"))
         << "the fresh tank's instruction follows";
     EXPECT_FALSE(LoggedStarting("SaveStore: cannot")) << "nothing failed; no save-error message";
+}
+
+// A save file of a newer version is left byte for byte; the user is told, in their language, and this
+// version's progress lives in a file of its own beside it, run after run, with nothing failing.
+TEST_F(MainScreenRunTest, ANewerVersionsSaveFileIsLeftAloneAndTheUserIsTold) {
+    const fs::path newer = _folder / "data" / platform::SaveStore::FILE_NAME;
+    {
+        platform::SaveStore store(newer);
+        ASSERT_TRUE(store.Save("UserGold", 5000));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(newer.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    std::ifstream in(newer, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+
+    int code = Run("1.0 dump-ui " + Path("told.json") + "\n1.2 tap btnOK\n2.0 dump-ui " + Path("next.json") +
+                       "\n2.2 tap btnOK\n",
+                   2.7);
+    if (code == 1 && !LoggedStarting("App: ")) {
+        GTEST_SKIP() << "no GL context";
+    }
+    ASSERT_EQ(code, 0);
+    const fs::path own = _folder / "data" / (std::string(platform::SaveStore::FILE_NAME) + ".v1");
+    const std::string where = (_folder / "data" / "").string() + "\n" + own.filename().string();
+    EXPECT_EQ(TextAt(Dump("told.json"), "PopupWindow/window/Text"),
+              game::Format(LanguageHelper::GetText(TextType::MessageNewerSave, "en"), where));
+    EXPECT_EQ(TextAt(Dump("next.json"), "PopupWindow/window/Text"),
+              LanguageHelper::GetText(TextType::Instruction, "en"))
+        << "this version's own tank starts with its instruction";
+    EXPECT_FALSE(LoggedStarting("SaveStore: cannot")) << "nothing failed; no save-error message";
+
+    // The next run finds this version's tank again, and tells the user in the language it keeps.
+    {
+        platform::SaveStore store(newer);
+        EXPECT_EQ(store.Load<int>("tutorial_status"), 1) << "the OK of the instruction was saved";
+        ASSERT_TRUE(store.Save("language", std::string("fr")));
+    }
+    _lines.clear();
+    ASSERT_EQ(Run("1.0 dump-ui " + Path("again.json") + "\n", 1.5), 0);
+    EXPECT_EQ(TextAt(Dump("again.json"), "PopupWindow/window/Text"),
+              game::Format(LanguageHelper::GetText(TextType::MessageNewerSave, "fr"), where));
+    EXPECT_FALSE(LoggedStarting("SaveStore: cannot"));
+    std::ifstream after(newer, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes) << "the newer file is untouched";
 }
 
 TEST_F(MainScreenRunTest, TheBackKeyAsksBeforeQuittingAndQuitEndsTheApp) {

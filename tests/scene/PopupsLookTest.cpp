@@ -1,3 +1,4 @@
+#include "ScreensLookFixture.h"
 #include "app/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -221,39 +222,11 @@ private:
     int _checked = -1;
 };
 
-struct Look {
-    const char* language;
-    int width;
-    int height;
-};
-
-class PopupsLookTest : public testing::TestWithParam<Look> {
-protected:
-    void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        const char* keep = std::getenv("NERILO_SCREENS_DIR");
-        _keep = keep != nullptr && *keep != '\0';
-        _folder = _keep ? fs::path(keep)
-                        : fs::temp_directory_path() / ("nerilo-popups-" + std::to_string(::getpid()));
-        fs::create_directories(_folder);
-    }
-    void TearDown() override {
-        engine::Log::SetEchoToStderr(true);
-        platform::SaveStore::Default().Close();
-        game::DataManager::Reload();
-        if (!_keep) {
-            fs::remove_all(_folder);
-        }
-    }
-
-    fs::path _folder;
-    bool _keep = false;
-};
+using PopupsLookTest = ScreensLookFixture;
 
 TEST_P(PopupsLookTest, EveryPopupFitsItsWindowAndTheScreen) {
     const Look look = GetParam();
-    const std::string name =
-        std::string(look.language) + "-" + std::to_string(look.width) + "x" + std::to_string(look.height);
+    const std::string name = NameOf(look);
     const fs::path data = _folder / ("popups-data-" + name);
     fs::remove_all(data);
     fs::create_directories(data);
@@ -304,12 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, PopupsLookTest,
                                          Look{"fr", 540, 960}, Look{"zh-Hant", 540, 960},
                                          Look{"ja", 960, 540}, Look{"en", 960, 540}, Look{"ko", 960, 540},
                                          Look{"fr", 960, 540}, Look{"zh-Hant", 960, 540}),
-                         [](const testing::TestParamInfo<Look>& param) {
-                             std::string name = param.param.language;
-                             std::erase(name, '-');
-                             return name +
-                                    (param.param.width > param.param.height ? "Landscape" : "Portrait");
-                         });
+                         ScreensLookFixture::ParamName);
 
 } // namespace
 } // namespace scene

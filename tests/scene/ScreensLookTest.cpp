@@ -1,3 +1,4 @@
+#include "ScreensLookFixture.h"
 #include "TankFixture.h"
 #include "app/App.h"
 #include "engine/core/GameObject.h"
@@ -63,32 +64,7 @@ private:
     std::set<std::string>& _overflowing;
 };
 
-struct Look {
-    const char* language;
-    int width;
-    int height;
-};
-
-class ScreensLookTest : public testing::TestWithParam<Look> {
-protected:
-    void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        const char* keep = std::getenv("NERILO_SCREENS_DIR");
-        _keep = keep != nullptr && *keep != '\0';
-        _folder = _keep ? fs::path(keep)
-                        : fs::temp_directory_path() / ("nerilo-screens-" + std::to_string(::getpid()));
-        fs::create_directories(_folder);
-    }
-    void TearDown() override {
-        engine::Log::SetEchoToStderr(true);
-        if (!_keep) {
-            fs::remove_all(_folder);
-        }
-    }
-
-    fs::path _folder;
-    bool _keep = false;
-};
+using ScreensLookTest = ScreensLookFixture;
 
 TEST_P(ScreensLookTest, EveryLabelFitsOnBothScreens) {
     const std::string language = GetParam().language;
@@ -137,12 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ScreensLookTest,
                          testing::Values(Look{"ja", 750, 1334}, Look{"en", 750, 1334}, Look{"ko", 750, 1334},
                                          Look{"fr", 750, 1334}, Look{"zh-Hant", 750, 1334},
                                          Look{"fr", 1334, 750}, Look{"ja", 1334, 750}),
-                         [](const testing::TestParamInfo<Look>& param) {
-                             std::string name = param.param.language;
-                             std::erase(name, '-');
-                             return name +
-                                    (param.param.width > param.param.height ? "Landscape" : "Portrait");
-                         });
+                         ScreensLookFixture::ParamName);
 
 } // namespace
 } // namespace scene

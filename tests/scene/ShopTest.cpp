@@ -73,6 +73,27 @@ TEST_F(ShopTest, OpeningFillsEveryRowAndGrowsTheContainerIntoView) {
     EXPECT_FALSE(Shop::isActive);
 }
 
+TEST_F(ShopTest, ThePromptLineAndTheHandDoNotShowThroughAnOpenScreen) {
+    Begin();
+    // Their own fades and states are the prompt's; their fade groups say whether a screen covers them.
+    auto opacity = [this](const char* name) {
+        engine::Transform* hint = _scene->Find("Canvas")->transform().Find(name);
+        return hint->gameObject().GetComponent<engine::ui::CanvasGroup>()->alpha;
+    };
+    ui->ShowPrompt(1);
+    EXPECT_FLOAT_EQ(opacity("prompt"), 1.0f);
+    for (bool theShop : {true, false}) {
+        SCOPED_TRACE(theShop ? "shop" : "options");
+        theShop ? ui->OnClickShop(true) : ui->OnClickOptions(true);
+        Frames(10);
+        EXPECT_FLOAT_EQ(opacity("prompt"), 0.0f);
+        EXPECT_FLOAT_EQ(opacity("handContainer"), 0.0f);
+        theShop ? ui->OnClickShopClose(true) : ui->OnClickOptionsClose(true);
+        EXPECT_FLOAT_EQ(opacity("prompt"), 1.0f) << "the prompt comes back as it was";
+        EXPECT_FLOAT_EQ(opacity("handContainer"), 1.0f);
+    }
+}
+
 // Each case starts from the gold the case names, relative to the price of a German Blue Ram, and closes
 // the question as a user would.
 TEST_F(ShopTest, AFishIsBoughtOnlyWithYesAndEnoughGold) {

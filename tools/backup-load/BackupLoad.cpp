@@ -1,20 +1,27 @@
 // nerilo-backup-load: many clients back up and restore against a real nerilo-backup-server on loopback
-// for a while, optionally killing the server with SIGKILL halfway and starting it again, and then checks
-// that every upload the server confirmed is still there, byte for byte, under its own code.
+// (started here, on SQLite or PostgreSQL) or against a running one (--target, e.g. HAProxy in front of
+// several), optionally killing its own server with SIGKILL halfway and starting it again, optionally with
+// slow connections held open beside them, and then checks that every upload the server confirmed is
+// still there, byte for byte, under its own code.
 #include "platform/net/HttpClient.h"
 #include "platform/storage/ServerFileProtocol.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
+#include <netinet/in.h>
 #include <random>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +40,16 @@ struct Settings {
     double killAt = 0.0;
     int port = 18443;
     std::string data;
+    /// A connection-string file: the started server keeps its store on PostgreSQL instead of SQLite.
+    std::string postgres;
+    /// Set: no server is started, the clients speak to this base address.
+    std::string target;
+    std::string caFile;
+    /// Seconds from the start [from, to] in which failures are expected (a fault made from outside).
+    std::vector<std::pair<double, double>> faultWindows;
+    int slow = 0;
+    int slowAddresses = 1;
+    double slowEvery = 3.0;
 };
 
 class ServerProcess {
@@ -52,9 +69,13 @@ public:
                 _exit(126);
             }
             const char* program = _settings.serverProgram.c_str();
-            execl(program, program, "--data", data.c_str(), "--listen", listen.c_str(), "--api-key-file",
-                  key.c_str(), "--threads", "600", "--address-rate", "1e9", "--address-burst", "1e9",
-                  "--user-rate", "1e9", "--user-burst", "1e9", static_cast<char*>(nullptr));
+            const bool postgres = !_settings.postgres.empty();
+            // Normal clients all come from 127.0.0.1: their address may hold 600 connections at once.
+            execl(program, program, postgres ? "--postgres" : "--data",
+                  postgres ? _settings.postgres.c_str() : data.c_str(), "--listen", listen.c_str(),
+                  "--api-key-file", key.c_str(), "--threads", "600", "--address-rate", "1e9",
+                  "--address-burst", "1e9", "--user-rate", "1e9", "--user-burst", "1e9",
+                  "--max-connections-per-address", "600", static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int attempt = 0; attempt < 200; ++attempt) {
@@ -109,12 +130,30 @@ struct Totals {
     std::atomic<long> failuresWhileDown{0};
     std::atomic<long> noAnswer{0};
     std::atomic<long> busy{0};
+    std::atomic<long> failuresInWindows{0};
+    std::atomic<long> slowRefused{0};
+    std::atomic<long> slowConnections{0};
+    // Failures outside the fault windows by second of the run and status (0: no answer).
+    std::mutex failedMutex;
+    std::map<std::pair<int, int>, long> failedOutside;
 };
+
+std::string BaseUrl(const Settings& settings) {
+    return settings.target.empty() ? "http://127.0.0.1:" + std::to_string(settings.port) + "/"
+                                   : settings.target;
+}
+
+bool InFaultWindow(const Settings& settings, double seconds) {
+    return std::any_of(settings.faultWindows.begin(), settings.faultWindows.end(), [&](const auto& window) {
+        return seconds >= window.first && seconds <= window.second;
+    });
+}
 
 platform::HttpRequest Request(const Settings& settings, const std::string& method, const std::string& path) {
     platform::HttpRequest request;
     request.method = method;
-    request.url = "http://127.0.0.1:" + std::to_string(settings.port) + path;
+    request.url = platform::JoinUrl(BaseUrl(settings), path);
+    request.caFile = settings.caFile;
     request.secretHeaders.emplace_back(std::string(platform::server_file::API_KEY_HEADER),
                                        platform::Secret(API_KEY));
     request.timeoutSeconds = 30.0;
@@ -129,20 +168,30 @@ platform::HttpRequest FileRequest(const Settings& settings, const std::string& m
     return request;
 }
 
-void RunClient(const Settings& settings, int index, Clock::time_point end, ClientState& state, Totals& totals,
-               std::vector<Sample>& samples) {
+void RunClient(const Settings& settings, int index, Clock::time_point begin, Clock::time_point end,
+               ClientState& state, Totals& totals, std::vector<Sample>& samples) {
     std::mt19937 random(static_cast<unsigned>(index) * 7919u + 1u);
     auto timed = [&](const platform::HttpRequest& request, bool upload) {
         const auto start = Clock::now();
+
         platform::HttpResponse response = platform::PerformHttp(request);
         samples.push_back({std::chrono::duration<double, std::milli>(Clock::now() - start).count(), upload});
         ++totals.requests;
+        // A failure belongs to a fault window by when it failed: a request in flight when the fault came
+        // is one of its victims.
+        const double since = std::chrono::duration<double>(Clock::now() - begin).count();
         const bool ok = response.completed && response.status == 200;
         if (!ok) {
             ++totals.failures;
             ++(response.completed ? totals.busy : totals.noAnswer);
             if (totals.serverDown) {
                 ++totals.failuresWhileDown;
+            }
+            if (InFaultWindow(settings, since)) {
+                ++totals.failuresInWindows;
+            } else {
+                std::lock_guard lock(totals.failedMutex);
+                ++totals.failedOutside[{static_cast<int>(since), response.completed ? response.status : 0}];
             }
         }
         return std::pair{ok, std::move(response)};
@@ -153,6 +202,7 @@ void RunClient(const Settings& settings, int index, Clock::time_point end, Clien
             state.code = response.body;
         }
     }
+    // A client that could not get a code keeps trying (above) until the end; it has nothing to check.
     for (long version = 0; Clock::now() < end; ++version) {
         std::string file = "client " + std::to_string(index) + " version " + std::to_string(version) + "\n";
         file.resize(2048 + random() % 6144, static_cast<char>('a' + random() % 26));
@@ -168,6 +218,62 @@ void RunClient(const Settings& settings, int index, Clock::time_point end, Clien
         if (ok && !state.MayHold(response.body)) {
             ++totals.mixedUp;
         }
+    }
+}
+
+// Slow connections to 127.0.0.1:port from `addresses` loopback addresses (127.0.1.x), each sending one
+// byte of a request head every `every` seconds and opening again when the server closes it, until the end.
+void RunSlowClients(const Settings& settings, int port, Clock::time_point end, Totals& totals) {
+    struct Slow {
+        int fd = -1;
+        std::string from;
+        std::size_t sent = 0;
+    };
+    const std::string head =
+        "GET /uniqueId.php HTTP/1.1\r\nHost: slow\r\nX-Padding: " + std::string(100000, 'a');
+    std::vector<Slow> slow(static_cast<std::size_t>(settings.slow));
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        slow[i].from = "127.0.1." +
+                       std::to_string(1 + i % static_cast<std::size_t>(std::max(1, settings.slowAddresses)));
+    }
+    auto open = [&](Slow& one) {
+        one.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, one.from.c_str(), &local.sin_addr);
+        bind(one.fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(static_cast<std::uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        (void)connect(one.fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
+        one.sent = 0;
+        ++totals.slowConnections;
+    };
+    for (Slow& one : slow) {
+        open(one);
+    }
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(settings.slowEvery));
+        for (Slow& one : slow) {
+            char answer[256];
+            const ssize_t got = recv(one.fd, answer, sizeof answer, MSG_DONTWAIT);
+            const bool closed =
+                got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN);
+            if (got > 0 || closed) {
+                // Answered (a refusal or a time-out) or closed: the slow client comes back at once.
+                ++totals.slowRefused;
+                close(one.fd);
+                open(one);
+                continue;
+            }
+            if (send(one.fd, head.data() + one.sent % head.size(), 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
+                ++one.sent;
+            }
+        }
+    }
+    for (Slow& one : slow) {
+        close(one.fd);
     }
 }
 
@@ -193,7 +299,33 @@ int main(int argc, char** argv) {
     app.add_option("--port", settings.port, "loopback port")->capture_default_str();
     app.add_option("--data", settings.data,
                    "folder for the server's store (default: a new temporary folder)");
+    app.add_option("--postgres", settings.postgres,
+                   "file with the PostgreSQL connection string: the started server's store is there");
+    app.add_option("--target", settings.target,
+                   "base address of a running server (or load balancer); none is started then");
+    app.add_option("--ca-file", settings.caFile, "PEM certificates to trust for an https --target");
+    std::vector<std::string> windows;
+    app.add_option("--fault-window", windows,
+                   "FROM-TO seconds in which failures are expected (a fault made from outside); repeatable");
+    app.add_option("--slow", settings.slow, "slow connections held open beside the clients");
+    app.add_option("--slow-addresses", settings.slowAddresses,
+                   "loopback addresses (127.0.1.x) the slow connections come from")
+        ->capture_default_str();
+    app.add_option("--slow-every", settings.slowEvery, "seconds between the bytes of a slow connection")
+        ->capture_default_str();
+    int slowPort = 0;
+    app.add_option("--slow-port", slowPort,
+                   "loopback port the slow connections go to (default: the server's)");
     CLI11_PARSE(app, argc, argv);
+    for (const std::string& window : windows) {
+        const std::size_t dash = window.find('-');
+        if (dash == std::string::npos) {
+            std::cerr << "--fault-window takes FROM-TO, for example 20-26\n";
+            return 2;
+        }
+        settings.faultWindows.emplace_back(std::stod(window.substr(0, dash)),
+                                           std::stod(window.substr(dash + 1)));
+    }
 
     fs::path folder = settings.data;
     if (folder.empty()) {
@@ -209,7 +341,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     ServerProcess server(settings, folder);
-    if (!server.Start()) {
+    if (settings.target.empty() && !server.Start()) {
         std::cerr << "the server did not start; see " << (folder / "server.log") << "\n";
         return 2;
     }
@@ -220,9 +352,15 @@ int main(int argc, char** argv) {
     const auto end =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings.seconds));
     std::vector<std::thread> threads;
+    if (settings.slow > 0) {
+        threads.emplace_back(RunSlowClients, std::cref(settings), slowPort != 0 ? slowPort : settings.port,
+                             end, std::ref(totals));
+        // The slow connections are in place before the clients start.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     for (std::size_t i = 0; i < states.size(); ++i) {
-        threads.emplace_back(RunClient, std::cref(settings), static_cast<int>(i), end, std::ref(states[i]),
-                             std::ref(totals), std::ref(samples[i]));
+        threads.emplace_back(RunClient, std::cref(settings), static_cast<int>(i), start, end,
+                             std::ref(states[i]), std::ref(totals), std::ref(samples[i]));
     }
     if (settings.killAt > 0.0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(settings.killAt));
@@ -279,10 +417,24 @@ int main(int argc, char** argv) {
                 Percentile(uploads, 0.5), Percentile(uploads, 0.99));
     std::printf("mixed-up downloads %ld; backups checked at the end %ld, lost %ld\n", totals.mixedUp.load(),
                 checked, lost);
+    if (!settings.faultWindows.empty()) {
+        std::printf("failed in the fault windows %ld, outside them %ld\n", totals.failuresInWindows.load(),
+                    totals.failures.load() - totals.failuresInWindows.load());
+    }
+    for (const auto& [when, count] : totals.failedOutside) {
+        std::printf("  failed outside the fault windows: second %d, status %d: %ld\n", when.first,
+                    when.second, count);
+    }
+    if (settings.slow > 0) {
+        std::printf(
+            "slow connections %d from %d addresses: opened %ld, answered or closed by the server %ld\n",
+            settings.slow, settings.slowAddresses, totals.slowConnections.load(), totals.slowRefused.load());
+    }
     if (settings.data.empty()) {
         server.Stop(SIGTERM);
         fs::remove_all(folder);
     }
-    const bool clean = totals.mixedUp == 0 && lost == 0 && (settings.killAt > 0.0 || totals.failures == 0);
+    const bool clean = totals.mixedUp == 0 && lost == 0 &&
+                       (settings.killAt > 0.0 || totals.failures == totals.failuresInWindows);
     return clean ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #include "timeserve/TimeResponders.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 namespace timeserve {
 namespace {
@@ -29,7 +31,7 @@ NtpResponder::~NtpResponder() {
     StopServing();
 }
 
-std::array<std::uint8_t, 48> NtpResponder::Answer(Instant instant) {
+std::array<std::uint8_t, 48> NtpResponder::Answer(Instant instant, std::span<const std::uint8_t, 8> origin) {
     const auto sinceEpoch = instant.time_since_epoch();
     const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
     const auto fraction = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - seconds).count();
@@ -39,6 +41,7 @@ std::array<std::uint8_t, 48> NtpResponder::Answer(Instant instant) {
     std::array<std::uint8_t, 48> answer{};
     answer[0] = 0x1C; // leap 0, version 3, mode 4 (server)
     answer[1] = 1;    // stratum 1
+    std::copy(origin.begin(), origin.end(), answer.begin() + 24);
     for (int i = 0; i < 4; ++i) {
         answer[static_cast<size_t>(40 + i)] = static_cast<std::uint8_t>(ntpSeconds >> (24 - 8 * i));
         answer[static_cast<size_t>(44 + i)] = static_cast<std::uint8_t>(ntpFraction >> (24 - 8 * i));
@@ -52,6 +55,15 @@ void NtpResponder::Serve() {
         if (!request) {
             continue;
         }
+        std::array<std::uint8_t, 8> origin{};
+        if (request.value->bytes.size() >= 48) {
+            std::copy_n(request.value->bytes.begin() + 40, 8, origin.begin());
+            std::uint64_t transmit = 0;
+            for (std::uint8_t b : origin) {
+                transmit = transmit << 8 | b;
+            }
+            _lastTransmit.store(transmit);
+        }
         _requests.fetch_add(1);
         const auto [behaviour, delay] = orders();
         if (behaviour == NtpBehaviour::Silent) {
@@ -60,7 +72,10 @@ void NtpResponder::Serve() {
         if (behaviour == NtpBehaviour::Slow && !SleepUnlessStopped(delay)) {
             return;
         }
-        const auto answer = Answer(_now());
+        if (behaviour == NtpBehaviour::Hostile) {
+            SendForgeries(request.value->from, origin);
+        }
+        const auto answer = Answer(_now(), origin);
         std::span<const std::uint8_t> bytes(answer);
         if (behaviour == NtpBehaviour::Short) {
             bytes = bytes.first(40);
@@ -68,6 +83,35 @@ void NtpResponder::Serve() {
         platform::UdpSocket& from = behaviour == NtpBehaviour::WrongPort ? _otherPort : _socket;
         (void)from.SendTo(request.value->from, bytes, POLL);
     }
+}
+
+void NtpResponder::SendForgeries(const platform::SocketAddress& to, std::span<const std::uint8_t, 8> origin) {
+    std::mt19937 random(static_cast<std::uint32_t>(_requests.load()));
+    std::uniform_int_distribution<int> byte(0, 255);
+    const auto sendYear = [&](int year, auto&& forge) {
+        auto datagram = Answer(std::chrono::sys_days{std::chrono::year{year} / 6 / 1}, origin);
+        forge(datagram);
+        (void)_socket.SendTo(to, datagram, POLL);
+    };
+    for (int i = 0; i < 3; ++i) {
+        sendYear(1925, [&](auto& datagram) {
+            for (auto& b : datagram) {
+                b = static_cast<std::uint8_t>(byte(random));
+            }
+        });
+    }
+    for (std::uint8_t first : {0x1B, 0x1E, 0x1F, 0x18, 0x0C, 0x14}) { // modes 3, 6, 7, 0; versions 1, 2
+        sendYear(1939, [first](auto& datagram) { datagram[0] = first; });
+    }
+    sendYear(1945, [](auto& datagram) { datagram[1] = 0; });     // stratum 0: kiss-o'-death
+    sendYear(1950, [](auto& datagram) { datagram[1] = 16; });    // stratum 16: unsynchronised
+    sendYear(1958, [](auto& datagram) { datagram[0] |= 0xC0; }); // leap indicator 3: no time yet
+    sendYear(1959, [](auto& datagram) { datagram[31] ^= 1; });   // an origin the request did not carry
+    sendYear(1960, [](auto& datagram) { std::fill(datagram.begin() + 40, datagram.end(), 0); });
+    sendYear(1960, [](auto& datagram) {
+        std::fill(datagram.begin() + 40, datagram.begin() + 44, 0xFF);
+        datagram[24] ^= 0x80;
+    });
 }
 
 DaytimeResponder::DaytimeResponder(std::function<Instant()> now, std::uint16_t port)
@@ -115,6 +159,14 @@ void DaytimeResponder::Serve() {
         std::string text = Line(_now(), behaviour == DaytimeBehaviour::Unhealthy ? 2 : 0);
         if (behaviour == DaytimeBehaviour::Short) {
             text = text.substr(0, text.find(' ', text.find(' ') + 1));
+        }
+        if (behaviour == DaytimeBehaviour::Trickle) {
+            for (std::size_t i = 0; i < text.size() && SleepUnlessStopped(delay); ++i) {
+                if (!connection.value->WriteAll(text.substr(i, 1), POLL)) {
+                    break;
+                }
+            }
+            continue;
         }
         (void)connection.value->WriteAll(text, POLL);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -89,6 +90,10 @@ enum class NtpBehaviour {
     Short,     ///< an answer cut to 40 bytes
     WrongPort, ///< a whole answer, sent from another port of the same host
     Slow,      ///< a whole answer after the delay
+    /// a volley of forgeries (random bytes; modes other than server; versions 1 and 2; stratum 0; leap
+    /// indicator 3; a zero transmit time; an origin other than the request's) each carrying a date in
+    /// 1925-1960 or 0xFFFFFFFF seconds, and then the one true answer
+    Hostile,
 };
 
 /// An NTP server of our own on 127.0.0.1 that answers each request as told.
@@ -101,16 +106,21 @@ public:
     [[nodiscard]] bool ok() const { return _socket.isOpen(); }
     /// Requests received so far.
     [[nodiscard]] int requests() const { return _requests.load(); }
+    /// The transmit time-stamp (bytes 40-47, big-endian) of the last request received.
+    [[nodiscard]] std::uint64_t lastTransmit() const { return _lastTransmit.load(); }
 
-    /// The 48-byte answer carrying `instant` as its transmit time-stamp.
-    static std::array<std::uint8_t, 48> Answer(Instant instant);
+    /// The 48-byte answer carrying `instant` as its transmit time-stamp and `origin` (the request's
+    /// transmit time-stamp, bytes 40-47) as its origin time-stamp.
+    static std::array<std::uint8_t, 48> Answer(Instant instant, std::span<const std::uint8_t, 8> origin);
 
 private:
     void Serve();
+    void SendForgeries(const platform::SocketAddress& to, std::span<const std::uint8_t, 8> origin);
 
     platform::UdpSocket _socket;
     platform::UdpSocket _otherPort;
     std::atomic<int> _requests{0};
+    std::atomic<std::uint64_t> _lastTransmit{0};
 };
 
 /// How the daytime responder answers a connection.
@@ -119,6 +129,7 @@ enum class DaytimeBehaviour {
     Unhealthy, ///< the same line with health flag 2
     Short,     ///< only the day number and the date
     Slow,      ///< the healthy line after the delay
+    Trickle,   ///< the healthy line one byte per delay
 };
 
 /// A daytime (TCP) server of our own on 127.0.0.1, in the NIST line format.

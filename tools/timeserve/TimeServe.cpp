@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 int main(int argc, char** argv) {
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     int daytimePort = 0;
     std::string date;
     double seconds = 60.0;
+    timeserve::NtpBehaviour ntpBehaviour = timeserve::NtpBehaviour::Answer;
+    timeserve::DaytimeBehaviour daytimeBehaviour = timeserve::DaytimeBehaviour::Healthy;
+    int delayMs = 1000;
     app.add_option("--ntp-port", ntpPort, "UDP port of the NTP server (0: a free one)")
         ->check(CLI::Range(0, 65535));
     app.add_option("--daytime-port", daytimePort, "TCP port of the daytime server (0: a free one)")
@@ -22,6 +26,27 @@ int main(int argc, char** argv) {
                    "UTC date and time to answer with at start, e.g. 2030-06-01T12:00:00 "
                    "(default: the system clock)");
     app.add_option("--seconds", seconds, "stop after this many seconds")->check(CLI::Range(0.1, 86400.0));
+    app.add_option("--ntp", ntpBehaviour,
+                   "how NTP requests are answered: answer, silent, short, wrong-port, slow, hostile "
+                   "(forgeries first, then the true answer)")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, timeserve::NtpBehaviour>{{"answer", timeserve::NtpBehaviour::Answer},
+                                                           {"silent", timeserve::NtpBehaviour::Silent},
+                                                           {"short", timeserve::NtpBehaviour::Short},
+                                                           {"wrong-port", timeserve::NtpBehaviour::WrongPort},
+                                                           {"slow", timeserve::NtpBehaviour::Slow},
+                                                           {"hostile", timeserve::NtpBehaviour::Hostile}}));
+    app.add_option("--daytime", daytimeBehaviour,
+                   "how daytime connections are answered: healthy, unhealthy, short, slow, trickle (one "
+                   "byte per delay)")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, timeserve::DaytimeBehaviour>{
+            {"healthy", timeserve::DaytimeBehaviour::Healthy},
+            {"unhealthy", timeserve::DaytimeBehaviour::Unhealthy},
+            {"short", timeserve::DaytimeBehaviour::Short},
+            {"slow", timeserve::DaytimeBehaviour::Slow},
+            {"trickle", timeserve::DaytimeBehaviour::Trickle}}));
+    app.add_option("--delay-ms", delayMs, "the delay of slow and trickling answers")
+        ->check(CLI::Range(0, 60000));
     CLI11_PARSE(app, argc, argv);
 
     const auto started = std::chrono::system_clock::now();
@@ -53,6 +78,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nerilo-timeserve: %s\n", (!ntp.ok() ? ntp.error() : daytime.error()).c_str());
         return 1;
     }
+    ntp.SetBehaviour(ntpBehaviour, std::chrono::milliseconds(delayMs));
+    daytime.SetBehaviour(daytimeBehaviour, std::chrono::milliseconds(delayMs));
     std::printf("ntp %s\ndaytime %s\n", ntp.hostPort().c_str(), daytime.hostPort().c_str());
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

@@ -194,9 +194,9 @@ engine::Image AdCard(ServicePicture which) {
     case ServicePicture::AdZorvik:
         picture.Gradient(NIGHT_TOP, NIGHT_LOW);
         for (int i = 0; i < 40; ++i) {
-            // A fixed scatter of faint stars.
-            const float x = std::fmod(i * 197.3f, size.x);
-            const float y = std::fmod(i * 83.7f, size.y * 0.6f);
+            // A fixed scatter of faint stars: the fractional parts of two irrational multiples.
+            const float x = std::fmod(static_cast<float>(i) * 0.618034f, 1.0f) * size.x;
+            const float y = std::fmod(static_cast<float>(i) * 0.414214f + 0.05f, 1.0f) * size.y * 0.62f;
             picture.Fill(Disc({x, y}, 1.5f + (i % 3)), MOON, 0.5f + 0.15f * (i % 3));
         }
         Crescent(picture, {size.x * 0.5f, size.y * 0.4f}, 300.0f);

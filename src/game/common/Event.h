@@ -23,6 +23,8 @@ public:
         std::erase_if(_handlers, [id](const Entry& entry) { return entry.id == id; });
     }
 
+    [[nodiscard]] bool empty() const { return _handlers.empty(); }
+
     void Fire(Args... args) const {
         // A handler may subscribe or leave while the event runs: walk a copy.
         const std::vector<Entry> handlers = _handlers;

@@ -543,6 +543,14 @@ std::optional<std::filesystem::path> DataManager::SetAsideSaveFile() {
     return Store().SetAsideFile();
 }
 
+std::optional<std::filesystem::path> DataManager::SaveFileBesideNewer() {
+    Store().Open();
+    if (!Store().NewerFile()) {
+        return std::nullopt;
+    }
+    return Store().FilePath();
+}
+
 void DataManager::Reload() {
     TheCache() = Cache();
     UserGoldView = 0.0;

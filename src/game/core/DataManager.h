@@ -89,6 +89,9 @@ public:
     // Where the save file was kept aside when it could not be read at the start of this run, in which case
     // the game state started afresh; nothing when the file was read. Opens the save file if it is not open.
     static std::optional<std::filesystem::path> SetAsideSaveFile();
+    // The file of its own that this run saves in when the save file was written by a newer version,
+    // which is left untouched beside it; nothing otherwise. Opens the save file if it is not open.
+    static std::optional<std::filesystem::path> SaveFileBesideNewer();
     // Forgets every cached value and the gold counter, so that each key is read from the save file again
     // at its next use, as at the start of a run: after a restore has replaced the file, and in tests.
     static void Reload();

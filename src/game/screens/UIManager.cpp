@@ -119,21 +119,15 @@ bool UIManager::IsPlainView() const {
 }
 
 int UIManager::SubscribeScreenRotation(RotationHandler handler) {
-    const int id = _nextSubscriberId++;
-    _onScreenRotation.push_back({id, std::move(handler)});
-    return id;
+    return _onScreenRotation.Subscribe(std::move(handler));
 }
 
 void UIManager::UnsubscribeScreenRotation(int id) {
-    std::erase_if(_onScreenRotation, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+    _onScreenRotation.Unsubscribe(id);
 }
 
 void UIManager::FireScreenRotation() {
-    // A subscriber may leave while the event runs: walk a copy.
-    const std::vector<Subscriber> subscribers = _onScreenRotation;
-    for (const Subscriber& subscriber : subscribers) {
-        subscriber.handler();
-    }
+    _onScreenRotation.Fire();
 }
 
 void UIManager::Start() {
@@ -220,17 +214,22 @@ void UIManager::DetectRotation() {
 engine::Routine UIManager::OnStart() {
     co_await engine::NextFrame();
     OnClockModeChanged();
-    if (const std::optional<std::filesystem::path> aside = DataManager::SetAsideSaveFile()) {
-        // The user learns first that the tank is new and where the old one went; the usual start
-        // message follows when this one closes.
+    // The user learns first that the tank is new, or that a newer version's tank was left alone, and
+    // which file this run keeps; the usual start message follows when this one closes.
+    const auto tellThenStart = [this](TextType text, const std::filesystem::path& file) {
         // The folder and the file name on lines of their own: a path has no spaces to wrap at.
-        const std::string where = (aside->parent_path() / "").string() + "\n" + aside->filename().string();
-        ShowMessage(Format(LanguageHelper::GetText(TextType::MessageFreshTank), where), START_MESSAGE_DELAY,
-                    FRESH_TANK_HEIGHT, [](PopupWindow::CLOSE_TYPE) {
+        const std::string where = (file.parent_path() / "").string() + "\n" + file.filename().string();
+        ShowMessage(Format(LanguageHelper::GetText(text), where), START_MESSAGE_DELAY, FRESH_TANK_HEIGHT,
+                    [](PopupWindow::CLOSE_TYPE) {
                         if (UIManager* ui = instance()) {
                             ui->ShowStartMessage();
                         }
                     });
+    };
+    if (const std::optional<std::filesystem::path> aside = DataManager::SetAsideSaveFile()) {
+        tellThenStart(TextType::MessageFreshTank, *aside);
+    } else if (const std::optional<std::filesystem::path> own = DataManager::SaveFileBesideNewer()) {
+        tellThenStart(TextType::MessageNewerSave, *own);
     } else {
         ShowStartMessage();
     }

@@ -5,6 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Screen.h"
 #include "engine/tween/Tween.h"
+#include "game/common/Event.h"
 #include "game/moss/MossView.h"
 #include "game/screens/OpenScreens.h"
 #include "game/screens/PopupWindow.h"
@@ -245,13 +246,8 @@ private:
     engine::TweenHandle _menuCGTween;
     engine::TweenHandle _promptTween;
 
-    struct Subscriber {
-        int id;
-        RotationHandler handler;
-    };
-    std::vector<Subscriber> _onScreenRotation;
+    Event<> _onScreenRotation;
     OpenScreens _screens;
-    int _nextSubscriberId = 1;
 };
 
 } // namespace game

@@ -1,6 +1,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
 #include "game/screens/Options.h"
 #include "game/screens/Shop.h"
@@ -20,6 +23,19 @@ constexpr float SAVE_ERROR_HEIGHT = 676.0f;
 bool PopupOpen() {
     PopupWindow* popup = PopupWindow::instance();
     return popup != nullptr && popup->isActive();
+}
+
+// The prompt line and the tutorial hand speak to the main screen: under the shop or the options screen
+// they are hidden through their fade groups, which leaves their own fades and states as they are.
+void CoverMainScreenHints(const UIManagerRefs& refs, bool covered) {
+    engine::ui::Text* prompt = refs.promptText.get();
+    engine::ui::RectTransform* hand = refs.handContainer.get();
+    for (engine::GameObject* hint : {prompt != nullptr ? &prompt->gameObject() : nullptr,
+                                     hand != nullptr ? &hand->gameObject() : nullptr}) {
+        if (auto* group = hint != nullptr ? hint->GetComponent<engine::ui::CanvasGroup>() : nullptr) {
+            group->alpha = covered ? 0.0f : 1.0f;
+        }
+    }
 }
 
 } // namespace
@@ -43,6 +59,7 @@ void UIManager::OpenScreen(engine::GameObject* screen, const char* event, bool b
     if (screen != nullptr) {
         screen->SetActive(true);
     }
+    CoverMainScreenHints(_refs, true);
     if (byUser) {
         AnalyticsManager::Log(event);
         PlayClickSound();
@@ -56,6 +73,7 @@ void UIManager::CloseScreen(engine::GameObject* screen, const char* event, bool 
     if (screen != nullptr) {
         screen->SetActive(false);
     }
+    CoverMainScreenHints(_refs, false);
     if (byUser) {
         AnalyticsManager::Log(event);
         PlayClickSound();

@@ -89,8 +89,9 @@ enum class TextType {
     MessageFreshTank,
     MessageServerUnreachable,
     MessageTransferFailed,
+    MessageNewerSave,
 };
 
-inline constexpr int TEXT_TYPE_COUNT = static_cast<int>(TextType::MessageTransferFailed) + 1;
+inline constexpr int TEXT_TYPE_COUNT = static_cast<int>(TextType::MessageNewerSave) + 1;
 
 } // namespace game

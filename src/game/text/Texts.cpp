@@ -12,6 +12,7 @@
 //   TransferBtn .. RestoreCompleted        data transfer
 //   MessageFreshTank                       a save file that could not be read was kept aside
 //   MessageServerUnreachable, MessageTransferFailed  the sentence above a failed transfer's own error
+//   MessageNewerSave                       a newer version's save file was left alone
 //
 // Gold is "G" in ja, en and zh-Hant, "금화" (counter "개") in ko, "P" beside a figure and "Pièces" in
 // sentences in fr. The purchase questions begin with three line breaks that leave room for the picture
@@ -532,6 +533,19 @@ constexpr TextEntry TEXT_ENTRIES[] = {
          "데이터 이전에 실패했습니다.\n잠시 후 다시 시도해 주세요.",
          "Le transfert des données a échoué.\nVeuillez réessayer plus tard.",
          "資料轉移失敗。\n請稍後再試。",
+     }},
+    {TextType::MessageNewerSave,
+     {
+         "この水槽は新しいバージョンのアプリで保存されています。そのファイルはそのまま残します。\n\n"
+         "このバージョンの水槽はとなりに保存します：\n<color=#707070>{0}</color>",
+         "Your tank was saved by a newer version of the app. That file is left as it is.\n\n"
+         "This version keeps its own tank beside it:\n<color=#707070>{0}</color>",
+         "이 수조는 더 새로운 버전의 앱으로 저장되었습니다. 그 파일은 그대로 둡니다.\n\n"
+         "이 버전의 수조는 옆에 따로 저장합니다:\n<color=#707070>{0}</color>",
+         "Votre aquarium a été enregistré par une version plus récente de l'appli ; ce fichier reste "
+         "intact.\n\nCette version garde son propre aquarium à côté :\n<color=#707070>{0}</color>",
+         "此水族箱由較新版本的App儲存，該檔案將保持原狀。\n\n此版本的水族箱另存於旁邊：\n"
+         "<color=#707070>{0}</color>",
      }},
 };
 

@@ -6,9 +6,8 @@
 #include "engine/core/Time.h"
 #include "game/core/DataManager.h"
 #include "game/core/TrustedClock.h"
-#include "game/time/DaytimeLine.h"
 #include "game/time/NtpPacket.h"
-#include "platform/net/Socket.h"
+#include "game/time/TimeQuery.h"
 #include "platform/settings/BuildSettings.h"
 
 #include <algorithm>
@@ -19,44 +18,6 @@ namespace game {
 namespace {
 
 constexpr const char* TAG = "TimeServer";
-// A daytime answer is one short line; anything much longer is not one.
-constexpr std::size_t DAYTIME_MAX_BYTES = 1024;
-
-// Sends the request to `host` and returns the first datagram that comes back from the address and port it
-// went to within the time-out; datagrams from any other sender are dropped.
-platform::NetResult<std::vector<std::uint8_t>> AskNtpServer(const std::string& host,
-                                                            std::chrono::milliseconds timeout) {
-    using Result = platform::NetResult<std::vector<std::uint8_t>>;
-    const std::optional<platform::HostPort> where = platform::HostPort::Parse(host, NtpPacket::PORT);
-    if (!where) {
-        return Result::Fail("not a host name: \"" + host + "\"");
-    }
-    auto resolved = platform::Resolve(*where, platform::SocketKind::Datagram);
-    if (!resolved) {
-        return Result::Fail(resolved.error);
-    }
-    const platform::SocketAddress server = resolved.value->front();
-    auto sock = platform::UdpSocket::Open(server.family());
-    if (!sock) {
-        return Result::Fail(sock.error);
-    }
-    const auto request = NtpPacket::Request();
-    if (auto sent = sock.value->SendTo(server, request, timeout); !sent) {
-        return Result::Fail(sent.error);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                          std::chrono::steady_clock::now());
-        auto datagram = sock.value->Receive(std::max(left, std::chrono::milliseconds(0)));
-        if (!datagram) {
-            return Result::Fail(datagram.error);
-        }
-        if (datagram.value->from == server) {
-            return Result::Ok(std::move(datagram.value->bytes));
-        }
-    }
-}
 
 } // namespace
 
@@ -81,9 +42,7 @@ void TimeServer::SyncDate() {
                             " time=", static_cast<float>(engine::Time::realtimeSinceStartup())));
     _attempt = std::make_shared<Attempt>();
     try {
-        std::thread(Request, _attempt, serverList, nistTried.load() ? std::string() : daytimeServer,
-                    udpTimeout)
-            .detach();
+        std::thread(Request, _attempt, serverList, daytimeServer, udpTimeout, daytimeTimeout).detach();
     } catch (const std::system_error& error) {
         // No thread to be had: the attempt completes at once, without a server.
         _attempt->error = std::string("no worker thread: ") + error.what();
@@ -94,7 +53,8 @@ void TimeServer::SyncDate() {
 }
 
 void TimeServer::Request(std::shared_ptr<Attempt> attempt, std::vector<std::string> servers,
-                         std::string daytimeHost, std::chrono::milliseconds timeout) {
+                         std::string daytimeHost, std::chrono::milliseconds timeout,
+                         std::chrono::milliseconds daytimeWait) {
     attempt->rcvData.clear();
     if (servers.empty()) {
         attempt->error = "no NTP server in the settings";
@@ -105,20 +65,16 @@ void TimeServer::Request(std::shared_ptr<Attempt> attempt, std::vector<std::stri
             index = 0;
         }
         server_index.store(index + 1 == static_cast<int>(servers.size()) ? 0 : index + 1);
-        auto answer = AskNtpServer(servers[static_cast<size_t>(index)], timeout);
+        auto answer = TimeQuery::AskNtpServer(servers[static_cast<size_t>(index)], timeout);
         if (answer) {
             attempt->rcvData = std::move(*answer.value);
         } else {
             attempt->error = servers[static_cast<size_t>(index)] + ": " + answer.error;
         }
     }
-    // The daytime host is resolved here too, so the main thread's fallback never waits on a resolver.
-    if (!daytimeHost.empty() && !NtpPacket::TransmitTime(attempt->rcvData)) {
-        if (auto where = platform::HostPort::Parse(daytimeHost, DaytimeLine::PORT)) {
-            if (auto resolved = platform::Resolve(*where, platform::SocketKind::Stream)) {
-                attempt->daytimeAddresses = std::move(*resolved.value);
-            }
-        }
+    // The fallback waits on the network too, so it runs here rather than on the main thread.
+    if (attempt->rcvData.empty()) {
+        attempt->nistDate = GetNISTDate(daytimeHost, daytimeWait);
     }
     attempt->threadRunning.store(false);
 }
@@ -130,12 +86,12 @@ engine::Routine TimeServer::WaitForRequest(std::shared_ptr<Attempt> attempt) {
     if (!attempt->error.empty()) {
         engine::Log::Info(TAG, attempt->error);
     }
-    if (const std::optional<DateTime> server = NtpPacket::TransmitTime(attempt->rcvData)) {
+    if (const std::optional<DateTime> server =
+            NtpPacket::TransmitTime(attempt->rcvData, DateTime::UtcNow())) {
         TrustedClock::SetServerDate(server->ToLocalTime(), engine::Time::realtimeSinceStartup());
         engine::Log::Info(
             TAG, engine::Concat("UDP SYNCED Server=", server->ToLocalTime(), " Local=", DateTime::Now()));
-    } else if (const DateTime nist = GetNISTDate(attempt->daytimeAddresses, daytimeTimeout);
-               nist != DateTime::MinValue()) {
+    } else if (const DateTime nist = attempt->nistDate; nist != DateTime::MinValue()) {
         TrustedClock::SetServerDate(nist.ToLocalTime(), engine::Time::realtimeSinceStartup());
         engine::Log::Info(
             TAG, engine::Concat("TCP SYNCED Server=", nist.ToLocalTime(), " Local=", DateTime::Now()));
@@ -152,23 +108,11 @@ engine::Routine TimeServer::WaitForRequest(std::shared_ptr<Attempt> attempt) {
     }
 }
 
-DateTime TimeServer::GetNISTDate(const std::vector<platform::SocketAddress>& addresses,
-                                 std::chrono::milliseconds wait) {
-    if (nistTried.exchange(true)) {
+DateTime TimeServer::GetNISTDate(const std::string& host, std::chrono::milliseconds wait) {
+    if (nistTried.exchange(true) || host.empty()) {
         return DateTime::MinValue();
     }
-    if (addresses.empty()) {
-        return DateTime::MinValue();
-    }
-    auto stream = platform::TcpStream::Connect(addresses.front(), wait);
-    if (!stream) {
-        return DateTime::MinValue();
-    }
-    auto text = stream.value->ReadToEnd(wait, DAYTIME_MAX_BYTES);
-    if (!text) {
-        return DateTime::MinValue();
-    }
-    return DaytimeLine::Parse(*text.value).value_or(DateTime::MinValue());
+    return TimeQuery::AskDaytimeServer(host, wait);
 }
 
 void TimeServer::OnSuccess() {

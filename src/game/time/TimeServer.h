@@ -4,7 +4,6 @@
 #include "engine/core/Object.h"
 #include "game/common/DateTime.h"
 #include "game/common/Event.h"
-#include "platform/net/NetAddress.h"
 
 #include <atomic>
 #include <chrono>
@@ -37,10 +36,9 @@ public:
 
     // Starts one attempt unless one is in flight.
     void SyncDate();
-    // The TCP daytime fallback, once per process: a UTC date, or MinValue when the server at one of
-    // `addresses` gives none within the waits. Blocks for at most about twice `wait`.
-    static DateTime GetNISTDate(const std::vector<platform::SocketAddress>& addresses,
-                                std::chrono::milliseconds wait);
+    // The TCP daytime fallback, once per process: a UTC date, or MinValue when `host` gives none within
+    // the waits. Blocks for at most about twice `wait`, on the worker.
+    static DateTime GetNISTDate(const std::string& host, std::chrono::milliseconds wait);
 
     void Awake() override;
     void OnDestroy() override;
@@ -64,14 +62,16 @@ private:
         // Full barriers on each read and write: they order the worker's writes below before the main
         // thread's reads.
         std::atomic<bool> threadRunning{true};
+        // An answer of the server to this attempt's request (checked by the worker), or empty.
         std::vector<std::uint8_t> rcvData;
         std::string error;
-        // Resolved by the worker when the NTP answer failed and the daytime fallback is still to try.
-        std::vector<platform::SocketAddress> daytimeAddresses;
+        // The daytime fallback's date when the NTP server gave none, or MinValue.
+        DateTime nistDate;
     };
 
     static void Request(std::shared_ptr<Attempt> attempt, std::vector<std::string> servers,
-                        std::string daytimeHost, std::chrono::milliseconds timeout);
+                        std::string daytimeHost, std::chrono::milliseconds timeout,
+                        std::chrono::milliseconds daytimeWait);
     engine::Routine WaitForRequest(std::shared_ptr<Attempt> attempt);
     void OnSuccess();
     engine::Routine CheckLife();

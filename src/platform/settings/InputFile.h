@@ -16,8 +16,9 @@ struct InputFileError {
     std::string message;
 };
 
-/// The whole contents of the file at `path`, or an error when it cannot be read or holds more than
-/// `maxBytes` bytes. Reads little more than `maxBytes` bytes whatever the file is (a device, a pipe).
+/// The whole contents of the regular file at `path`, or an error when it cannot be read, is anything but
+/// a regular file (a FIFO, a device, a folder) or holds more than `maxBytes` bytes. Never blocks waiting
+/// for a writer, and reads little more than `maxBytes` bytes.
 [[nodiscard]] std::variant<std::string, InputFileError>
 ReadInputFile(const std::filesystem::path& path, std::size_t maxBytes = MAX_INPUT_FILE_BYTES);
 

@@ -115,7 +115,7 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
 
 } // namespace
 
-SaveStore::SaveStore(std::filesystem::path file) : _file(std::move(file)) {}
+SaveStore::SaveStore(std::filesystem::path file) : _home(std::move(file)), _file(_home) {}
 
 SaveStore::~SaveStore() {
     Close();
@@ -124,8 +124,10 @@ SaveStore::~SaveStore() {
 SaveStore& SaveStore::OpenDefault(const std::filesystem::path& dataFolder) {
     SaveStore& store = Default();
     store.Close();
-    store._file = dataFolder / FILE_NAME;
+    store._home = dataFolder / FILE_NAME;
+    store._file = store._home;
     store._setAside.reset();
+    store._newerFile.reset();
     return store;
 }
 
@@ -162,10 +164,27 @@ bool SaveStore::EnsureOpen() {
         Fail("open", {}, "no data folder was given");
         return false;
     }
-    switch (OpenConnection()) {
+    OpenResult result = OpenConnection();
+    if (result == OpenResult::Newer && _file == _home) {
+        // The newer version's file stays exactly as it is, where that version looks for it; this run
+        // keeps its progress in a file of its own beside it, found again by the next run.
+        _newerFile = _file;
+        _file = WithSuffix(_home, engine::Concat(".v", SCHEMA_VERSION));
+        engine::Log::Warning(
+            TAG, engine::Concat("save file ", _home.string(), " was written by a newer version (layout ",
+                                _newerLayout, ", this one reads up to ", SCHEMA_VERSION,
+                                "); it is left as it is and this version saves in ", _file.string()));
+        result = OpenConnection();
+    }
+    switch (result) {
     case OpenResult::Open:
         return true;
     case OpenResult::Failed:
+        return false;
+    case OpenResult::Newer:
+        Fail("open", {},
+             engine::Concat("it was written by a newer version (layout ", _newerLayout,
+                            ", this one reads up to ", SCHEMA_VERSION, "); it is left as it is"));
         return false;
     case OpenResult::NotASaveFile:
         break;
@@ -220,10 +239,8 @@ SaveStore::OpenResult SaveStore::PrepareSchema() {
         version = sqlite3_column_int(query.get(), 0);
     }
     if (version > SCHEMA_VERSION) {
-        Fail("open", {},
-             engine::Concat("it was written by a newer version (layout ", version, ", this one reads up to ",
-                            SCHEMA_VERSION, "); it is left as it is"));
-        return OpenResult::Failed;
+        _newerLayout = version;
+        return OpenResult::Newer;
     }
     if (sqlite3_exec(_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
@@ -255,8 +272,43 @@ SaveStore::OpenResult SaveStore::PrepareSchema() {
         return OpenResult::Failed;
     }
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-    return verdict != nullptr && std::string_view(verdict) == "ok" ? OpenResult::Open
-                                                                   : OpenResult::NotASaveFile;
+    if (verdict == nullptr || std::string_view(verdict) != "ok") {
+        return OpenResult::NotASaveFile;
+    }
+    return HasWholePages();
+}
+
+SaveStore::OpenResult SaveStore::HasWholePages() {
+    // SQLite reads the missing end of a file cut inside its last page as zeros, and the integrity check
+    // passes on it while a stored value comes back shortened. A file that is not its page count times its
+    // page size is damaged. The read transaction holds off writers of other processes, so the size is
+    // not measured halfway through one of their commits.
+    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Fail("open", {}, ErrorText(_db));
+        return OpenResult::Failed;
+    }
+    const auto end = [this](OpenResult result) {
+        sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        return result;
+    };
+    Statement pages(_db, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+    const int code = pages.ok() ? sqlite3_step(pages.get()) : sqlite3_errcode(_db);
+    if (code != SQLITE_ROW) {
+        if (IsNotASaveFile(code)) {
+            return end(OpenResult::NotASaveFile);
+        }
+        Fail("open", {}, ErrorText(_db));
+        return end(OpenResult::Failed);
+    }
+    const auto expected = static_cast<std::uintmax_t>(sqlite3_column_int64(pages.get(), 0));
+    sqlite3_reset(pages.get());
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(_file, error);
+    if (error) {
+        Fail("open", {}, engine::Concat("cannot read its size: ", error.message()));
+        return end(OpenResult::Failed);
+    }
+    return end(size == expected ? OpenResult::Open : OpenResult::NotASaveFile);
 }
 
 SaveStore::OpenResult SaveStore::CreateSchema() {

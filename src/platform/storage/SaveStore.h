@@ -44,15 +44,17 @@ struct LoadResult {
 ///
 /// Every Save is one committed transaction in rollback-journal mode with synchronous=FULL: when it
 /// returns true the value is on disk, and a process killed at any moment leaves every earlier write in the
-/// file. Failures (disk full, read-only or locked file, a file that is not a save file, a file written by
-/// a newer version) never throw: they are logged as engine::Log::Exception with the tag "SaveStore" and a
-/// text that contains the file's path, the call reports them (false, nullopt or the default), and nothing
-/// stored before is changed. A file that is not a save file is never written over: it is renamed aside
-/// (a warning names the new name, and SetAsideFile() gives it) and a new, empty store starts in its place.
-/// Not a save file means: not an SQLite database, cut short, another program's database, or one that
-/// SQLite calls malformed or that fails its integrity check when it is opened. Keys and values reach
-/// SQLite only as bound parameters, and no value may be longer than MAX_VALUE_BYTES, so a file cannot
-/// make a read allocate without bound.
+/// file. Failures (disk full, read-only or locked file) never throw: they are logged as
+/// engine::Log::Exception with the tag "SaveStore" and a text that contains the file's path, the call
+/// reports them (false, nullopt or the default), and nothing stored before is changed.
+///
+/// A file that is not a save file is never written over: it is renamed aside (a warning names the new
+/// name, and SetAsideFile() gives it) and a new, empty store starts in its place. Not a save file means:
+/// not an SQLite database, cut short or grown to other than whole pages, another program's database, or
+/// one that SQLite calls malformed or that fails its integrity check when it is opened. A file written by
+/// a newer version is left untouched where it is, and the store works in a file of its own beside it
+/// (NewerFile()). Keys and values reach SQLite only as bound parameters, and no value may be longer than
+/// MAX_VALUE_BYTES, so a file cannot make a read allocate without bound.
 ///
 /// Main thread only; the store has no locks. The connection opens at the first call that needs it (the
 /// file and its folder are created then) and stays open; after a failed open the next call tries again.
@@ -61,7 +63,7 @@ public:
     /// File name of the default store inside the data folder.
     static constexpr std::string_view FILE_NAME = "nerilo_save.db";
     /// Version of the file layout that this code writes (PRAGMA user_version); a file of a higher version
-    /// is left untouched and every call on it fails.
+    /// is left untouched (NewerFile()).
     static constexpr int SCHEMA_VERSION = 1;
     /// The longest text or list a value may hold, in bytes; longer ones fail to save or to load.
     static constexpr int MAX_VALUE_BYTES = 4 << 20;
@@ -78,8 +80,11 @@ public:
     /// exception line.
     static SaveStore& Default();
 
-    /// The database file this store reads and writes (empty for the default store before OpenDefault).
+    /// The database file this store reads and writes (empty for the default store before OpenDefault):
+    /// the file it was made for, or the file of its own beside it while NewerFile() sits there.
     [[nodiscard]] const std::filesystem::path& FilePath() const { return _file; }
+    /// The file the store was made for or pointed at; its name names the save file to the backup server.
+    [[nodiscard]] const std::filesystem::path& HomePath() const { return _home; }
 
     /// What is stored under `key`. Unlike Load, a value of the wrong form is only reported, not logged,
     /// so that the caller can say which setting it concerns.
@@ -110,6 +115,10 @@ public:
     /// Where this store kept an unreadable file it found, if it found one since it was made or pointed
     /// at its folder: the user's old data is there, and the store started anew.
     [[nodiscard]] const std::optional<std::filesystem::path>& SetAsideFile() const { return _setAside; }
+    /// A file of a newer layout found at HomePath() since the store was made or pointed at its folder. It
+    /// is left untouched for the version that wrote it, and the store works in FilePath() beside it
+    /// (HomePath() + ".v" + SCHEMA_VERSION), which keeps this version's progress from run to run.
+    [[nodiscard]] const std::optional<std::filesystem::path>& NewerFile() const { return _newerFile; }
 
 private:
     /// One row of the entries table: a type code and either a number or bytes (text or a list).
@@ -124,24 +133,28 @@ private:
         bool read = false;
         std::optional<Stored> stored;
     };
-    enum class OpenResult { Open, NotASaveFile, Failed };
+    enum class OpenResult { Open, NotASaveFile, Newer, Failed };
 
     bool EnsureOpen();
     OpenResult OpenConnection();
     OpenResult PrepareSchema();
     OpenResult CreateSchema();
+    OpenResult HasWholePages();
     [[nodiscard]] bool HasDatabaseHeader() const;
     bool SetAside();
     void Fail(std::string_view action, std::string_view key, std::string_view reason);
     [[nodiscard]] ReadResult Read(std::string_view key);
     bool Write(std::string_view key, const Stored& value);
 
+    std::filesystem::path _home;
     std::filesystem::path _file;
     sqlite3* _db = nullptr;
     // The two statements every load and save runs, prepared once per connection.
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     std::optional<std::filesystem::path> _setAside;
+    std::optional<std::filesystem::path> _newerFile;
+    int _newerLayout = 0;
 };
 
 } // namespace platform

@@ -116,7 +116,7 @@ HttpRequest ServerFile::Request(const std::string& method, const SaveStore& stor
                                 const std::string& userName, const Secret& password) const {
     HttpRequest request;
     request.method = method;
-    const std::string name = store.FilePath().filename().string();
+    const std::string name = store.HomePath().filename().string();
     request.url = _settings.scriptUrl + "?" + std::string(protocol::FILE_PARAM) + "=" + Escaped(name);
     request.secretHeaders.emplace_back(std::string(protocol::API_KEY_HEADER), _settings.apiKey);
     request.userName = userName;

@@ -290,6 +290,7 @@ TEST_F(AdControlTest, FallbackFailuresAreLoggedAndTheButtonsStayOff) {
 
 TEST_F(AdControlTest, AFallbackShowFailureEndsTheAdWithoutReward) {
     Start(Failure::Load, Failure::Show);
+    FramesUntil([] { return AdControl::IsRewardLoaded(true); });
     ASSERT_TRUE(AdControl::ShowReward(true));
     Frames(3);
     EXPECT_TRUE(Logged("VantorAdShowFailure=showing turned off by a setting"));

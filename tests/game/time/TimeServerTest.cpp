@@ -226,6 +226,54 @@ TEST_F(TimeServerTest, UnusableNtpAnswersFallBackToTheDaytimeServer) {
     }
 }
 
+TEST_F(TimeServerTest, OnlyTheTrueAnswerAmongForgeriesSetsTheClock) {
+    // Random bytes, wrong modes and versions, stratum 0 and 16, leap indicator 3, a zero time and a wrong
+    // origin all come from the server's own address and port, each with a date of 1925-1960, before the
+    // true answer.
+    _ntp.SetBehaviour(NtpBehaviour::Hostile);
+    TimeServer& clock = Start({_ntp.hostPort()}, _daytime.hostPort());
+    Sync(clock);
+
+    EXPECT_TRUE(Logged(engine::Concat("UDP SYNCED Server=", SERVER_LOCAL, " Local=")));
+    EXPECT_EQ(TrustedClock::currentDate().Date(), SERVER_LOCAL.Date());
+    EXPECT_EQ(_daytime.connections(), 0);
+}
+
+TEST_F(TimeServerTest, EveryRequestCarriesAnUnpredictableTransmitTime) {
+    TimeServer& clock = Start({_ntp.hostPort()}, _daytime.hostPort());
+    Sync(clock);
+    const std::uint64_t first = _ntp.lastTransmit();
+    Sync(clock);
+    const std::uint64_t second = _ntp.lastTransmit();
+    EXPECT_EQ(_ntp.requests(), 2);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+}
+
+TEST_F(TimeServerTest, TheDaytimeFallbackRunsWhileFramesGoOn) {
+    // A daytime server that sends its line a byte every 50 ms holds the fallback for its whole wait. No
+    // frame may wait with it: frames keep running while its connection is open.
+    _ntp.SetBehaviour(NtpBehaviour::Silent);
+    _daytime.SetBehaviour(DaytimeBehaviour::Trickle, 50ms);
+    TimeServer& clock = Start({_ntp.hostPort()}, _daytime.hostPort());
+    clock.daytimeTimeout = 1000ms;
+    clock.SyncDate();
+    int framesWhileConnected = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (TimeServerTestAccess::inFlight(clock) && std::chrono::steady_clock::now() < giveUp) {
+        _loop->RunFrame();
+        framesWhileConnected += _daytime.connections() == 1 && TimeServerTestAccess::inFlight(clock);
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_FALSE(TimeServerTestAccess::inFlight(clock));
+    EXPECT_EQ(_daytime.connections(), 1);
+    EXPECT_GT(framesWhileConnected, 10);
+    // A line cut off by the wait is no date.
+    EXPECT_FALSE(Logged("TCP SYNCED"));
+    EXPECT_TRUE(Logged("NTP時刻取得できず"));
+}
+
 TEST_F(TimeServerTest, AnUnusableDaytimeAnswerYieldsNothing) {
     struct Case {
         const char* name;

@@ -1,8 +1,5 @@
 // The desktop's service clients against the real server on loopback, and against answers a broken or
 // hostile server might give.
-#include "AnalyticsEndpoint.h"
-#include "HouseAds.h"
-#include "RemoteSettings.h"
 #include "engine/render/Image.h"
 #include "platform/sdk/DesktopAdNetwork.h"
 #include "platform/sdk/HouseAds.h"
@@ -10,8 +7,8 @@
 #include "platform/sdk/JsonLinesAnalytics.h"
 #include "platform/sdk/MainThreadCalls.h"
 #include "platform/sdk/ServicesProtocol.h"
+#include "platform/sdk/ServicesServer.h"
 #include "platform/settings/BuildSettings.h"
-#include "server/LoopbackServer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -29,94 +26,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using backup::testing::FastSettings;
-using backup::testing::LoopbackServer;
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "nerilo-clients-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        _path = pattern;
-    }
-    ~Folder() { fs::remove_all(_path); }
-    [[nodiscard]] const fs::path& path() const { return _path; }
-    fs::path Write(const std::string& name, const std::string& bytes) const {
-        fs::create_directories((_path / name).parent_path());
-        std::ofstream(_path / name, std::ios::binary) << bytes;
-        return _path / name;
-    }
-
-private:
-    fs::path _path;
-};
-
-std::string PngBytes(int width, int height) {
-    engine::Image image{width, height,
-                        std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4, 200)};
-    Folder folder;
-    std::string error;
-    const fs::path file = folder.path() / "p.png";
-    EXPECT_TRUE(engine::WritePng(image, file.string(), error)) << error;
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-const char* MANIFEST = R"({"id": "spring", "seconds": 12, "link": "https://nerilo.example/zorvik",
-    "cards": [{"picture": "zorvik.png", "title": {"en": "Zorvik", "ja": "ゾルヴィク"},
-               "text": {"en": "A quiet sky"}}]})";
-
-// The project's server on loopback with its remote settings, house ads and analytics store, all behind
-// the test API key, which the app's settings carry.
-class ServicesServer {
-public:
-    explicit ServicesServer(
-        const std::string& remoteSettings = R"({"RewardMax": 3, "consentRequired": true})") {
-        _files.Write("remote.json", remoteSettings);
-        _files.Write("ads/rewarded.json", MANIFEST);
-        _files.Write("ads/zorvik.png", PngBytes(40, 30));
-        std::string error;
-        _settings = backup::RemoteSettings::Load(_files.path() / "remote.json", error);
-        _ads = backup::HouseAds::Open(_files.path() / "ads", error);
-        _server = std::make_unique<LoopbackServer>(
-            FastSettings(), (_files.path() / "store.db").string(),
-            [this](backup::BackupService& service, backup::BackupStore& store) {
-                _analytics = std::make_unique<backup::AnalyticsEndpoint>(store);
-                service.Mount("/remoteSettings.json",
-                              [this](const auto& q, auto& a) { _settings->Handle(q, a); });
-                service.Mount("/ads/", [this](const auto& q, auto& a) { _ads->Handle(q, a); });
-                service.Mount("/analytics", [this](const auto& q, auto& a) { _analytics->Handle(q, a); });
-            });
-        platform::BuildSettings settings;
-        settings.backupApiKey = platform::Secret(backup::testing::TEST_API_KEY);
-        platform::BuildSettings::SetCurrent(settings);
-    }
-    ~ServicesServer() { platform::BuildSettings::SetCurrent({}); }
-
-    [[nodiscard]] std::string url() const { return _server->baseUrl(); }
-    const Folder& files() const { return _files; }
-    // Events stored by name, in the order they arrived.
-    std::vector<std::string> StoredEvents() const {
-        std::vector<std::string> names;
-        sqlite3* db = nullptr;
-        sqlite3_open_v2((_files.path() / "store.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* query = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM analytics_events ORDER BY batch, seq", -1, &query, nullptr);
-        while (query != nullptr && sqlite3_step(query) == SQLITE_ROW) {
-            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
-        }
-        sqlite3_finalize(query);
-        sqlite3_close(db);
-        return names;
-    }
-
-private:
-    Folder _files;
-    std::optional<backup::RemoteSettings> _settings;
-    std::optional<backup::HouseAds> _ads;
-    std::unique_ptr<backup::AnalyticsEndpoint> _analytics;
-    std::unique_ptr<LoopbackServer> _server;
-};
+using services_testing::Folder;
+using services_testing::PngBytes;
+using services_testing::ServicesServer;
 
 // Runs the main thread's share until `done` or two seconds have passed; counts the "frames" meanwhile.
 int PumpUntil(const std::function<bool()>& done) {
@@ -188,7 +100,7 @@ TEST(HouseAdsClient, LoadsTheManifestAndItsPicturesAndCachesThem) {
     ASSERT_TRUE(std::holds_alternative<platform::AdCreative>(loaded)) << std::get<std::string>(loaded);
     const auto& creative = std::get<platform::AdCreative>(loaded);
     EXPECT_EQ(creative.id, "spring");
-    EXPECT_EQ(creative.seconds, 12.0);
+    EXPECT_EQ(creative.seconds, 6.0);
     ASSERT_EQ(creative.cards.size(), 1u);
     EXPECT_EQ(creative.cards[0].picture->width, 40);
     EXPECT_EQ(creative.cards[0].title.at("ja"), "ゾルヴィク");

@@ -142,17 +142,36 @@ TEST_F(SaveStoreTest, TheFileIsVersionedAndDocumentedInItsLayout) {
     sqlite3_close(db);
 }
 
-TEST_F(SaveStoreTest, AFileOfANewerVersionIsLeftAlone) {
+// A newer version's file is left byte for byte where that version looks for it; this version keeps its
+// progress in a file of its own beside it, with no failure at any call, and finds it again next run.
+TEST_F(SaveStoreTest, AFileOfANewerVersionIsLeftAloneAndProgressGoesBesideIt) {
     { SaveStore(_file).Save("a", 1); }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(_file.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+    std::ifstream in(_file, std::ios::binary);
+    const std::string newer{std::istreambuf_iterator<char>(in), {}};
+    const std::filesystem::path beside = _folder / "save.db.v1";
 
-    SaveStore store(_file);
-    EXPECT_FALSE(store.Save("a", 2));
-    EXPECT_FALSE(store.KeyExists("a"));
-    EXPECT_GE(ExceptionsNaming(_file), 1);
+    {
+        SaveStore store(_file);
+        EXPECT_FALSE(store.KeyExists("a")) << "the newer file is not read";
+        EXPECT_TRUE(store.Save("a", 2));
+        EXPECT_TRUE(store.Save("b", std::string("today")));
+        EXPECT_EQ(store.Load<int>("a"), 2);
+        EXPECT_EQ(store.FilePath(), beside);
+    }
+    {
+        SaveStore nextRun(_file);
+        EXPECT_EQ(nextRun.Load<std::string>("b"), "today");
+        EXPECT_EQ(nextRun.NewerFile(), _file);
+        EXPECT_EQ(nextRun.HomePath(), _file);
+    }
+    EXPECT_EQ(ExceptionsNaming(_file), 0) << "no save-error message, no exception line per access";
+    EXPECT_EQ(WarningsNaming(beside), 2) << "each run says once where it saves";
+    std::ifstream after(_file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), newer);
     EXPECT_FALSE(std::filesystem::exists(_folder / "save.db.broken"));
 }
 
@@ -229,9 +248,15 @@ TEST_F(SaveStoreTest, ACutOrDamagedFileIsKeptAsideAndANewStoreStarts) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"cut to 1 byte", good.substr(0, 1)},    {"cut to 28 bytes", good.substr(0, 28)},
-        {"cut to 90 bytes", good.substr(0, 90)}, {"cut inside its second page", good.substr(0, 4096 + 100)},
+        {"cut to 1 byte", good.substr(0, 1)},
+        {"cut to 28 bytes", good.substr(0, 28)},
+        {"cut to 90 bytes", good.substr(0, 90)},
+        {"cut inside its second page", good.substr(0, 4096 + 100)},
         {"a damaged interior page", damaged},
+        // SQLite reads the missing end of the last page as zeros, and the integrity check passes.
+        {"cut 22 bytes short", good.substr(0, good.size() - 22)},
+        {"cut 195 bytes short", good.substr(0, good.size() - 195)},
+        {"a byte added after the last page", good + '\0'},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(_folder);
