@@ -183,6 +183,7 @@ protected:
         return "(missing)";
     }
     std::string Path(const std::string& name) const { return (_folder / name).string(); }
+    void FirstDay(const char* answer, bool sent);
 
     fs::path _folder;
     std::vector<std::string> _lines;
@@ -252,9 +253,8 @@ TEST_F(ServicesRunTest, WithTheServerDownTheBuiltInAdsServeForTheRestOfTheRun) {
     EXPECT_NE(failed, events.end());
 }
 
-TEST_F(ServicesRunTest, RefusedConsentSendsNothingAndGivenConsentSendsTheDay) {
-    // A first day's taps: the shop, the options screen with the banners, the clock mode.
-    const std::string day = R"(1.0 tap menu/shop
+// A first day's taps: the shop, the options screen with the banners, the clock mode.
+constexpr const char* FIRST_DAY = R"(1.0 tap menu/shop
 2.0 tap BtnBack
 3.0 tap menu/options
 3.3 press 270 900
@@ -274,28 +274,40 @@ TEST_F(ServicesRunTest, RefusedConsentSendsNothingAndGivenConsentSendsTheDay) {
 6.0 tap moreApps/Button
 6.3 tap faq/Button
 6.6 tap helpToTranslate/Button
-7.0 tap BtnBack
-8.0 tap menu/clock
-9.0 press 270 480
-9.1 release 270 480
+6.9 tap dataTransfer/Button
+7.5 tap cancelButton
+8.0 tap BtnBack
+9.0 tap menu/clock
+10.0 press 270 480
+10.1 release 270 480
+11.0 tap menu/shop
+11.5 tap Button0
+12.5 tap btnReward
+20.0 tap btnAdClose
+21.0 tap btnOK
+22.0 tap BtnBack
 )";
-    struct Case {
-        const char* answer;
-        bool sent;
-    } cases[] = {{"consentReject", false}, {"consentAccept", true}};
-    for (const Case& c : cases) {
+// A scripted first day after the consent form was answered with `answer` ("consentAccept" or
+// "consentReject"): every event is in the JSON lines; only an accepted form lets them reach the server.
+// One run per test case: the trusted clock's first sync, which starts the ads, happens once per process.
+void ServicesRunTest::FirstDay(const char* answer, bool sent) {
+    {
         ServicesServer server(R"({"RewardMax": 3, "consentRequired": true})");
         fs::remove_all(_folder / "data");
         NewDevice(100);
-        ASSERT_EQ(Run(server.url(), std::string("0.5 tap ") + c.answer + "\n" + day, 11.0), 0) << c.answer;
+        ASSERT_EQ(Run(server.url(), std::string("0.5 tap ") + answer + "\n" + FIRST_DAY, 23.0), 0) << answer;
         const auto events = LoggedEvents();
         for (const char* event :
-             {"ClickShop", "ClickShopClose", "ClickOption", "ClickZorvik", "ClickKelmar", "ClickMoreApps",
-              "ClickFAQ", "ClickHelpToTranslate", "ClickOptionClose", "ClickClock", "ClickClockClose"}) {
-            EXPECT_EQ(Count(events, event), 1) << event << " with " << c.answer;
+             {"ClickOption", "ClickZorvik", "ClickKelmar", "ClickMoreApps", "ClickFAQ",
+              "ClickHelpToTranslate", "ClickDataTransfer", "ClickDataTransferCancel", "ClickOptionClose",
+              "ClickClock", "ClickClockClose", "ClickRewardAdNotEnough", "RewardAdOpening=HouseAdAdapter"}) {
+            EXPECT_EQ(Count(events, event), 1) << event << " with " << answer;
+        }
+        for (const char* event : {"ClickShop", "ClickShopClose"}) {
+            EXPECT_EQ(Count(events, event), 2) << event << " with " << answer;
         }
         const auto stored = server.StoredEvents();
-        if (c.sent) {
+        if (sent) {
             EXPECT_EQ(stored.size(), events.size());
             EXPECT_EQ(Count(stored, "ClickZorvik"), 1);
         } else {
@@ -305,8 +317,15 @@ TEST_F(ServicesRunTest, RefusedConsentSendsNothingAndGivenConsentSendsTheDay) {
             "Application: link recorded: https://play.google.com/store/apps/details?id=example.zorvik"));
         EXPECT_TRUE(LoggedLine(
             "Application: link recorded: https://play.google.com/store/apps/details?id=example.kelmar"));
-        _lines.clear();
     }
+}
+
+TEST_F(ServicesRunTest, AFirstDayWithConsentRefusedSendsNothing) {
+    FirstDay("consentReject", false);
+}
+
+TEST_F(ServicesRunTest, AFirstDayWithConsentGivenSendsEveryEvent) {
+    FirstDay("consentAccept", true);
 }
 
 TEST_F(ServicesRunTest, TheBannersShowTheJapanesePictureOnlyInJapanese) {

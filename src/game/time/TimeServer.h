@@ -26,10 +26,10 @@ class TimeServer : public engine::Component {
 public:
     static constexpr float CHECK_LIFE_SECONDS = 5.0f;
 
-    // An attempt has completed and the trusted clock runs on its outcome; true for the first one of the
-    // process, which comes before any other attempt's.
+    // An attempt has completed, the trusted clock runs on its outcome and the start date is fixed; the
+    // flag is true for the first completed attempt of the process.
     Event<bool> synced;
-    // After `synced`, once the attempt's outcome is shown.
+    // After `synced`, once the error notice shows the attempt's outcome.
     Event<> attemptFinished;
     // The app came back from the background, after the clock has asked for the date again.
     Event<> resumed;
