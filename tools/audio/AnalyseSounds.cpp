@@ -54,6 +54,20 @@ std::string Strongest(const audio::Chroma& chroma) {
     return text;
 }
 
+// The layers of `texture` as a listener would name them.
+std::string Layers(const content::PieceDef& def, std::uint32_t texture) {
+    constexpr std::array<const char*, 6> INSTRUMENTS = {"pad", "keys", "harp", "bell", "bass", "flute"};
+    constexpr std::array<const char*, 6> ROLES = {"chords", "comping", "figure", "tune", "line", "glints"};
+    std::string text;
+    for (std::size_t i = 0; i < def.layers.size(); ++i) {
+        if ((texture >> i & 1u) != 0) {
+            text += std::string(" ") + INSTRUMENTS[static_cast<std::size_t>(def.layers[i].instrument)] + " " +
+                    ROLES[static_cast<std::size_t>(def.layers[i].role)] + ",";
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,12 +78,17 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     std::string wavName;
     bool windows = false;
+    bool passages = false;
+    double from = 0.0;
     app.add_option("--piece", pieces, "Tracks to analyse (1 to 7; all when none is named)")
         ->check(CLI::Range(1, content::MUSIC_TRACK_COUNT));
     app.add_option("--minutes", minutes, "Length of each rendering")->check(CLI::Range(0.1, 1440.0));
     app.add_option("--seed", seed, "Which rendering");
     app.add_option("--wav", wavName, "Also write the rendering as this WAV file (one piece only)");
-    app.add_flag("--windows", windows, "Print every five-minute window");
+    app.add_flag("--windows", windows, "Print every five-minute window and the sections of the form");
+    app.add_flag("--passages", passages, "With --windows, also print each passage's layers");
+    app.add_option("--from", from, "Minutes rendered before the analysed (and written) part begins")
+        ->check(CLI::Range(0.0, 1440.0));
     CLI11_PARSE(app, argc, argv);
     if (pieces.empty()) {
         for (int p = 1; p <= content::MUSIC_TRACK_COUNT; ++p) {
@@ -101,11 +120,23 @@ int main(int argc, char** argv) {
         std::string form;
         content::FormPosition position{.section = -1};
         std::vector<float> block(engine::AudioStream::BLOCK_FRAMES * 2);
-        const auto blocks = static_cast<std::size_t>(
-            std::ceil(minutes * 60.0 * content::synth::STREAM_RATE / engine::AudioStream::BLOCK_FRAMES));
+        const auto blocksAt = [](double at) {
+            return static_cast<std::size_t>(
+                std::ceil(at * 60.0 * content::synth::STREAM_RATE / engine::AudioStream::BLOCK_FRAMES));
+        };
+        const std::size_t first = blocksAt(from);
+        const std::size_t blocks = first + blocksAt(minutes);
         for (std::size_t b = 0; b < blocks; ++b) {
             generator.Generate(block);
+            if (b < first) {
+                continue;
+            }
             const content::FormPosition now = generator.Form();
+            if (passages && now.texture != position.texture) {
+                form += "  passage from " +
+                        std::to_string(b * engine::AudioStream::BLOCK_FRAMES / content::synth::STREAM_RATE) +
+                        " s:" + Layers(def, now.texture) + "\n";
+            }
             if (now.section != position.section) {
                 char line[160];
                 std::snprintf(line, sizeof line,

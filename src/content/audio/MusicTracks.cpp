@@ -232,7 +232,7 @@ std::vector<PieceDef> MakePieces() {
                     .reverbWidth = 0.5f,
                     .lowShelfDb = -5.0f,
                     .presenceDb = 8.0f},
-         .turns = {5},
+         .turns = {5, -5},
          .pedal = 0.25,
          .seed = 53});
     // 6, bubble waltz: B major in three; a lilting harp figure, bells on the second and third beats, a

@@ -17,7 +17,7 @@ constexpr std::size_t CHUNK = 256;
 constexpr int PHRASE_BARS = 2;
 constexpr int MOTIFS = 3;
 // The longest a piece goes without a note the ear can follow.
-constexpr double TOUCH_SECONDS = 8.0;
+constexpr double TOUCH_SECONDS = 6.0;
 
 // A melodic cell of the piece: onsets and lengths in beats from the phrase's start, and the steps in scale
 // degrees from one note to the next.
@@ -331,11 +331,13 @@ private:
         return notes;
     }
 
-    void Schedule(double seconds, Instrument instrument, const Note& note, float brightness) {
+    // `followed`: a note of the tune, a sparkle or a touch, which sounds above the rest. The chords, the
+    // figures and the bass sit in the pad's register and may not be heard over it.
+    void Schedule(double seconds, Instrument instrument, const Note& note, float brightness,
+                  bool followed = false) {
         if (_events.size() < MAX_EVENTS) {
             _events.push_back({FrameAt(seconds), instrument, note, brightness});
-            // The pad swells and the bass is felt more than heard: neither is a note the ear follows.
-            if (instrument != Instrument::Pad && instrument != Instrument::Bass) {
+            if (followed) {
                 _lastAttack = std::max(_lastAttack, seconds);
             }
         }
@@ -360,7 +362,7 @@ private:
                       notes[static_cast<std::size_t>(_rng.Below(0, static_cast<int>(_chordCount)))]),
                   .velocity = 0.8f * layer.level,
                   .pan = layer.pan},
-                 layer.brightness);
+                 layer.brightness, true);
     }
 
     void ComposeBar() {
@@ -496,7 +498,7 @@ private:
                               .pitch = static_cast<double>(pitch),
                               .velocity = 0.5f * jitter() * layer.level,
                               .pan = layer.pan + static_cast<float>(_rng.Uniform(-0.3, 0.3))},
-                             brightness);
+                             brightness, true);
                 }
             }
             break;
@@ -562,7 +564,7 @@ private:
                       .pitch = static_cast<double>(Degree(degree) + 12 * layer.octave),
                       .velocity = static_cast<float>(_rng.Uniform(0.65, 0.85)) * layer.level,
                       .pan = layer.pan},
-                     brightness);
+                     brightness, true);
         }
         ++_phraseBar;
     }

@@ -16,10 +16,11 @@ std::vector<float> Next(engine::AudioGenerator& generator, double seconds) {
 }
 
 TEST(RepeatSearchTest, FindsAStretchThatComesBackAndOnlyThat) {
-    const auto clip = MakeSound(SoundId::Music4, 5);
+    const auto clip = MakeSound(SoundId::Music3, 5);
     ASSERT_EQ(clip->SampleRate(), 24000);
     const auto generator = clip->NewGenerator();
-    // Past the swell of the start and the held chord it opens on, where little happens to compare.
+    // The harp piece, where something happens all the time, past the swell of its start and the held
+    // chord it opens on: what is compared is what happens.
     Next(*generator, 10.0);
     const std::vector<float> phrase = Next(*generator, 25.0);
     const std::vector<float> between = Next(*generator, 30.0);
