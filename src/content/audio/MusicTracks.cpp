@@ -79,7 +79,7 @@ std::vector<PieceDef> MakePieces() {
                     .presenceDb = 8.0f},
          .turns = {5},
          .pedal = 0.25,
-         .areas = {5, 3, 0},
+         .areas = {3, 0},
          .seed = 11});
     // 2, deep water: A minor, slow; dark pads with sevenths, a glassy bell turning over them, a low
     // alto flute that speaks rarely, and a bass far below.
@@ -207,7 +207,8 @@ std::vector<PieceDef> MakePieces() {
                     .presenceDb = 8.0f},
          .turns = {5},
          .pedal = 0.7,
-         .areas = {0},
+         .areas = {0, 3},
+         .pedalUnderAreas = true,
          .seed = 41});
     // 5, slow current: B flat major, very calm; wide pads that change every few bars, a slow flute with
     // long notes, a harp touching the chord now and then, and a quiet bass.

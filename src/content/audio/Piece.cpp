@@ -319,7 +319,8 @@ private:
         _raisedSeventh = cadence && _degree == 4 && _def.scale[6] == 10;
         // Over a pedal the bass keeps the tonic while the harmony moves: the mode's colour against it.
         _pedal = (_degree != close || _def.pedalUnderClose) &&
-                 (_section.area == 0 || _rng.Uniform(0.0, 1.0) < _def.pedal);
+                 (_section.area == 0 || (_def.pedalUnderAreas && _degree == _section.area) ||
+                  _rng.Uniform(0.0, 1.0) < _def.pedal);
         _chordCount = _rng.Uniform(0.0, 1.0) < _def.seventhChance ? 4 : 3;
         for (std::size_t n = 0; n < _chordCount; ++n) {
             _chordDegrees[n] = _degree + 2 * static_cast<int>(n);

@@ -70,6 +70,7 @@ struct PieceDef {
     /// section over a tonic pedal. Sections at home take turns between them and the plain home harmony.
     std::vector<int> areas;
     bool pedalUnderClose = false; ///< the cadence chord, too, may sound over the tonic (a lydian close)
+    bool pedalUnderAreas = false; ///< an area's chord always sounds over the tonic (a modal colour)
     std::uint64_t seed = 1;
 };
 
