@@ -26,6 +26,23 @@ function(nerilo_library name)
     nerilo_apply_flags(${name})
 endfunction()
 
+# How the sanitizer build runs its tests. Leak detection stays on, with tools/sanitizer/lsan.supp. Mesa
+# unloads its driver with the last GL context, and LeakSanitizer, which checks at exit, then sees the
+# driver's allocations as leaks from "<unknown module>" that no suppression can name; preloading the driver
+# keeps it loaded for the whole test, so what it holds stays reachable or carries its library's name. The
+# preloaded driver comes before gcc's shared ASan runtime in the load order, which ASan then accepts.
+if(NERILO_SANITIZE AND NOT NERILO_FUZZ)
+    set(NERILO_SANITIZER_ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/sanitizer/lsan.supp:print_suppressions=0")
+    find_file(NERILO_GL_DRIVER swrast_dri.so
+              PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
+    if(NERILO_GL_DRIVER)
+        list(APPEND NERILO_SANITIZER_ENVIRONMENT "LD_PRELOAD=${NERILO_GL_DRIVER}"
+             "ASAN_OPTIONS=verify_asan_link_order=0")
+    endif()
+    set(NERILO_TEST_LAUNCHER env ${NERILO_SANITIZER_ENVIRONMENT})
+endif()
+
 # nerilo_test(NAME SOURCES a_test.cpp DEPS lib ...): one GoogleTest executable, each test a CTest entry.
 function(nerilo_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -33,7 +50,13 @@ function(nerilo_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     nerilo_apply_flags(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    if(NERILO_TEST_LAUNCHER)
+        # CTest and the test discovery start the executable through the launcher.
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${NERILO_TEST_LAUNCHER}")
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1200)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    endif()
 endfunction()
 
 # nerilo_bench(NAME SOURCES a_bench.cpp DEPS lib ...): one Google Benchmark executable (not a test).

@@ -35,7 +35,7 @@ struct ServiceSettings {
     /// A request that waits longer than this for a free hash slot is answered "busy" before it touches
     /// the store, well inside the client's own time-out, so that no request the client gave up on is
     /// committed after a later one.
-    std::chrono::milliseconds hashWait{20000};
+    std::chrono::milliseconds hashWait{8000};
     /// How long a user name and password that matched stay known, so that the next requests of the same
     /// device skip the slow hash. Only a keyed digest of them is kept, in memory.
     std::chrono::seconds verifiedFor{600};

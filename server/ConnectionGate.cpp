@@ -59,12 +59,12 @@ const char* Reason(int status) {
 
 // A short answer in the protocol's JSON form, the connection closed after it.
 std::string Refusal(int status) {
-    const bool tooLarge = status == 413 || status == 431;
-    const bool tooMany = status == 429 || status == 503;
     const std::string body =
-        tooLarge  ? R"({"error":6,"message":"The request is too large for the backup server"})"
-        : tooMany ? R"({"error":5,"message":"Too many requests; please try again later"})"
-                  : R"({"error":8,"message":"The backup server cannot read this request"})";
+        status == 413 || status == 431
+            ? R"({"error":6,"message":"The request is too large for the backup server"})"
+        : status == 429 ? R"({"error":5,"message":"Too many requests; please try again later"})"
+        : status == 503 ? R"({"error":7,"message":"The backup server is busy; please try again later"})"
+                        : R"({"error":8,"message":"The backup server cannot read this request"})";
     return "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
            "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nConnection: "
            "close\r\nContent-Length: " +
@@ -230,7 +230,8 @@ void ConnectionGate::Work() {
             job = std::move(_jobs.front());
             _jobs.pop_front();
         }
-        Answer answer = _serve(job.peer, job.request);
+        Answer answer = Clock::now() - job.queued > _settings.queueDeadline ? Answer{Refusal(503), true}
+                                                                            : _serve(job.peer, job.request);
         {
             std::lock_guard lock(_mutex);
             _done.push_back({job.id, std::move(answer)});
@@ -349,7 +350,7 @@ void ConnectionGate::OnReadable(Connection& connection) {
     if (connection.in.size() < connection.requestBytes) {
         return;
     }
-    Job job{connection.id, connection.peer, connection.in.substr(0, connection.requestBytes)};
+    Job job{connection.id, connection.peer, connection.in.substr(0, connection.requestBytes), Clock::now()};
     connection.in.erase(0, connection.requestBytes);
     connection.requestBytes = 0;
     connection.continueSent = false;

@@ -36,6 +36,9 @@ public:
         std::chrono::milliseconds idleTimeout{5000};
         /// Writing an answer out.
         std::chrono::milliseconds writeDeadline{10000};
+        /// A request that waited this long for a worker is answered 503 unread, so that a request its
+        /// client has given up on is not carried out after a later one.
+        std::chrono::milliseconds queueDeadline{8000};
         std::size_t maxHeadBytes = 16 * 1024;
         std::size_t maxBodyBytes = 1024 * 1024;
         int workers = 64;
@@ -110,6 +113,7 @@ private:
         std::uint64_t id;
         std::string peer;
         std::string request;
+        Clock::time_point queued;
     };
     struct Done {
         std::uint64_t id;

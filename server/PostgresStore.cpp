@@ -137,7 +137,7 @@ PGconn* PostgresStore::Connect(std::string& error) const {
     PQsetNoticeProcessor(
         connection, [](void*, const char*) {}, nullptr);
     // A query stuck behind a lock or a server under strain gives up well inside the client's time-out.
-    PQclear(PQexec(connection, "SET statement_timeout = 15000"));
+    PQclear(PQexec(connection, "SET statement_timeout = 5000"));
     return connection;
 }
 

@@ -22,7 +22,7 @@ public:
     struct Settings {
         /// Connections at most; a call waits up to `wait` for a free one and fails after.
         int connections = 16;
-        std::chrono::milliseconds wait{5000};
+        std::chrono::milliseconds wait{3000};
     };
 
     /// Connects with `conninfo` (a libpq connection string or URI) and brings the tables up to date,

@@ -10,6 +10,7 @@
 #include "game/sim/FoodShrimp.h"
 #include "game/sim/TailAnimation.h"
 #include "scene/FloorShadow.h"
+#include "scene/FoodTumble.h"
 #include "scene/TankArt.h"
 #include "scene/TankTemplates.h"
 
@@ -125,6 +126,9 @@ game::FishLook& AddBodyLook(engine::GameObject& root) {
     TankArt* art = TankArt::current();
     if (art != nullptr && (flake || pellet)) {
         body.AddComponent<engine::MeshRenderer>(art->FoodMesh(pellet), art->FoodMaterial(pellet));
+        if (flake) {
+            body.AddComponent<FoodTumble>();
+        }
     }
     return body.AddComponent<game::FishLook>();
 }

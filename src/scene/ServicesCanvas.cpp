@@ -73,9 +73,11 @@ void BuildAdPlayer(engine::GameObject& canvas) {
         AddElement(panel, "adPicture", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 260.0f},
                    {960.0f, 960.0f * content::AD_CARD_HEIGHT / content::AD_CARD_WIDTH});
     auto& picture = frame.gameObject().AddComponent<engine::ui::Image>();
-    picture.raycastTarget = false;
     player.picture = &picture;
     player.pictureFrame = &frame;
+    game::AdPlayer* self = &player;
+    auto& card = frame.gameObject().AddComponent<engine::ui::Button>();
+    card.onClick.push_back([self] { self->OnClickCard(); });
 
     engine::ui::Text& title = AddLabel(panel, "adTitle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.0f},
                                        {0.0f, -110.0f}, {940.0f, 90.0f}, 64.0f, TextAnchor::MiddleCenter);
@@ -99,7 +101,6 @@ void BuildAdPlayer(engine::GameObject& canvas) {
     engine::ui::Button& close = AddButton(panel, "btnAdClose", {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f},
                                           {-40.0f, -120.0f}, {240.0f, 100.0f}, ScreenPalette::QUIET, 40.0f);
     player.closeLabel = &Label(close.gameObject());
-    game::AdPlayer* self = &player;
     close.onClick.push_back([self] { self->OnClickClose(); });
 }
 

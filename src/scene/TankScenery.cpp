@@ -39,6 +39,8 @@ constexpr float SURFACE_ALPHA = 0.75f;
 // Haze per world unit of water: an animal at the back of the fishes' box is about a third of the way
 // into the water's colour, one at the glass not at all.
 constexpr float WATER_DENSITY = 0.25f;
+// Fish near the surface catch its focused light: up to half again as bright in the brightest bands.
+constexpr float CAUSTICS = 0.5f;
 // Behind the background plane, where no view looks: the open water's colour, opaque.
 constexpr glm::vec4 BACKDROP_CLEAR{0.03f, 0.16f, 0.24f, 1.0f};
 // The sand is solid up to this depth and fades into the background picture behind it.
@@ -369,6 +371,7 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     scenery.renderer->settings().fogStart =
         geometry.boundaryCentre.z - game::Boundary::PORTRAIT_SIZE.z * 0.5f - geometry.cameraPosition.z;
     scenery.renderer->settings().waterDensity = WATER_DENSITY;
+    scenery.renderer->settings().caustics = CAUSTICS;
     auto ripple = Repeating(TakeRippleMapPicture());
     AddBackground(scene, scenery, ripple, geometry.floorLowestY);
     engine::GameObject& surface = AddSurface(scene, scenery, ripple);

@@ -23,6 +23,7 @@
 #include "scene/TankBackdrop.h"
 #include "scene/TankPictures.h"
 #include "scene/TankScenery.h"
+#include "scene/TankTemplates.h"
 
 namespace scene {
 namespace {
@@ -282,6 +283,25 @@ TEST_F(LookDrawTest, AllPartsOfAnAnimalAreDrawnAtTheLevelOfItsBody) {
                     << "template " << template_ << " part " << part << " body " << pixels << " px";
             }
         }
+    }
+}
+
+TEST_F(LookDrawTest, AFlakeTumblesAsItFallsAndAPelletDoesNot) {
+    struct Food {
+        const char* name;
+        bool tumbles;
+    };
+    for (const Food food : {Food{FLAKE_TEMPLATE, true}, Food{PELLET_TEMPLATE, false}}) {
+        SCOPED_TRACE(food.name);
+        engine::GameObject& root = scene->CreateObject(food.name);
+        root.transform().set_position({0.13f, 0.4f, 0.71f});
+        engine::Transform& drawn = AddBodyLook(root).transform();
+        engine::FrameLoop loop(*scene, true);
+        loop.RunFrames(1);
+        const glm::vec3 before = drawn.up();
+        loop.RunFrames(10);
+        EXPECT_EQ(glm::dot(before, drawn.up()) < 0.99f, food.tumbles);
+        scene->Destroy(root);
     }
 }
 

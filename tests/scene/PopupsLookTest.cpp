@@ -108,7 +108,7 @@ std::vector<Step> Steps() {
          }},
         {"backup-completed", 0.0,
          [](engine::Scene&) {
-             Message(game::Format(LanguageHelper::GetText(TextType::BackupCompleted), "K7Q2ZD9XW4M3RT8PB6A"));
+             Message(game::CloudSaveManager::BackupCompletedMessage("K7Q2ZD9XW4M3RT8PB6A"));
          }},
         {"restore-completed", 0.0,
          [](engine::Scene&) { Message(LanguageHelper::GetText(TextType::RestoreCompleted)); }},

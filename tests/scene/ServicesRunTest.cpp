@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <sstream>
 
 namespace scene {
 namespace {
@@ -103,24 +105,29 @@ protected:
         fs::remove_all(_folder);
     }
 
-    // A save past the tutorial (the ads start once it is done) with this version's news shown.
-    void NewDevice(int gold) {
-        platform::SaveStore::OpenDefault(_folder / "data");
+    // A save past the tutorial (the ads start once it is done) with this version's news shown, and the
+    // cleanup button bought on an earlier day.
+    void NewDevice(int gold, const std::string& device = "data") {
+        platform::SaveStore::OpenDefault(_folder / device);
         game::DataManager::Reload();
         game::DataManager::set_tutorial_status(3);
         game::DataManager::set_whatsNewVersion(platform::BuildSettings().appVersion);
         game::DataManager::set_UserGold(gold);
+        game::DataManager::set_CleanupButton(2);
         platform::SaveStore::Default().Close();
     }
 
     // Runs the app headless in virtual time with `script`, every service pointed at `url`.
-    int Run(const std::string& url, const std::string& script, double seconds) {
+    int Run(const std::string& url, const std::string& script, double seconds,
+            const std::string& device = "data", std::function<void(engine::Scene&)> more = {}) {
         nlohmann::json settings = {{"remoteSettingsUrl", url},
+                                   {"backupServerUrl", url},
                                    {"adServerUrl", url},
                                    {"analyticsUrl", url},
                                    {"backupApiKey", backup::testing::TEST_API_KEY},
                                    {"ntpServers", nlohmann::json::array()},
                                    {"daytimeServer", ""}};
+        settings.update(_moreSettings);
         std::ofstream(_folder / "settings.json") << settings.dump();
         std::ofstream(_folder / "script.txt") << script;
         app::Options options;
@@ -128,14 +135,17 @@ protected:
         options.virtualTime = true;
         options.seed = 1;
         options.seconds = seconds;
-        options.dataDir = (_folder / "data").string();
+        options.dataDir = (_folder / device).string();
         options.settingsFile = (_folder / "settings.json").string();
         options.script = (_folder / "script.txt").string();
         game::DataManager::Reload();
-        const int code = app::Run(options, [](engine::Scene& scene) {
+        const int code = app::Run(options, [&more](engine::Scene& scene) {
             InstallDesktopServices();
             BuildMainScene(scene);
             scene.CreateObject("probe").AddComponent<Probe>();
+            if (more) {
+                more(scene);
+            }
         });
         // The services end with the run, analytics with its last batch, as the app's main does.
         platform::Services::Set({});
@@ -151,9 +161,9 @@ protected:
     }
 
     // The named events of the JSON lines, with their one parameter's value after "=".
-    std::vector<std::string> LoggedEvents() const {
+    std::vector<std::string> LoggedEvents(const std::string& device = "data") const {
         std::vector<std::string> events;
-        std::ifstream lines(_folder / "data" / platform::JsonLinesAnalytics::EVENTS_FILE);
+        std::ifstream lines(_folder / device / platform::JsonLinesAnalytics::EVENTS_FILE);
         for (std::string line; std::getline(lines, line);) {
             nlohmann::json event = nlohmann::json::parse(line);
             if (!event.contains("name")) {
@@ -186,12 +196,98 @@ protected:
     void FirstDay(const char* answer, bool sent);
 
     fs::path _folder;
+    nlohmann::json _moreSettings = nlohmann::json::object();
     std::vector<std::string> _lines;
     engine::Log::HookId _hook = 0;
 };
 
 int Count(const std::vector<std::string>& events, const std::string& event) {
     return static_cast<int>(std::count(events.begin(), events.end(), event));
+}
+
+// The failure paths of both ad networks, each made to fail by a setting. One run per test case, as each
+// needs the ads started by the process's first clock sync.
+TEST_F(ServicesRunTest, WhenBothNetworksFailToShowEachFailureIsLoggedAndNothingIsPaid) {
+    ServicesServer server(R"({})");
+    NewDevice(100);
+    _moreSettings = {{"primaryAdFailure", "show"}, {"secondAdFailure", "show"}};
+    ASSERT_EQ(Run(server.url(), "1.0 tap menu/shop\n3.0 tap RewardButton\n5.0 tap RewardButton\n", 7.0), 0);
+    const auto events = LoggedEvents();
+    const std::vector<std::string> expected = {
+        "ClickShop",          "ClickRewardAdShop=0", "RewardedAdFailedToShow=showing turned off by a setting",
+        "RewardAdShowVantor", "ClickRewardAdShop=0", "VantorAdShowFailure=showing turned off by a setting"};
+    EXPECT_EQ(events, expected);
+    platform::SaveStore::OpenDefault(_folder / "data");
+    game::DataManager::Reload();
+    EXPECT_EQ(game::DataManager::UserGold(), 100);
+}
+
+TEST_F(ServicesRunTest, WithTheServerDownAndTheBuiltInAdsFailingToLoadEveryAttemptIsLogged) {
+    NewDevice(100);
+    _moreSettings = {{"secondAdFailure", "load"}};
+    ASSERT_EQ(Run("http://127.0.0.1:1/", "", 3.0), 0);
+    const auto events = LoggedEvents();
+    // The first attempt and its ten retries.
+    EXPECT_EQ(Count(events, "VantorAdFailedToLoad=loading turned off by a setting"), 11)
+        << ::testing::PrintToString(events);
+    EXPECT_EQ(events.size(), 12u) << ::testing::PrintToString(events);
+}
+
+TEST_F(ServicesRunTest, WithTheBuiltInAdsFailingToStartTheirFailureIsLoggedOnce) {
+    ServicesServer server(R"({})");
+    NewDevice(100);
+    _moreSettings = {{"secondAdFailure", "init"}};
+    ASSERT_EQ(Run(server.url(), "", 3.0), 0);
+    const auto events = LoggedEvents();
+    EXPECT_EQ(events, std::vector<std::string>{"VantorAdInitFailed=initialisation turned off by a setting"});
+}
+
+// Two swipes up the options screen, to its rows at the bottom.
+constexpr const char* OPTIONS_TO_THE_END = R"(+0.0 press 270 900
++0.05 move 270 700
++0.1 move 270 500
++0.15 move 270 300
++0.2 move 270 100
++0.25 release 270 100
++0.5 press 270 900
++0.55 move 270 700
++0.6 move 270 500
++0.65 move 270 300
++0.7 move 270 100
++0.75 release 270 100
+)";
+
+// And back down to the top.
+constexpr const char* OPTIONS_TO_THE_TOP = R"(+0 press 270 300
++0.05 move 270 450
++0.1 move 270 600
++0.15 move 270 750
++0.2 move 270 900
++0.25 release 270 900
++0.35 press 270 300
++0.4 move 270 450
++0.45 move 270 600
++0.5 move 270 750
++0.55 move 270 900
++0.6 release 270 900
++0.7 press 270 300
++0.75 move 270 450
++0.8 move 270 600
++0.85 move 270 750
++0.9 move 270 900
++0.95 release 270 900
+)";
+
+// `script` with each "+T" time replaced by `at` + T.
+std::string At(double at, const std::string& script) {
+    std::istringstream lines(script);
+    std::ostringstream out;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        out << (line[0] == '+' ? at + std::stod(line.substr(1, space - 1)) : std::stod(line.substr(0, space)))
+            << line.substr(space) << "\n";
+    }
+    return out.str();
 }
 
 // One ad watched to its end (6 s), one closed early, two more to the server's limit of three.
@@ -237,8 +333,10 @@ TEST_F(ServicesRunTest, WithTheServerDownTheBuiltInAdsServeForTheRestOfTheRun) {
     // The built-in ad lasts 15 seconds.
     const std::string script =
         "1.0 tap menu/shop\n3.0 tap RewardButton\n20.0 tap btnAdClose\n21.0 tap btnOK\n"
-        "23.0 tap RewardButton\n40.0 tap btnAdClose\n41.0 tap btnOK\n";
-    ASSERT_EQ(Run("http://127.0.0.1:1/", script, 42.0), 0) << ::testing::PrintToString(LoggedEvents());
+        "23.0 tap RewardButton\n40.0 tap btnAdClose\n41.0 tap btnOK\n"
+        "42.0 tap BtnBack\n43.0 tap menu/options\n" +
+        At(43.3, OPTIONS_TO_THE_END) + "44.6 tap dataTransfer/Button\n45.2 tap backupButton\n";
+    ASSERT_EQ(Run("http://127.0.0.1:1/", script, 49.0), 0) << ::testing::PrintToString(LoggedEvents());
     platform::SaveStore::OpenDefault(_folder / "data");
     game::DataManager::Reload();
     EXPECT_EQ(game::DataManager::UserGold(), 900);
@@ -251,72 +349,118 @@ TEST_F(ServicesRunTest, WithTheServerDownTheBuiltInAdsServeForTheRestOfTheRun) {
         return e.rfind("RewardedAdFailedToLoad=the ad manifest could not be fetched", 0) == 0;
     });
     EXPECT_NE(failed, events.end());
+    // A backup with the server down fails at its first step, the transfer code, with the request's error.
+    EXPECT_EQ(Count(events, "ClickDataTransferUpload=noCode"), 1);
+    const auto noCode = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind("GetTransferCode=", 0) == 0;
+    });
+    ASSERT_NE(noCode, events.end());
+    EXPECT_GT(noCode->size(), std::string("GetTransferCode=").size()) << *noCode;
+    EXPECT_EQ(Count(events, "Upload=success"), 0);
 }
 
-// A first day's taps: the shop, the options screen with the banners, the clock mode.
-constexpr const char* FIRST_DAY = R"(1.0 tap menu/shop
+// A first day's taps: the shop; the options screen turned to landscape and to portrait, the banners, the
+// links and a backup; the clock mode; an ad from the not-enough-gold popup, its card tapped on the way; the
+// cleanup button bought on an earlier day.
+const std::string FIRST_DAY = R"(1.0 tap menu/shop
 2.0 tap BtnBack
 3.0 tap menu/options
-3.3 press 270 900
-3.35 move 270 700
-3.4 move 270 500
-3.45 move 270 300
-3.5 move 270 100
-3.55 release 270 100
-3.8 press 270 900
-3.85 move 270 700
-3.9 move 270 500
-3.95 move 270 300
-4.0 move 270 100
-4.05 release 270 100
-5.0 tap ZorvikBanner
+)" + At(3.3, OPTIONS_TO_THE_END) +
+                              R"(5.0 tap ZorvikBanner
 5.5 tap KelmarBanner
 6.0 tap moreApps/Button
 6.3 tap faq/Button
 6.6 tap helpToTranslate/Button
 6.9 tap dataTransfer/Button
 7.5 tap cancelButton
-8.0 tap BtnBack
-9.0 tap menu/clock
-10.0 press 270 480
-10.1 release 270 480
-11.0 tap menu/shop
-11.5 tap Button0
-12.5 tap btnReward
-20.0 tap btnAdClose
-21.0 tap btnOK
-22.0 tap BtnBack
+8.0 tap dataTransfer/Button
+8.6 tap backupButton
+13.0 tap btnOK
+)" + At(13.5, OPTIONS_TO_THE_TOP) +
+                              R"(14.6 tap orientation/Button
+15.0 press 480 500
+15.05 move 480 400
+15.1 move 480 300
+15.4 move 480 300
+15.5 release 480 300
+15.9 tap orientation/Button
+16.5 tap BtnBack
+17.5 tap menu/clock
+18.5 press 270 480
+18.6 release 270 480
+19.5 tap menu/shop
+20.0 tap Button0
+21.0 tap btnReward
+23.5 tap adPicture
+28.5 tap btnAdClose
+29.5 tap btnOK
+30.5 tap BtnBack
+31.5 tap menu/cleanup
 )";
 // A scripted first day after the consent form was answered with `answer` ("consentAccept" or
-// "consentReject"): every event is in the JSON lines; only an accepted form lets them reach the server.
-// One run per test case: the trusted clock's first sync, which starts the ads, happens once per process.
+// "consentReject"), and a second device's that restores its backup: every event is in the JSON lines,
+// exactly; only an accepted form lets them reach the server.
+// One ad run per test case: the trusted clock's first sync, which starts the ads, happens once per process.
 void ServicesRunTest::FirstDay(const char* answer, bool sent) {
-    {
-        ServicesServer server(R"({"RewardMax": 3, "consentRequired": true})");
-        fs::remove_all(_folder / "data");
-        NewDevice(100);
-        ASSERT_EQ(Run(server.url(), std::string("0.5 tap ") + answer + "\n" + FIRST_DAY, 23.0), 0) << answer;
-        const auto events = LoggedEvents();
-        for (const char* event :
-             {"ClickOption", "ClickZorvik", "ClickKelmar", "ClickMoreApps", "ClickFAQ",
-              "ClickHelpToTranslate", "ClickDataTransfer", "ClickDataTransferCancel", "ClickOptionClose",
-              "ClickClock", "ClickClockClose", "ClickRewardAdNotEnough", "RewardAdOpening=HouseAdAdapter"}) {
-            EXPECT_EQ(Count(events, event), 1) << event << " with " << answer;
-        }
-        for (const char* event : {"ClickShop", "ClickShopClose"}) {
-            EXPECT_EQ(Count(events, event), 2) << event << " with " << answer;
-        }
-        const auto stored = server.StoredEvents();
-        if (sent) {
-            EXPECT_EQ(stored.size(), events.size());
-            EXPECT_EQ(Count(stored, "ClickZorvik"), 1);
-        } else {
-            EXPECT_TRUE(stored.empty()) << stored.size() << " events reached the server";
-        }
-        EXPECT_TRUE(LoggedLine(
-            "Application: link recorded: https://play.google.com/store/apps/details?id=example.zorvik"));
-        EXPECT_TRUE(LoggedLine(
-            "Application: link recorded: https://play.google.com/store/apps/details?id=example.kelmar"));
+    ServicesServer server(R"({"RewardMax": 3, "consentRequired": true})");
+    NewDevice(100);
+    ASSERT_EQ(Run(server.url(), std::string("0.5 tap ") + answer + "\n" + FIRST_DAY, 33.0), 0) << answer;
+    auto events = LoggedEvents();
+    std::vector<std::string> expected = {"ClickShop",
+                                         "ClickShopClose",
+                                         "ClickOption",
+                                         "ClickZorvik",
+                                         "ClickKelmar",
+                                         "ClickMoreApps",
+                                         "ClickFAQ",
+                                         "ClickHelpToTranslate",
+                                         "ClickDataTransfer",
+                                         "ClickDataTransferCancel",
+                                         "ClickDataTransfer",
+                                         "ClickDataTransferUpload=noCode",
+                                         "Upload=success",
+                                         "OnClickOrientation",
+                                         "OnClickOrientation",
+                                         "ClickOptionClose",
+                                         "ClickClock",
+                                         "ClickClockClose",
+                                         "ClickShop",
+                                         "ClickRewardAdNotEnough",
+                                         "RewardAdOpening=HouseAdAdapter",
+                                         "ClickShopClose",
+                                         "ClickCleanup"};
+    EXPECT_EQ(events, expected) << answer;
+    EXPECT_EQ(
+        std::count(_lines.begin(), _lines.end(), "Application: link recorded: https://nerilo.example/zorvik"),
+        1)
+        << "a tap on the ad's card opens its link, the close button does not";
+    EXPECT_TRUE(LoggedLine(
+        "Application: link recorded: https://play.google.com/store/apps/details?id=example.zorvik"));
+    EXPECT_TRUE(LoggedLine(
+        "Application: link recorded: https://play.google.com/store/apps/details?id=example.kelmar"));
+
+    // The second device restores the first one's backup through the same dialog, typing its code.
+    const std::string code = platform::SaveStore(_folder / "data" / platform::SaveStore::FILE_NAME)
+                                 .Load<std::string>("transferCode", "");
+    ASSERT_FALSE(code.empty()) << "the backup was made";
+    NewDevice(5, "tablet");
+    const std::string restore = std::string("0.5 tap ") + answer + "\n1.0 tap menu/options\n" +
+                                At(1.3, OPTIONS_TO_THE_END) +
+                                "2.6 tap dataTransfer/Button\n3.2 tap restoreButton\n3.6 tap inputField\n"
+                                "3.7 type " +
+                                code + "\n4.0 tap inputOK\n8.0 tap btnOK\n";
+    ASSERT_EQ(Run(server.url(), restore, 8.5, "tablet"), 0) << answer;
+    const std::vector<std::string> restored = {"ClickOption", "ClickDataTransfer", "Download=success",
+                                               "DeleteBackup=success"};
+    EXPECT_EQ(LoggedEvents("tablet"), restored) << answer;
+
+    const auto stored = server.StoredEvents();
+    if (sent) {
+        EXPECT_EQ(stored.size(), expected.size() + restored.size());
+        EXPECT_EQ(Count(stored, "ClickZorvik"), 1);
+        EXPECT_EQ(Count(stored, "DeleteBackup"), 1);
+    } else {
+        EXPECT_TRUE(stored.empty()) << stored.size() << " events reached the server";
     }
 }
 
@@ -326,6 +470,40 @@ TEST_F(ServicesRunTest, AFirstDayWithConsentRefusedSendsNothing) {
 
 TEST_F(ServicesRunTest, AFirstDayWithConsentGivenSendsEveryEvent) {
     FirstDay("consentAccept", true);
+}
+
+// Another program, which holds the save file locked from two seconds into the run.
+struct Locker : engine::Component {
+    void Update() override {
+        if (_db == nullptr && engine::Time::realtimeSinceStartup() >= 2.0) {
+            sqlite3_open(file.c_str(), &_db);
+            locked = sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+    }
+    void OnDestroy() override {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(_db);
+    }
+    static inline std::string file;
+    static inline bool locked = false;
+    sqlite3* _db = nullptr;
+};
+
+TEST_F(ServicesRunTest, ASaveFileThatCannotBeWrittenLogsTheExceptionWithItsMessage) {
+    // The orientation tapped while the file is locked cannot be saved.
+    ServicesServer server(R"({})");
+    NewDevice(100);
+    Locker::file = (_folder / "data" / platform::SaveStore::FILE_NAME).string();
+    Run(server.url(), "1.0 tap menu/options\n3.0 tap orientation/Button\n", 5.0, "data",
+        [](engine::Scene& scene) { scene.CreateObject("locker").AddComponent<Locker>(); });
+    ASSERT_TRUE(Locker::locked);
+    const auto events = LoggedEvents();
+    const auto exception = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind("Exception=cannot ", 0) == 0;
+    });
+    ASSERT_NE(exception, events.end()) << ::testing::PrintToString(events);
+    EXPECT_NE(exception->find(Locker::file), std::string::npos) << *exception;
+    EXPECT_EQ(Count(events, "OnClickOrientation"), 1);
 }
 
 TEST_F(ServicesRunTest, TheBannersShowTheJapanesePictureOnlyInJapanese) {

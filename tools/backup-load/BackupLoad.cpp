@@ -47,6 +47,7 @@ struct Settings {
     std::string caFile;
     /// Seconds from the start [from, to] in which failures are expected (a fault made from outside).
     std::vector<std::pair<double, double>> faultWindows;
+    int perAddress = 0;
     int slow = 0;
     int slowAddresses = 1;
     double slowEvery = 3.0;
@@ -70,12 +71,15 @@ public:
             }
             const char* program = _settings.serverProgram.c_str();
             const bool postgres = !_settings.postgres.empty();
-            // Normal clients all come from 127.0.0.1: their address may hold 600 connections at once.
+            // Normal clients all come from 127.0.0.1: by default their address may hold a few connections
+            // per client (a closed one is counted until the server has seen it close).
+            const std::string perAddress =
+                std::to_string(_settings.perAddress > 0 ? _settings.perAddress : 4 * _settings.clients + 100);
             execl(program, program, postgres ? "--postgres" : "--data",
                   postgres ? _settings.postgres.c_str() : data.c_str(), "--listen", listen.c_str(),
                   "--api-key-file", key.c_str(), "--threads", "600", "--address-rate", "1e9",
                   "--address-burst", "1e9", "--user-rate", "1e9", "--user-burst", "1e9",
-                  "--max-connections-per-address", "600", static_cast<char*>(nullptr));
+                  "--max-connections-per-address", perAddress.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int attempt = 0; attempt < 200; ++attempt) {
@@ -187,6 +191,8 @@ void RunClient(const Settings& settings, int index, Clock::time_point begin, Clo
             if (totals.serverDown) {
                 ++totals.failuresWhileDown;
             }
+            // A client that was refused or got no answer waits a second, as a person retrying would.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
             if (InFaultWindow(settings, since)) {
                 ++totals.failuresInWindows;
             } else {
@@ -307,6 +313,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> windows;
     app.add_option("--fault-window", windows,
                    "FROM-TO seconds in which failures are expected (a fault made from outside); repeatable");
+    app.add_option("--per-address", settings.perAddress,
+                   "connections of one address the started server allows (default: 4 per client + 100)");
     app.add_option("--slow", settings.slow, "slow connections held open beside the clients");
     app.add_option("--slow-addresses", settings.slowAddresses,
                    "loopback addresses (127.0.1.x) the slow connections come from")
@@ -386,7 +394,16 @@ int main(int argc, char** argv) {
         if (state.code.empty() || (state.confirmed.empty() && state.unconfirmed.empty())) {
             continue;
         }
-        platform::HttpResponse response = platform::PerformHttp(FileRequest(settings, "GET", state));
+        // A busy or unreachable server is asked again: lost means it answered without the backup.
+        platform::HttpResponse response;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            response = platform::PerformHttp(FileRequest(settings, "GET", state));
+            if (response.completed && response.status != 503 && response.status != 502 &&
+                response.status != 504) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
         ++checked;
         const bool kept = response.completed && response.status == 200 && state.MayHold(response.body);
         const bool nothingConfirmed = state.confirmed.empty() && response.completed && response.status == 404;
@@ -417,7 +434,7 @@ int main(int argc, char** argv) {
                 Percentile(uploads, 0.5), Percentile(uploads, 0.99));
     std::printf("mixed-up downloads %ld; backups checked at the end %ld, lost %ld\n", totals.mixedUp.load(),
                 checked, lost);
-    if (!settings.faultWindows.empty()) {
+    if (totals.failures > 0) {
         std::printf("failed in the fault windows %ld, outside them %ld\n", totals.failuresInWindows.load(),
                     totals.failures.load() - totals.failuresInWindows.load());
     }

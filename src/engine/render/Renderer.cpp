@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/InstancedRenderer.h"
 #include "engine/render/Material.h"
@@ -369,6 +370,8 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
         glUniform2f(u.waterFog, _settings.waterDensity, _settings.fogStart);
         glUniform3fv(u.deepTint, 1, glm::value_ptr(_settings.deepTint));
         glUniform2f(u.depthTint, _settings.surfaceHeight, 1.0f / std::max(_settings.depthRange, 1e-3f));
+        // Wrapped every ten minutes, so that single precision keeps the bands moving smoothly.
+        glUniform2f(u.caustics, static_cast<float>(std::fmod(Time::time(), 600.0)), _settings.caustics);
     }
 }
 

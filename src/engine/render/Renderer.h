@@ -28,6 +28,9 @@ struct RenderSettings {
     /// Colour multiplier `depthRange` below the surface and deeper: the water takes the red first.
     glm::vec3 deepTint{0.7f, 0.85f, 0.95f};
     float depthRange = 2.0f; ///< world units from the surface to the full deep tint
+    /// How much brighter the light that the surface focuses makes a body just under it, in drifting
+    /// bands, fading to nothing 1.25 units below it; 0 for none.
+    float caustics = 0.0f;
 };
 
 /// Counts of the last Draw or Render call, for benchmarks and diagnostics.

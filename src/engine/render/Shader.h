@@ -27,6 +27,7 @@ struct ShaderUniforms {
     int waterFog = -1; ///< (haze per unit of distance, distance where the haze begins)
     int deepTint = -1;
     int depthTint = -1; ///< (surface height, 1 / depth range)
+    int caustics = -1;  ///< (seconds of scene time, strength of the caustic light under the surface)
     int distortion = -1;
 };
 

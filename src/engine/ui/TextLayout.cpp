@@ -153,11 +153,24 @@ float SpanWidth(const RichText& text, const std::vector<Unit>& units, size_t fir
     return width;
 }
 
-// A paragraph of Chinese or Japanese whose last line holds a single character (with the punctuation
-// that clings to it, as in "す。") reads as a stray: its line takes the previous line's last piece too,
-// when the two fit the width together.
-void AvoidLoneLastCharacter(const RichText& text, const std::vector<Unit>& units, float maxWidth,
-                            float rectWidth, std::vector<LineSpan>& lines) {
+// A paragraph of Chinese or Japanese whose last line is a single piece (one character with the
+// punctuation that clings to it, as "す。") or fewer than three characters (the end of a word, "タを") reads
+// as a stray: its line takes pieces of the previous line until it is neither, when they fit the width.
+bool IsShortLastLine(const std::vector<Unit>& units, size_t first, size_t last) {
+    constexpr size_t SHORTEST = 3;
+    if (last - first < SHORTEST) {
+        return true;
+    }
+    for (size_t i = first; i + 1 < last; ++i) {
+        if (units[i].breakAfter) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AvoidShortLastLine(const RichText& text, const std::vector<Unit>& units, float maxWidth, float rectWidth,
+                        std::vector<LineSpan>& lines) {
     for (size_t k = 1; k < lines.size(); ++k) {
         LineSpan& previous = lines[k - 1];
         LineSpan& line = lines[k];
@@ -170,22 +183,21 @@ void AvoidLoneLastCharacter(const RichText& text, const std::vector<Unit>& units
         while (last > line.first && units[last - 1].space) {
             --last;
         }
-        bool onePiece = true;
-        for (size_t i = line.first; i + 1 < last && onePiece; ++i) {
-            onePiece = !units[i].breakAfter;
-        }
-        if (!onePiece) {
+        if (!IsShortLastLine(units, line.first, last)) {
             continue;
         }
         for (size_t j = previous.last - 1; j > previous.first; --j) {
             if (!units[j - 1].breakAfter || units[j].space) {
                 continue;
             }
-            if (SpanWidth(text, units, j, line.last, rectWidth) <= maxWidth + 0.01f) {
+            if (SpanWidth(text, units, j, line.last, rectWidth) > maxWidth + 0.01f) {
+                break;
+            }
+            if (!IsShortLastLine(units, j, last)) {
                 previous.last = j;
                 line.first = j;
+                break;
             }
-            break;
         }
     }
 }
@@ -217,7 +229,7 @@ void LayoutText(const RichText& text, const Rect& rect, const TextLayoutSettings
     std::vector<LineSpan> spans;
     BreakLines(text, shaped.units, rect.width(), settings.wrap, rect.width(), spans);
     if (settings.wrap) {
-        AvoidLoneLastCharacter(text, shaped.units, rect.width(), rect.width(), spans);
+        AvoidShortLastLine(text, shaped.units, rect.width(), rect.width(), spans);
     }
     if (spans.empty()) {
         return;

@@ -93,6 +93,10 @@ std::string CloudSaveManager::FailureMessage(bool unreachable, const std::string
     return LanguageHelper::GetText(sentence) + "\n\n<size=" + DETAIL_SIZE + ">" + detail + "</size>";
 }
 
+std::string CloudSaveManager::BackupCompletedMessage(const std::string& code) {
+    return WithCodeOnOneLine(Format(LanguageHelper::GetText(TextType::BackupCompleted), code), code.size());
+}
+
 void CloudSaveManager::RunCallback() {
     if (_callback) {
         _callback();
@@ -171,9 +175,8 @@ engine::Routine CloudSaveManager::_Upload(bool mayRenewCode) {
         }
         co_return;
     }
-    ShowResult(
-        WithCodeOnOneLine(Format(LanguageHelper::GetText(TextType::BackupCompleted), code), code.size()),
-        TextType::BtnCopy, [code] { engine::Application::set_clipboard(code); });
+    ShowResult(BackupCompletedMessage(code), TextType::BtnCopy,
+               [code] { engine::Application::set_clipboard(code); });
     AnalyticsManager::Log("Upload", "message", "success");
 }
 

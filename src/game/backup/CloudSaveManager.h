@@ -33,6 +33,9 @@ public:
     // What a failed operation shows: a sentence in the user's language, then the operation's own error
     // text in small type.
     [[nodiscard]] static std::string FailureMessage(bool unreachable, const std::string& detail);
+    // What a finished backup shows: the text with the code on a line of its own, in a font that keeps
+    // the code on that one line.
+    [[nodiscard]] static std::string BackupCompletedMessage(const std::string& code);
 
 private:
     engine::Routine _GetTransferCode();

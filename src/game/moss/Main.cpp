@@ -9,6 +9,7 @@
 #include "game/moss/MossCollider.h"
 #include "game/moss/MossView.h"
 #include "game/moss/PaintScript.h"
+#include "game/services/AnalyticsManager.h"
 #include "platform/storage/SaveStore.h"
 
 #include <algorithm>
@@ -182,6 +183,7 @@ void Main::LogCallback(const engine::LogMessage& message) {
     if (IMossView* view = MossView::Current()) {
         view->ShowSaveError();
     }
+    AnalyticsManager::Log("Exception", "message", message.text);
 }
 
 } // namespace game

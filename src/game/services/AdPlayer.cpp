@@ -1,5 +1,6 @@
 #include "game/services/AdPlayer.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasTexture.h"
@@ -144,6 +145,13 @@ void AdPlayer::OnClickClose() {
     _events = {};
     if (events.closed) {
         events.closed();
+    }
+}
+
+void AdPlayer::OnClickCard() {
+    // The device layer refuses any link but https and mailto; house ads carry https links only.
+    if (_playing && !_creative.link.empty()) {
+        engine::Application::OpenURL(_creative.link);
     }
 }
 

@@ -23,6 +23,7 @@ namespace game {
 // Plays the desktop's rewarded ads full screen over everything: a calm card that drifts and cross-fades
 // between the ad's pictures, its title and text in the language in use, a countdown and a close button.
 // The reward is reported only when the countdown has run out; closing before that reports a close alone.
+// A tap on the card opens the ad's link, and the ad plays on.
 class AdPlayer : public engine::Component, public platform::AdPresenter {
 public:
     // The scene's elements: the full-screen panel (inactive while nothing plays) and its parts.
@@ -38,6 +39,7 @@ public:
 
     bool Present(const platform::AdCreative& creative, platform::AdShowEvents events) override;
     void OnClickClose();
+    void OnClickCard();
     [[nodiscard]] bool playing() const { return _playing; }
 
     void Awake() override;

@@ -76,7 +76,9 @@ bool HostWindow::Gone() {
             _height = event.xconfigure.height;
         }
     }
-    _gone = _gone || windowVanished;
+    if (!_gone && windowVanished) {
+        _gone = true;
+    }
     return _gone;
 }
 

@@ -62,12 +62,20 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         window->_sdl->window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window->_host->id()));
     } else {
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        int width = settings.width;
+        int height = settings.height;
+        SDL_DisplayMode desktop{};
         if (settings.fullscreen) {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            // Without a window manager to carry out the full-screen request the window keeps the size
+            // it was made with, so it is made as large as the screen.
+            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+                width = desktop.w;
+                height = desktop.h;
+            }
         }
-        window->_sdl->window =
-            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings.width, settings.height, flags);
+        window->_sdl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                                SDL_WINDOWPOS_CENTERED, width, height, flags);
     }
     if (window->_sdl->window == nullptr) {
         error = engine::Concat("Could not open the window: ", SDL_GetError());
@@ -214,6 +222,9 @@ WindowEvents Window::PumpEvents() {
         const int width = _host->width();
         const int height = _host->height();
         events.quitRequested = _host->Gone();
+        if (events.quitRequested) {
+            engine::Log::Info(TAG, "the host window is gone");
+        }
         if (width != _host->width() || height != _host->height()) {
             UpdateSize();
         }

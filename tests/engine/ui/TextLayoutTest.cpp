@@ -168,6 +168,7 @@ TEST_F(TextLayoutTest, JapaneseAndChineseBreakByTheRulesOfTypesetting) {
         "ショップで「ネオンテトラ」を買ってみましょう。チョコレートグラミーもいます。",
         "人々は毎日ゆっくりと水そうを眺めます〜。",
         "在商店購買你最喜歡的魚！「特別獎勵」已經送達。",
+        "クラウドバックアップで、Neriloのデータを",
     };
     constexpr std::u32string_view NEVER_FIRST = U"。、！？」』）ーぁぃぅぇぉっゃゅょァィゥェォッャュョ々〜";
     constexpr std::u32string_view NEVER_LAST = U"「『（";
@@ -192,10 +193,16 @@ TEST_F(TextLayoutTest, JapaneseAndChineseBreakByTheRulesOfTypesetting) {
             for (const auto& line : result.lines) {
                 EXPECT_LE(line.width, width + 0.01f);
             }
-            // Six characters fit even the narrowest width here, so the last line can always take the
-            // previous line's last piece.
+            // Six characters fit even the narrowest width here, so the last line can always take
+            // pieces of the previous line until it holds three characters, its punctuation included.
             if (lines.size() > 1) {
                 EXPECT_GE(Letters(lines.back()).size(), 2u) << "a lone last character: " << lines.back();
+                size_t at = 0;
+                size_t characters = 0;
+                for (const std::string& last = lines.back(); at < last.size(); ++characters) {
+                    engine::ui::DecodeUtf8(last, at);
+                }
+                EXPECT_GE(characters, 3u) << "a short last line: " << lines.back();
             }
         }
     }

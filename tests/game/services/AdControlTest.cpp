@@ -245,6 +245,7 @@ TEST_F(AdControlTest, TheFallbackTakesOverForTheRestOfTheRunAfterAPrimaryFailure
         }
         EXPECT_TRUE(Logged(c.event)) << c.event;
         ASSERT_TRUE(AdControl::useFallbackAds);
+        FramesUntil([] { return AdControl::IsRewardLoaded(true); });
         ASSERT_TRUE(AdControl::IsRewardLoaded(true));
         ASSERT_TRUE(Watch(true));
         EXPECT_TRUE(Logged("RewardAdShowVantor"));
