@@ -139,12 +139,12 @@ int main(int argc, char** argv) {
             }
             if (now.section != position.section) {
                 char line[160];
-                std::snprintf(line, sizeof line,
-                              "  section %d from %.0f s: key %+d semitones, register %+.0f, density %.1f\n",
-                              now.section,
-                              static_cast<double>(b * engine::AudioStream::BLOCK_FRAMES) /
-                                  content::synth::STREAM_RATE,
-                              now.shift, now.registerShift, now.density);
+                std::snprintf(
+                    line, sizeof line,
+                    "  section %d from %.0f s: key %+d semitones, area %d, register %+.0f, density %.1f\n",
+                    now.section,
+                    static_cast<double>(b * engine::AudioStream::BLOCK_FRAMES) / content::synth::STREAM_RATE,
+                    now.shift, now.area, now.registerShift, now.density);
                 form += line;
             }
             position = now;

@@ -24,8 +24,9 @@ const std::array<std::vector<int>, 7> HOME_MAJOR_MOVES = {
     {{3, 4, 1, 3, 5, 4}, {4, 4, 3}, {5, 3}, {0, 4, 1, 0, 4}, {0, 0, 3, 5}, {3, 1, 4}, {0, 4}}};
 const std::array<std::vector<int>, 7> MINOR_MOVES = {
     {{5, 3, 6, 2, 4, 5}, {4, 6}, {5, 3, 6}, {0, 4, 6, 5}, {0, 5}, {2, 3, 6, 0}, {0, 2, 5}}};
+// Lydian keeps near home: the bright second and the sixth round the tonic, which most chords return to.
 const std::array<std::vector<int>, 7> LYDIAN_MOVES = {
-    {{1, 1, 6, 5, 2}, {0, 0, 6, 5}, {5, 1}, {1, 0}, {0, 1}, {1, 0, 6}, {0, 1}}};
+    {{1, 1, 5, 5, 6}, {0, 0, 0, 5}, {5, 1}, {1, 0}, {0, 1}, {1, 0, 0, 6}, {0, 1}}};
 const std::array<std::vector<int>, 7> DORIAN_MOVES = {
     {{3, 3, 4, 2, 1}, {4, 0}, {3, 1}, {0, 4, 1, 0}, {3, 0}, {3, 1}, {0, 3, 2}}};
 
@@ -78,6 +79,7 @@ std::vector<PieceDef> MakePieces() {
                     .presenceDb = 8.0f},
          .turns = {5},
          .pedal = 0.25,
+         .areas = {3, 0},
          .seed = 11});
     // 2, deep water: A minor, slow; dark pads with sevenths, a glassy bell turning over them, a low
     // alto flute that speaks rarely, and a bass far below.
@@ -113,10 +115,12 @@ std::vector<PieceDef> MakePieces() {
                     .lowShelfDb = -5.0f,
                     .presenceDb = 8.0f},
          .pedal = 0.3,
+         .areas = {3, 5, 0},
          .seed = 23});
     // 3, sunlit reef: G flat lydian, flowing; a harp rippling in eighths with the lydian fourth shining
     // through, an airy pad, bell glints and a flute that joins in some passages. The bass mostly holds
-    // the tonic, and passages close from the bright second degree, so the fourth is heard against home.
+    // the tonic, even under the bright second degree that passages close on, so the fourth is heard
+    // against home.
     pieces.push_back(
         {.tonic = 66,
          .scale = LYDIAN,
@@ -160,11 +164,13 @@ std::vector<PieceDef> MakePieces() {
                     .presenceDb = 8.0f},
          .turns = {5},
          .cadence = {1, 5, 6},
-         .pedal = 0.85,
+         .pedal = 0.9,
+         .areas = {0, 5},
+         .pedalUnderClose = true,
          .seed = 37});
-    // 4, night piano: F sharp dorian with rich sevenths; a piano comping and, above it, a right hand that
-    // muses in phrases; a dim pad under every passage and a soft bass that now and then holds the tonic
-    // under the bright sixth's chords.
+    // 4, night piano: F sharp dorian with rich sevenths; a piano comping round middle C (where a small
+    // speaker still carries it) and, above it, a right hand that muses in phrases; a dim pad under every
+    // passage and a soft bass that now and then holds the tonic under the bright sixth's chords.
     pieces.push_back(
         {.tonic = 54,
          .scale = DORIAN,
@@ -173,30 +179,36 @@ std::vector<PieceDef> MakePieces() {
          .moves = DORIAN_MOVES,
          .barsPerChord = {1, 2, 2},
          .seventhChance = 0.8,
-         .layers =
-             {{.instrument = Instrument::Keys,
-               .role = Role::Comp,
-               .level = 0.7f,
-               .brightness = 0.35f,
-               .rhythms = {{0.0, 2.0}, {0.0, 1.5, 3.0}, {0.0}, {0.0, 2.5}}},
-              {.instrument = Instrument::Keys,
-               .role = Role::Melody,
-               .level = 0.8f,
-               .brightness = 0.3f,
-               .octave = 1,
-               .pan = -0.1f,
-               .density = 0.4},
-              {.instrument = Instrument::Pad, .role = Role::Chords, .level = 0.35f, .brightness = 0.25f},
-              {.instrument = Instrument::Bass, .role = Role::Bass, .level = 0.6f, .octave = -1}},
+         .layers = {{.instrument = Instrument::Keys,
+                     .role = Role::Comp,
+                     .level = 0.7f,
+                     .brightness = 0.35f,
+                     .octave = 1,
+                     .rhythms = {{0.0, 2.0}, {0.0, 1.5, 3.0}, {0.0}, {0.0, 2.5}}},
+                    {.instrument = Instrument::Keys,
+                     .role = Role::Melody,
+                     .level = 0.8f,
+                     .brightness = 0.3f,
+                     .octave = 1,
+                     .pan = -0.1f,
+                     .density = 0.4},
+                    {.instrument = Instrument::Pad,
+                     .role = Role::Chords,
+                     .level = 0.35f,
+                     .brightness = 0.25f,
+                     .octave = 1},
+                    {.instrument = Instrument::Bass, .role = Role::Bass, .level = 0.7f, .octave = -1}},
          .textures = {L0 | L2 | L3, L0 | L1 | L2 | L3, L1 | L2 | L3, L0 | L1 | L2},
          .master = {.reverbMix = 0.35f,
                     .reverbSize = 0.75f,
                     .trimDb = -2.0f,
                     .reverbWidth = 0.5f,
-                    .lowShelfDb = -8.0f,
+                    .lowShelfDb = -5.0f,
                     .presenceDb = 8.0f},
          .turns = {5},
-         .pedal = 0.6,
+         .pedal = 0.7,
+         .areas = {0, 3},
+         .pedalUnderAreas = true,
          .seed = 41});
     // 5, slow current: B flat major, very calm; wide pads that change every few bars, a slow flute with
     // long notes, a harp touching the chord now and then, and a quiet bass.
@@ -234,6 +246,7 @@ std::vector<PieceDef> MakePieces() {
                     .presenceDb = 8.0f},
          .turns = {5, -5},
          .pedal = 0.25,
+         .areas = {3, 0},
          .seed = 53});
     // 6, bubble waltz: B major in three; a lilting harp figure, bells on the second and third beats, a
     // bass on the first, a flute now and then and a pad in some sections.
@@ -274,6 +287,7 @@ std::vector<PieceDef> MakePieces() {
                     .reverbWidth = 0.5f,
                     .lowShelfDb = -5.0f,
                     .presenceDb = 8.0f},
+         .areas = {5, 3, 0},
          .seed = 67});
     // 7, twilight: C minor, the slowest; warm pads, a dark piano turning the chord over, a deep bass, a
     // far bell and a flute singing a lullaby above them in some passages.
@@ -320,6 +334,7 @@ std::vector<PieceDef> MakePieces() {
                     .lowShelfDb = -5.0f,
                     .presenceDb = 8.0f},
          .pedal = 0.3,
+         .areas = {3, 5, 0},
          .seed = 79});
     return pieces;
 }

@@ -74,7 +74,7 @@ public:
     }
 
     [[nodiscard]] FormPosition Form() const {
-        return {_sectionIndex, _shift, _section.registerShift, _section.density, _texture};
+        return {_sectionIndex, _shift, _section.area, _section.registerShift, _section.density, _texture};
     }
 
     void Render(float* out, std::size_t frames) {
@@ -102,6 +102,7 @@ private:
     struct Section {
         int bars = 0;
         int shift = 0;
+        int area = -1; ///< the degree whose chord the section dwells on; 0 holds a tonic pedal
         double registerShift = 0.0;
         double density = 1.0;
         float brightness = 0.0f;
@@ -185,6 +186,15 @@ private:
         // Away from home a section is shorter: the key of the piece stays the one it is heard in.
         const double minutes = section.shift == 0 ? _rng.Uniform(3.5, 6.5) : _rng.Uniform(3.0, 4.0);
         section.bars = std::max(8, static_cast<int>(minutes * 60.0 / barSeconds));
+        // At home a section mostly dwells on one harmonic area of the key, never the one before it: the
+        // contrast between sections stays inside the key, whose tonic still opens and closes them.
+        const auto areas = static_cast<int>(_def.areas.size());
+        if (index > 0 && section.shift == 0 && areas > 0 && _rng.Uniform(0.0, 1.0) < 0.85) {
+            section.area = _def.areas[static_cast<std::size_t>(_rng.Below(0, areas))];
+            if (section.area == previous.area) {
+                section.area = -1;
+            }
+        }
         if (index > 0) {
             constexpr std::array<double, 4> REGISTERS = {-4.0, 0.0, 3.0, 5.0};
             constexpr std::array<double, 3> DENSITIES = {0.6, 1.0, 1.5};
@@ -258,12 +268,14 @@ private:
                 _sectionBarsLeft = _section.bars;
             }
             _shift = _section.shift;
-            // A new passage begins at home, or now and then on the sixth or the fourth degree; a new
-            // section always at home, on the tonic held for two bars.
+            // A new passage begins at home, or now and then on the sixth or the fourth degree, or on the
+            // chord of the area its section dwells on; a new section always at home, on the tonic held for
+            // two bars.
             NextPassage();
             constexpr std::array<int, 5> OPENINGS = {0, 0, 0, 5, 3};
-            _degree =
-                _sectionBarsLeft == _section.bars ? 0 : OPENINGS[static_cast<std::size_t>(_rng.Below(0, 5))];
+            _degree = _sectionBarsLeft == _section.bars ? 0
+                      : _section.area > 0               ? _section.area
+                                          : OPENINGS[static_cast<std::size_t>(_rng.Below(0, 5))];
             _arrival = _degree == 0;
         } else if (cadence && _degree != close) {
             // The end of a passage leans home through its cadence chord, reached at once or from one of the
@@ -286,13 +298,18 @@ private:
                     break;
                 }
             }
+            // A section dwelling on an area comes back to its chord again and again; the tonic opens the
+            // section and the cadence chord still closes each passage.
+            if (_section.area > 0 && _degree != _section.area && _rng.Uniform(0.0, 1.0) < 0.75) {
+                next = _section.area;
+            }
             _degree = next;
         }
         _previousDegree = previous;
         _chordBarsLeft = _def.barsPerChord[static_cast<std::size_t>(
             _rng.Below(0, static_cast<int>(_def.barsPerChord.size())))];
         // Home is where the music rests: the tonic chord lasts a bar longer, and at an arrival at least two.
-        if (_degree == 0) {
+        if (_degree == 0 || _degree == _section.area) {
             _chordBarsLeft += 1;
         }
         if (_arrival) {
@@ -301,7 +318,9 @@ private:
         _chordBarsLeft = std::max(1, std::min(_chordBarsLeft, std::max(1, _passageBarsLeft)));
         _raisedSeventh = cadence && _degree == 4 && _def.scale[6] == 10;
         // Over a pedal the bass keeps the tonic while the harmony moves: the mode's colour against it.
-        _pedal = _degree != close && _rng.Uniform(0.0, 1.0) < _def.pedal;
+        _pedal = (_degree != close || _def.pedalUnderClose) &&
+                 (_section.area == 0 || (_def.pedalUnderAreas && _degree == _section.area) ||
+                  _rng.Uniform(0.0, 1.0) < _def.pedal);
         _chordCount = _rng.Uniform(0.0, 1.0) < _def.seventhChance ? 4 : 3;
         for (std::size_t n = 0; n < _chordCount; ++n) {
             _chordDegrees[n] = _degree + 2 * static_cast<int>(n);
@@ -589,6 +608,12 @@ private:
                 continue;
             }
             _phrase.push_back({motif.onsets[i], motif.lengths[i], std::clamp(degree, 0, 11)});
+        }
+        // Over the tonic chord a phrase comes to rest on the tonic or its third.
+        if (_degree == 0 && _phrase.size() > 1) {
+            int& last = _phrase.back().degree;
+            constexpr std::array<int, 4> RESTS = {0, 2, 7, 9};
+            last = *std::ranges::min_element(RESTS, {}, [last](int rest) { return std::abs(rest - last); });
         }
         _melodyDegree = std::clamp(degree, 2, 9);
     }

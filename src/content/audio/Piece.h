@@ -3,7 +3,8 @@
 // A generative piece of music: a seeded composer that plays for as long as it is asked, drawing every bar
 // anew from the piece's material (its key, its harmony's moves, its instruments and their figures), so
 // that no phrase comes back exactly. It has a form: sections of three to seven minutes, each with its
-// key (home or a related one, and back), register, density and a few textures, joined by cadences; inside
+// key (home or a related one, and back), harmonic area of the home key it dwells on (the sixth's chord,
+// the fourth's, a tonic pedal), register, density and a few textures, joined by cadences; inside
 // a section, passages of 8 to 16 bars change the texture, the tune alternating with stretches without it.
 // The seven tracks are seven PieceDefs (MusicTracks.cpp).
 
@@ -41,10 +42,11 @@ struct LayerDef {
 };
 
 /// Where a piece's form stands: the section playing (counted from 0), its key in semitones above the
-/// piece's tonic, its register and density, and the layers playing now.
+/// piece's tonic, the harmonic area it dwells on, its register and density, and the layers playing now.
 struct FormPosition {
     int section = 0;
     int shift = 0;
+    int area = -1; ///< the degree of the harmonic area the section dwells on, -1 none
     double registerShift = 0.0;
     double density = 1.0;
     std::uint32_t texture = 0;
@@ -64,6 +66,11 @@ struct PieceDef {
     std::vector<int> turns = {-5, 5};       ///< related keys a section may turn to, in semitones from home
     std::array<int, 3> cadence = {4, 3, 1}; ///< the chord a passage ends on, then the two that lead to it
     double pedal = 0.0; ///< chance that a chord (other than the cadence's) sounds over the tonic in the bass
+    /// Harmonic areas of the home key a section may dwell on, as the degree of their chord; 0 is a
+    /// section over a tonic pedal. Sections at home take turns between them and the plain home harmony.
+    std::vector<int> areas;
+    bool pedalUnderClose = false; ///< the cadence chord, too, may sound over the tonic (a lydian close)
+    bool pedalUnderAreas = false; ///< an area's chord always sounds over the tonic (a modal colour)
     std::uint64_t seed = 1;
 };
 
