@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecordingApplication.h"
 #include "engine/core/Scene.h"
 #include "game/core/DataManager.h"
 #include "game/services/GDPRManager.h"
@@ -22,20 +23,6 @@ namespace {
 
 using game::DataManager;
 
-class RecordedLinks final : public engine::ApplicationBackend {
-public:
-    explicit RecordedLinks(std::vector<std::string>& links) : _links(links) {}
-    bool OpenLink(const std::string& url) override {
-        _links.push_back(url);
-        return true;
-    }
-    void SetClipboard(const std::string&) override {}
-    std::string GetClipboard() override { return {}; }
-
-private:
-    std::vector<std::string>& _links;
-};
-
 // The panel in a scene of its own over a fresh save file, with the review, consent and reminder
 // services it reaches.
 class DebugPanelTest : public ::testing::Test {
@@ -48,7 +35,7 @@ protected:
         DataManager::Reload();
         game::LanguageHelper::SetLanguageSource([] { return DataManager::language(); });
         engine::Log::SetEchoToStderr(false);
-        engine::Application::SetBackend(std::make_unique<RecordedLinks>(links));
+        engine::Application::SetBackend(std::make_unique<engine::RecordingApplication>(links));
         std::ofstream(folder / platform::DesktopConsent::STATE_FILE)
             << R"({"obtained": true, "accepted": true})";
         platform::Services services;

@@ -2,6 +2,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Device.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecordingApplication.h"
 #include "game/core/DataManager.h"
 #include "game/core/TrustedClock.h"
 #include "game/screens/ClockText.h"
@@ -22,21 +23,6 @@ namespace {
 using game::DataManager;
 using game::LanguageHelper;
 using game::TextType;
-
-// Keeps the links the app asks the system to open.
-class RecordingBackend : public engine::ApplicationBackend {
-public:
-    explicit RecordingBackend(std::vector<std::string>& links) : _links(links) {}
-    bool OpenLink(const std::string& url) override {
-        _links.push_back(url);
-        return true;
-    }
-    void SetClipboard(const std::string&) override {}
-    std::string GetClipboard() override { return {}; }
-
-private:
-    std::vector<std::string>& _links;
-};
 
 class OptionsScreenTest : public ScreensTest {
 protected:
@@ -230,7 +216,7 @@ TEST_F(OptionsScreenTest, TheLanguageButtonRelabelsEveryScreenAtOnce) {
 
 TEST_F(OptionsScreenTest, LinksOpenOnlyTheirSettingsAddressesAndTheMailCarriesTheDeviceFacts) {
     std::vector<std::string> links;
-    engine::Application::SetBackend(std::make_unique<RecordingBackend>(links));
+    engine::Application::SetBackend(std::make_unique<engine::RecordingApplication>(links));
     engine::Device::set_deviceModel("Pixel 7");
     engine::Device::set_operatingSystem("Android 14");
     engine::Device::set_systemLanguage("Japanese");

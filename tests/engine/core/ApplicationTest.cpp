@@ -1,28 +1,17 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/RecordingApplication.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-class RecordingBackend final : public engine::ApplicationBackend {
-public:
-    explicit RecordingBackend(std::vector<std::string>& opened) : _opened(opened) {}
-    bool OpenLink(const std::string& url) override {
-        _opened.push_back(url);
-        return true;
-    }
-    void SetClipboard(const std::string& text) override { _clipboard = text; }
-    std::string GetClipboard() override { return _clipboard; }
-
-private:
-    std::vector<std::string>& _opened;
-    std::string _clipboard;
-};
-
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Application::SetBackend(std::make_unique<RecordingBackend>(opened)); }
+    void SetUp() override {
+        engine::Application::SetBackend(std::make_unique<engine::RecordingApplication>(opened));
+    }
     void TearDown() override {
         engine::Application::SetBackend(nullptr);
         engine::Application::ClearQuitRequest();
