@@ -61,6 +61,9 @@ void AddFloorShadow(engine::GameObject& body, TankArt& art, float length) {
     engine::GameObject& shadow = body.scene().CreateObject("Shadow", &body.transform());
     shadow.set_layer(body.layer());
     shadow.AddComponent<engine::MeshRenderer>(art.ShadowMesh(), art.ShadowMaterial());
+    // Hidden until it has found the sand below the animal: an animal drawn before its first frame, or
+    // alone for a thumbnail, would otherwise show it as a dark bar through its own middle.
+    shadow.transform().set_localScale(glm::vec3(0.0f));
     // Longer than the body and nearly as wide as long: the sand is seen at a low angle, which flattens
     // the shadow to a soft line below the animal.
     auto& floorShadow = shadow.AddComponent<FloorShadow>(length * 2.0f, length * 1.5f);

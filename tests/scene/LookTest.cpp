@@ -318,6 +318,14 @@ TEST_F(LookDrawTest, AThumbnailShowsTheAnimalAloneOnClearGround) {
         EXPECT_GT(covered, 64 * 64 / 20) << id << ": the animal fills a good part of the picture";
         EXPECT_LT(covered, 64 * 64 / 2) << id;
         EXPECT_EQ(picture.rgba[3], 0) << id << ": the corner is clear";
+        // The animal is longest across, so its side edges stay clear: nothing of the floor's scenery (a
+        // shadow, the sand) reaches out to them.
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x : {0, picture.width - 1}) {
+                ASSERT_LT(picture.rgba[static_cast<size_t>((y * picture.width + x) * 4 + 3)], 16)
+                    << id << ": something drawn at the edge, row " << y;
+            }
+        }
         loop.RunFrame();
         EXPECT_EQ(scene->Find("Thumbnail"), nullptr) << "the animal is gone after the frame";
     }
