@@ -789,9 +789,10 @@ vec3 PaintEye(vec3 c, glm::vec2 offset, vec3 iris) {
     c = Over(c, iris, Smooth(0.95f, 0.85f, d));
     c = Over(c, glm::mix(iris, vec3(1.0f), 0.4f), 0.5f * Band(d, 0.55f, 0.75f, 0.05f));
     c = Over(c, Hex(0x050505), Smooth(0.5f, 0.42f, d));
-    // A catchlight up and forward on the pupil, the window of light above the tank.
-    float glint = glm::length(offset - glm::vec2(0.2f, 0.24f));
-    return Over(c, vec3(1.0f), 0.9f * (1.0f - Smooth(0.1f, 0.17f, glint)));
+    // A small catchlight up and forward on the pupil, the window of light above the tank; larger, it
+    // reads as a cartoon's eye.
+    float glint = glm::length(offset - glm::vec2(0.18f, 0.22f));
+    return Over(c, vec3(1.0f), 0.85f * (1.0f - Smooth(0.05f, 0.1f, glint)));
 }
 
 } // namespace
