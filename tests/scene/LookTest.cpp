@@ -76,6 +76,28 @@ TEST_F(TankTest, TheBodyAnimationsFindTheirNodes) {
     EXPECT_EQ(LookOf(NewFish(0)).GetComponent<game::Eye>(), nullptr);
 }
 
+TEST_F(TankTest, FishOfOneKindDifferALittleAndEachKeepsOneTintOverItsParts) {
+    Begin();
+    std::vector<glm::vec4> tints;
+    for (int i = 0; i < 8; ++i) {
+        const AnimalLook& look = LookOf(NewFish(9));
+        for (const auto& renderer : look.renderers()) {
+            EXPECT_EQ(renderer->color(), look.tint()) << "body and fins alike";
+        }
+        const glm::vec4 tint = look.tint();
+        EXPECT_EQ(tint.a, 1.0f) << "never more see-through";
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(tint[c], 1.0f, 0.12f) << "still recognisably its kind";
+        }
+        tints.push_back(tint);
+    }
+    int distinct = 0;
+    for (size_t i = 1; i < tints.size(); ++i) {
+        distinct += glm::length(tints[i] - tints[0]) > 0.01f ? 1 : 0;
+    }
+    EXPECT_GE(distinct, 6) << "the fish are not all alike";
+}
+
 TEST_F(TankTest, TheShrimpsFeelersAreThoseOfItsModel) {
     Begin();
     const auto* shrimp = FloorAnimalAt(0).GetComponent<game::Shrimp>();
