@@ -22,6 +22,7 @@
 #include "scene/TankBackdrop.h"
 #include "scene/TankLayers.h"
 #include "scene/TankPictures.h"
+#include "scene/TankPlants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,15 +192,6 @@ glm::vec4 SandLight(float z) {
     return {haze * lit * shadow, fade};
 }
 
-// The sand's height over the floor plane: flat where the animals walk, then rising behind them into a
-// bank of low, uneven dunes, so that the tank has a back and the sand meets the background picture in a
-// soft, wavy line rather than a straight one.
-float SandHeight(float x, float z) {
-    const float bank = glm::smoothstep(SAND_BANK_Z, BACK_Z, z);
-    const float dunes = 0.7f + 0.2f * std::sin(2.3f * x + 0.8f) + 0.1f * std::sin(5.9f * x + 2.1f);
-    return -0.02f + SAND_BANK_RISE * bank * dunes;
-}
-
 void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scenery) {
     auto sand = Repeating(TakeSandFloorPicture());
     // Drawn after every solid body, so that the sand they hide costs little. Up to where it starts to
@@ -225,10 +217,11 @@ void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scen
     for (const auto& part : parts) {
         part.material->set_mainTexture(sand);
         scenery.sandMaterials.push_back(part.material);
-        engine::GameObject& sheet = Drawn(scene, part.name, &floor.transform(),
-                                          Sheet(FLOOR_HALF_WIDTH, part.nearZ, part.farZ, part.rows,
-                                                SAND_COLUMNS, SAND_TILE, false, SandLight, SandHeight),
-                                          part.material);
+        engine::GameObject& sheet =
+            Drawn(scene, part.name, &floor.transform(),
+                  Sheet(FLOOR_HALF_WIDTH, part.nearZ, part.farZ, part.rows, SAND_COLUMNS, SAND_TILE, false,
+                        SandLight, TankScenery::SandHeight),
+                  part.material);
         sheet.transform().set_localPosition({0.0f, 0.0f, -floorZ});
     }
 }
@@ -322,6 +315,12 @@ engine::GameObject& AddBubbles(engine::Scene& scene, engine::GameObject& floor) 
 
 } // namespace
 
+float TankScenery::SandHeight(float x, float z) {
+    const float bank = glm::smoothstep(SAND_BANK_Z, BACK_Z, z);
+    const float dunes = 0.7f + 0.2f * std::sin(2.3f * x + 0.8f) + 0.1f * std::sin(5.9f * x + 2.1f);
+    return -0.02f + SAND_BANK_RISE * bank * dunes;
+}
+
 void TankScenery::UpdateBG() {
     if (!bgMaterial || bgTextures.empty()) {
         return;
@@ -402,6 +401,7 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     AddShafts(scene, scenery);
     if (floor != nullptr) {
         AddFloor(scene, *floor, scenery);
+        AddTankPlants(scene, *floor);
         scenery.bubbleObject = AddBubbles(scene, *floor);
     }
 }

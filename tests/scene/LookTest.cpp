@@ -14,6 +14,7 @@
 #include "game/anim/PlatyBone.h"
 #include "game/anim/RamireziBone.h"
 #include "game/screens/UIManager.h"
+#include "game/sim/Boundary.h"
 #include "game/sim/Shrimp.h"
 #include "game/sim/TailAnimation.h"
 #include "platform/device/Window.h"
@@ -22,6 +23,7 @@
 #include "scene/TankArt.h"
 #include "scene/TankBackdrop.h"
 #include "scene/TankPictures.h"
+#include "scene/TankPlants.h"
 #include "scene/TankScenery.h"
 #include "scene/TankTemplates.h"
 
@@ -404,6 +406,40 @@ TEST_F(DrawnTankTest, PicturesPaintedBeforeTheSceneAreTheOnesTheTankShows) {
     scenery->UpdateBG();
     ASSERT_NE(scenery->bgTextures[5], nullptr);
     EXPECT_EQ(scenery->bgTextures[5]->ReadPixels().rgba, content::PaintBackground(5).rgba);
+}
+
+TEST_F(DrawnTankTest, PlantsStandInLayersThroughTheDepthOutsideTheFishesBoxAndSway) {
+    BuildMainScene(*scene);
+    engine::FrameLoop loop(*scene, true);
+    loop.RunFrames(8);
+    const TankGeometry geometry;
+    const glm::vec3 half = glm::max(game::Boundary::PORTRAIT_SIZE, game::Boundary::LANDSCAPE_SIZE) * 0.5f;
+    const float front = geometry.boundaryCentre.z - half.z;
+    const float back = geometry.boundaryCentre.z + half.z;
+    const float floorY = scene->Find(game::FoodShrimp::FLOOR_NAME)->transform().position().y;
+    int nearGlass = 0;
+    int behindBox = 0;
+    int onBank = 0;
+    const std::vector<PlantSway*> plants = scene->FindObjectsOfType<PlantSway>();
+    for (const PlantSway* plant : plants) {
+        const glm::vec3 root = plant->transform().position();
+        const bool besideBox = std::abs(root.x - geometry.boundaryCentre.x) > half.x;
+        EXPECT_TRUE(root.z < front || root.z > back || besideBox) << "a plant stands among the fish";
+        EXPECT_GE(root.y, floorY - 0.03f) << "not sunk below the sand";
+        EXPECT_LT(root.z, TankScenery::BACK_Z) << "in front of the background";
+        nearGlass += root.z < front ? 1 : 0;
+        behindBox += root.z > back && root.z < back + 0.3f ? 1 : 0;
+        onBank += root.z > back + 0.3f ? 1 : 0;
+    }
+    EXPECT_GT(nearGlass, 0);
+    EXPECT_GT(behindBox, 0);
+    EXPECT_GT(onBank, 0);
+    ASSERT_FALSE(plants.empty());
+    const auto* leaves = plants.front()->GetComponent<engine::MeshRenderer>();
+    const float phase = leaves->instance().params.y;
+    loop.RunFrames(10);
+    EXPECT_GT(leaves->instance().params.z, 0.0f) << "its leaves bend";
+    EXPECT_NE(leaves->instance().params.y, phase) << "and move";
 }
 
 TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTheScreen) {
