@@ -26,12 +26,12 @@ using content::PlantKind;
 // Near the glass only at the sides, so that they frame the fish rather than hide them; the middle row
 // stands off centre behind the fishes' box, the far row on the sand's bank.
 constexpr PlantSpot SPOTS[] = {
-    {-1.3f, -0.5f, 0.95f, PlantKind::Ribbon}, {1.3f, -0.7f, 0.8f, PlantKind::Ribbon},
-    {-1.05f, -0.2f, 0.35f, PlantKind::Sword}, {-0.95f, 1.6f, 0.75f, PlantKind::Ribbon},
-    {-0.45f, 1.7f, 0.4f, PlantKind::Sword},   {0.65f, 1.65f, 0.9f, PlantKind::Ribbon},
-    {1.1f, 1.55f, 0.45f, PlantKind::Sword},   {-1.35f, 2.0f, 0.7f, PlantKind::Ribbon},
-    {-0.15f, 2.05f, 0.6f, PlantKind::Ribbon}, {0.3f, 2.0f, 0.35f, PlantKind::Sword},
-    {1.45f, 2.05f, 0.8f, PlantKind::Ribbon},
+    {-1.95f, -0.75f, 1.425f, PlantKind::Ribbon}, {1.95f, -1.05f, 1.2f, PlantKind::Ribbon},
+    {-1.575f, -0.3f, 0.525f, PlantKind::Sword},  {-1.425f, 2.85f, 1.125f, PlantKind::Ribbon},
+    {-0.675f, 2.95f, 0.6f, PlantKind::Sword},    {0.975f, 2.9f, 1.35f, PlantKind::Ribbon},
+    {1.65f, 2.8f, 0.675f, PlantKind::Sword},     {-2.025f, 3.2f, 1.05f, PlantKind::Ribbon},
+    {-0.225f, 3.3f, 0.9f, PlantKind::Ribbon},    {0.45f, 3.25f, 0.525f, PlantKind::Sword},
+    {2.175f, 3.3f, 1.2f, PlantKind::Ribbon},
 };
 
 // How far a plant's top swings, per world unit of its height.

@@ -428,8 +428,8 @@ TEST_F(DrawnTankTest, PlantsStandInLayersThroughTheDepthOutsideTheFishesBoxAndSw
         EXPECT_GE(root.y, floorY - 0.03f) << "not sunk below the sand";
         EXPECT_LT(root.z, TankScenery::BACK_Z) << "in front of the background";
         nearGlass += root.z < front ? 1 : 0;
-        behindBox += root.z > back && root.z < back + 0.3f ? 1 : 0;
-        onBank += root.z > back + 0.3f ? 1 : 0;
+        behindBox += root.z > back && root.z < back + 0.45f ? 1 : 0;
+        onBank += root.z > back + 0.45f ? 1 : 0;
     }
     EXPECT_GT(nearGlass, 0);
     EXPECT_GT(behindBox, 0);
