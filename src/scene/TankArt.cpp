@@ -35,8 +35,8 @@ namespace {
 
 // Food is seen from across the tank: a flake a few pixels wide and a pellet a couple, so that a
 // feeding can be followed down through the water.
-constexpr float FLAKE_RADIUS = 0.02f;
-constexpr float PELLET_RADIUS = 0.012f;
+constexpr float FLAKE_RADIUS = 0.028f;
+constexpr float PELLET_RADIUS = 0.017f;
 
 // A ragged flat polygon in the xz plane, seen from both sides.
 engine::MeshData Flake() {
