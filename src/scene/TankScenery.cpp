@@ -20,9 +20,9 @@
 #include "scene/Quad.h"
 #include "scene/TankArt.h"
 #include "scene/TankBackdrop.h"
+#include "scene/TankDecor.h"
 #include "scene/TankLayers.h"
 #include "scene/TankPictures.h"
-#include "scene/TankPlants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -406,7 +406,7 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     AddShafts(scene, scenery);
     if (floor != nullptr) {
         AddFloor(scene, *floor, scenery);
-        AddTankPlants(scene, *floor);
+        AddTankDecor(scene, *floor);
         scenery.bubbleObject = AddBubbles(scene, *floor);
     }
 }

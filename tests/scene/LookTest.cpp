@@ -22,8 +22,8 @@
 #include "scene/AnimalThumbnail.h"
 #include "scene/TankArt.h"
 #include "scene/TankBackdrop.h"
+#include "scene/TankDecor.h"
 #include "scene/TankPictures.h"
-#include "scene/TankPlants.h"
 #include "scene/TankScenery.h"
 #include "scene/TankTemplates.h"
 

@@ -24,10 +24,11 @@ private:
     float _amplitude;
 };
 
-// Plants standing on the sand in layers through the tank's depth: a few tall ones near the glass at the
-// sides of the view, framing it; a row just behind the fishes' box; and a row on the bank at the back,
-// which the water's haze softens. They hang below `floor` so that they follow it when the layout moves
-// it, and sit in world depth like the sand.
-void AddTankPlants(engine::Scene& scene, engine::GameObject& floor);
+// Plants and stones standing on the sand in layers through the tank's depth: a few tall plants and a
+// stone near the glass at the sides of the view, framing it; a row of plants and a large stone just
+// behind the fishes' box; and a row on the bank at the back, which the water's haze softens. Each casts
+// a soft shadow at its foot. They hang below `floor` so that they follow it when the layout moves it,
+// and sit in world depth like the sand.
+void AddTankDecor(engine::Scene& scene, engine::GameObject& floor);
 
 } // namespace scene
