@@ -21,6 +21,7 @@
 #include "scene/MainCanvas.h"
 #include "scene/MossGlass.h"
 #include "scene/PhysicsHost.h"
+#include "scene/SchoolSensing.h"
 #include "scene/ServicesCanvas.h"
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
@@ -92,6 +93,7 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.fishContainer = &fishContainer;
     manager.shrimpContainer = &shrimpContainer;
     manager.levelBound = &levelBound;
+    tank.AddComponent<SchoolSensing>();
     BuildTankScenery(scene, geometry);
     BuildMossGlass(scene, geometry);
     BuildDataTransferDialog(BuildMainCanvas(scene));

@@ -5,8 +5,10 @@
 #include "game/sim/FishLook.h"
 #include "game/sim/FishType.h"
 #include "game/sim/Shrimp.h"
+#include "scene/TankTemplates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace scene {
@@ -251,6 +253,40 @@ TEST_F(TankTest, TheGlobalSpeedAlternatesSlowAndFullPhases) {
         ++changes;
     }
     EXPECT_GE(changes, 6);
+}
+
+TEST_F(TankTest, PastFiveHundredFishTheAwarenessVolumesShrinkAndEveryFishStillFindsAFlock) {
+    Begin();
+    const auto setPopulation = [this](int fishCount) {
+        while (BoidsManager::fishCount() < fishCount) {
+            Manager().CreateFish(BoidsManager::fishCount() % 2 == 0 ? 0 : 19);
+        }
+        while (BoidsManager::fishCount() > fishCount) {
+            Manager().DeleteFish(FishAt(0).GetComponent<game::FishType>()->id());
+        }
+        _loop->RunFrames(1);
+    };
+    const auto expectRadius = [](float radius) {
+        // Fish made before and after a change in the population alike.
+        for (const auto& fish : BoidsManager::fishList) {
+            engine::GameObject& awareness = fish->transform().Find(AWARENESS_NODE)->gameObject();
+            ASSERT_FLOAT_EQ(awareness.GetComponent<engine::SphereCollider>()->radius(), radius)
+                << BoidsManager::fishCount() << " fish";
+        }
+    };
+    setPopulation(300);
+    expectRadius(AWARENESS_RADIUS);
+    setPopulation(2000);
+    expectRadius(AWARENESS_RADIUS / std::cbrt(4.0f));
+    _loop->RunSeconds(4.0);
+    // The flock sets fill from the smaller volumes as they did from the larger ones.
+    int alone = 0;
+    for (std::size_t i = 0; i < 2000; ++i) {
+        alone += BoidAt(i).flock().empty() ? 1 : 0;
+    }
+    EXPECT_LT(alone, 100);
+    setPopulation(500);
+    expectRadius(AWARENESS_RADIUS);
 }
 
 } // namespace
