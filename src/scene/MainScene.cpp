@@ -28,6 +28,8 @@
 #include "scene/TankSounds.h"
 #include "scene/TankTemplates.h"
 
+#include <algorithm>
+
 namespace scene {
 namespace {
 
@@ -93,7 +95,9 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.fishContainer = &fishContainer;
     manager.shrimpContainer = &shrimpContainer;
     manager.levelBound = &levelBound;
-    tank.AddComponent<SchoolSensing>();
+    const auto volume = [](glm::vec3 size) { return size.x * size.y * size.z; };
+    tank.AddComponent<SchoolSensing>().boxVolume =
+        std::max(volume(game::Boundary::PORTRAIT_SIZE), volume(game::Boundary::LANDSCAPE_SIZE));
     BuildTankScenery(scene, geometry);
     BuildMossGlass(scene, geometry);
     BuildDataTransferDialog(BuildMainCanvas(scene));

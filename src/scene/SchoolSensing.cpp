@@ -10,9 +10,9 @@
 
 namespace scene {
 
-float SchoolSensing::AwarenessRadius(float templateRadius, int fishCount) {
-    const float crowding = static_cast<float>(std::max(fishCount, FULL_SIZE_FISH)) / FULL_SIZE_FISH;
-    return templateRadius / std::cbrt(crowding);
+float SchoolSensing::AwarenessRadius(float templateRadius, int fishCount, float boxVolume) {
+    const float crowding = static_cast<float>(fishCount) / boxVolume;
+    return templateRadius / std::cbrt(std::max(crowding / FULL_SIZE_CROWDING, 1.0f));
 }
 
 void SchoolSensing::LateUpdate() {
@@ -21,7 +21,7 @@ void SchoolSensing::LateUpdate() {
         return;
     }
     _sizedFor = fishCount;
-    const float radius = AwarenessRadius(templateRadius, fishCount);
+    const float radius = AwarenessRadius(templateRadius, fishCount, boxVolume);
     for (const engine::Handle<engine::GameObject>& fish : game::BoidsManager::fishList) {
         engine::GameObject* root = fish.get();
         engine::Transform* awareness = root != nullptr ? root->transform().Find(AWARENESS_NODE) : nullptr;

@@ -1,10 +1,12 @@
 #include "TankFixture.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "game/sim/Boundary.h"
 #include "game/sim/Corydoras.h"
 #include "game/sim/FishLook.h"
 #include "game/sim/FishType.h"
 #include "game/sim/Shrimp.h"
+#include "scene/SchoolSensing.h"
 #include "scene/TankTemplates.h"
 
 #include <algorithm>
@@ -255,7 +257,7 @@ TEST_F(TankTest, TheGlobalSpeedAlternatesSlowAndFullPhases) {
     EXPECT_GE(changes, 6);
 }
 
-TEST_F(TankTest, PastFiveHundredFishTheAwarenessVolumesShrinkAndEveryFishStillFindsAFlock) {
+TEST_F(TankTest, InACrowdedTankTheAwarenessVolumesShrinkAndEveryFishStillFindsAFlock) {
     Begin();
     const auto setPopulation = [this](int fishCount) {
         while (BoidsManager::fishCount() < fishCount) {
@@ -274,18 +276,21 @@ TEST_F(TankTest, PastFiveHundredFishTheAwarenessVolumesShrinkAndEveryFishStillFi
                 << BoidsManager::fishCount() << " fish";
         }
     };
-    setPopulation(300);
+    const glm::vec3 box = game::Boundary::PORTRAIT_SIZE;
+    const float fullSize = SchoolSensing::FULL_SIZE_CROWDING * box.x * box.y * box.z;
+    setPopulation(static_cast<int>(fullSize * 0.75f));
     expectRadius(AWARENESS_RADIUS);
-    setPopulation(2000);
-    expectRadius(AWARENESS_RADIUS / std::cbrt(4.0f));
-    _loop->RunSeconds(4.0);
-    // The flock sets fill from the smaller volumes as they did from the larger ones.
+    setPopulation(static_cast<int>(fullSize * 2.0f));
+    expectRadius(AWARENESS_RADIUS / std::cbrt(static_cast<float>(BoidsManager::fishCount()) / fullSize));
+    // The flock sets fill from the smaller volumes as they did from the larger ones, and the school
+    // holds together.
+    _loop->RunSeconds(8.0);
     int alone = 0;
-    for (std::size_t i = 0; i < 2000; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(BoidsManager::fishCount()); ++i) {
         alone += BoidAt(i).flock().empty() ? 1 : 0;
     }
-    EXPECT_LT(alone, 100);
-    setPopulation(500);
+    EXPECT_LT(alone, BoidsManager::fishCount() / 50);
+    setPopulation(static_cast<int>(fullSize));
     expectRadius(AWARENESS_RADIUS);
 }
 
