@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,7 @@ protected:
     struct Limits {
         std::string requestsPer10s = "1000";
         std::string requestTimeout = "10s";
+        std::string requestsPerInstance = "16";
     };
 
     void SetUp() override {
@@ -54,12 +57,12 @@ protected:
     }
 
     // Three instances on the test's store, each trusting HAProxy's X-Forwarded-For, and HAProxy.
-    void Start(const Limits& limits) {
+    void Start(const Limits& limits, const backup::ServiceSettings& service = FastSettings()) {
         backup::ListenSettings listen = LoopbackServer::Listening();
         listen.trustedProxies = {"127.0.0.1"};
         for (int i = 0; i < 3; ++i) {
-            instances.push_back(std::make_unique<LoopbackServer>(FastSettings(), location(),
-                                                                 LoopbackServer::Mount{}, listen));
+            instances.push_back(
+                std::make_unique<LoopbackServer>(service, location(), LoopbackServer::Mount{}, listen));
         }
         port = backup::testing::FreeLoopbackPort();
         const std::vector<std::string> environment = {
@@ -68,6 +71,7 @@ protected:
             "NERILO_INSTANCE_1=127.0.0.1:" + std::to_string(instances[0]->port()),
             "NERILO_INSTANCE_2=127.0.0.1:" + std::to_string(instances[1]->port()),
             "NERILO_INSTANCE_3=127.0.0.1:" + std::to_string(instances[2]->port()),
+            "NERILO_INSTANCE_MAXCONN=" + limits.requestsPerInstance,
             "NERILO_MAX_CONNECTIONS=2000",
             "NERILO_MAX_CONN=20",
             "NERILO_CONN_RATE=1000",
@@ -149,6 +153,66 @@ TEST_P(HaproxyTest, TakesADeadInstanceOutAndServesOnWithTheOthers) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(servedInARow, 20);
+}
+
+// Twelve clients ask for a new code at once. Each instance has one password hash slot and answers busy
+// rather than wait for it, so it can work on one such request at a time: the edge gives it no more, and
+// the others wait in the edge's queue until an instance is free, instead of being refused.
+TEST_P(HaproxyTest, NewCodesBeyondWhatTheInstancesCanHashWaitAtTheEdge) {
+    backup::ServiceSettings oneSlot = FastSettings();
+    oneSlot.hashThreads = 1;
+    oneSlot.hashWait = std::chrono::milliseconds(0);
+    oneSlot.hashCost = {.operations = 2, .memoryBytes = 32 * 1024 * 1024};
+    Start({.requestsPerInstance = "1"}, oneSlot);
+    // Status (0: no answer) and Retry-After of each of twelve requests sent at once.
+    struct Reply {
+        int status = 0;
+        std::string retryAfter;
+    };
+    const auto burst = [](const std::function<httplib::Result()>& ask) {
+        std::vector<Reply> replies(12);
+        std::vector<std::thread> clients;
+        for (Reply& reply : replies) {
+            clients.emplace_back([&reply, &ask] {
+                if (const httplib::Result result = ask()) {
+                    reply = {result->status, result->get_header_value("Retry-After")};
+                }
+            });
+        }
+        for (std::thread& client : clients) {
+            client.join();
+        }
+        return replies;
+    };
+    for (const Reply& reply : burst([&] { return Client()->Get("/uniqueId.php", KEY); })) {
+        EXPECT_EQ(reply.status, 200);
+    }
+    // The same burst straight at one instance: it refuses what it cannot hash now, and says when to
+    // come back.
+    int busy = 0;
+    for (const Reply& reply : burst([&] {
+             httplib::Client direct("127.0.0.1", instances[0]->port());
+             direct.set_read_timeout(5, 0);
+             return direct.Get("/uniqueId.php", KEY);
+         })) {
+        if (reply.status == 503) {
+            ++busy;
+            EXPECT_EQ(reply.retryAfter, "1");
+        } else {
+            EXPECT_EQ(reply.status, 200);
+        }
+    }
+    EXPECT_GT(busy, 0);
+}
+
+// With no instance up the edge itself answers busy, and says when to come back too.
+TEST_P(HaproxyTest, WithEveryInstanceDownTheEdgeAnswersBusy) {
+    Start({});
+    instances.clear();
+    auto got = Client()->Get("/uniqueId.php", KEY);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 503);
+    EXPECT_EQ(got->get_header_value("Retry-After"), "1");
 }
 
 TEST_P(HaproxyTest, LimitsTheRequestsOfOneAddressAtTheEdge) {
