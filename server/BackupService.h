@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupStore.h"
+#include "HashSlots.h"
 #include "RateLimiter.h"
 #include "TransferCode.h"
 #include "platform/storage/ServerFileProtocol.h"
@@ -11,7 +12,6 @@
 #include <httplib.h>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -84,7 +84,7 @@ private:
     BackupStore& _store;
     std::vector<std::pair<std::string, Handler>> _mounts;
     RateLimiter _addressLimiter;
-    std::counting_semaphore<> _hashSlots;
+    HashSlots _hashSlots;
     /// Checked against when a user name is unknown, so that an unknown name costs as much time as a
     /// wrong password and the answer's timing does not tell them apart.
     std::string _unknownUserHash;

@@ -155,27 +155,30 @@ TEST_P(HaproxyTest, TakesADeadInstanceOutAndServesOnWithTheOthers) {
     EXPECT_EQ(servedInARow, 20);
 }
 
-// Twelve clients ask for a new code at once. Each instance has one password hash slot and answers busy
-// rather than wait for it, so it can work on one such request at a time: the edge gives it no more, and
-// the others wait in the edge's queue until an instance is free, instead of being refused.
+// Eighteen clients ask for a new code at once. Each instance has one password hash slot, a hash takes
+// a while and a request waits little for the slot before it is answered busy: given six of them at
+// once, an instance would refuse the last ones. The edge gives each instance one request at a time and
+// keeps the others in its queue until an instance is free, so every one is served. (HAProxy's threads
+// may let a second request through now and then; the wait for a slot covers that one.)
 TEST_P(HaproxyTest, NewCodesBeyondWhatTheInstancesCanHashWaitAtTheEdge) {
     backup::ServiceSettings oneSlot = FastSettings();
     oneSlot.hashThreads = 1;
-    oneSlot.hashWait = std::chrono::milliseconds(0);
-    oneSlot.hashCost = {.operations = 2, .memoryBytes = 32 * 1024 * 1024};
+    oneSlot.hashWait = std::chrono::milliseconds(600);
+    oneSlot.hashCost = {.operations = 7, .memoryBytes = 64 * 1024 * 1024};
     Start({.requestsPerInstance = "1"}, oneSlot);
-    // Status (0: no answer) and Retry-After of each of twelve requests sent at once.
+    // Status (0: no answer), Retry-After and body of each of `count` requests sent at once.
     struct Reply {
         int status = 0;
         std::string retryAfter;
+        std::string body;
     };
-    const auto burst = [](const std::function<httplib::Result()>& ask) {
-        std::vector<Reply> replies(12);
+    const auto burst = [](std::size_t count, const std::function<httplib::Result()>& ask) {
+        std::vector<Reply> replies(count);
         std::vector<std::thread> clients;
         for (Reply& reply : replies) {
             clients.emplace_back([&reply, &ask] {
                 if (const httplib::Result result = ask()) {
-                    reply = {result->status, result->get_header_value("Retry-After")};
+                    reply = {result->status, result->get_header_value("Retry-After"), result->body};
                 }
             });
         }
@@ -184,22 +187,26 @@ TEST_P(HaproxyTest, NewCodesBeyondWhatTheInstancesCanHashWaitAtTheEdge) {
         }
         return replies;
     };
-    for (const Reply& reply : burst([&] { return Client()->Get("/uniqueId.php", KEY); })) {
-        EXPECT_EQ(reply.status, 200);
+    for (const Reply& reply : burst(18, [&] {
+             auto client = Client();
+             client->set_read_timeout(20, 0);
+             return client->Get("/uniqueId.php", KEY);
+         })) {
+        EXPECT_EQ(reply.status, 200) << reply.body;
     }
-    // The same burst straight at one instance: it refuses what it cannot hash now, and says when to
-    // come back.
+    // Twelve at once straight at one instance: it refuses what it cannot hash in time, and says when
+    // to come back.
     int busy = 0;
-    for (const Reply& reply : burst([&] {
+    for (const Reply& reply : burst(12, [&] {
              httplib::Client direct("127.0.0.1", instances[0]->port());
-             direct.set_read_timeout(5, 0);
+             direct.set_read_timeout(20, 0);
              return direct.Get("/uniqueId.php", KEY);
          })) {
         if (reply.status == 503) {
             ++busy;
             EXPECT_EQ(reply.retryAfter, "1");
         } else {
-            EXPECT_EQ(reply.status, 200);
+            EXPECT_EQ(reply.status, 200) << reply.body;
         }
     }
     EXPECT_GT(busy, 0);
