@@ -38,16 +38,18 @@ constexpr float SURFACE_Y = TankScenery::SURFACE_Y;
 constexpr float SURFACE_ALPHA = 0.75f;
 // Haze per world unit of water: an animal at the back of the fishes' box is about a third of the way
 // into the water's colour, one at the glass not at all.
-constexpr float WATER_DENSITY = 0.25f;
+constexpr float WATER_DENSITY = 0.16f;
+// World units from the surface down to where the water has taken its full share of the light's red.
+constexpr float DEPTH_RANGE = 3.0f;
 // Fish near the surface catch its focused light: up to half again as bright in the brightest bands.
 constexpr float CAUSTICS = 0.5f;
 // Behind the background plane, where no view looks: the open water's colour, opaque.
 constexpr glm::vec4 BACKDROP_CLEAR{0.03f, 0.16f, 0.24f, 1.0f};
 // The sand is solid up to this depth and fades into the background picture behind it.
-constexpr float SAND_FADE_Z = BACK_Z - 0.45f;
+constexpr float SAND_FADE_Z = BACK_Z - 0.675f;
 constexpr int SAND_ROWS = 24;
 // One repeat of the sand picture, in world units.
-constexpr float SAND_TILE = 0.75f;
+constexpr float SAND_TILE = 1.125f;
 
 struct ShaftDef {
     float x;
@@ -57,9 +59,9 @@ struct ShaftDef {
     float brightness;
 };
 constexpr ShaftDef SHAFTS[] = {
-    {.x = -0.42f, .z = 1.1f, .width = 0.42f, .tilt = -9.0f, .brightness = 0.32f},
-    {.x = 0.08f, .z = 1.6f, .width = 0.3f, .tilt = -7.0f, .brightness = 0.26f},
-    {.x = 0.55f, .z = 0.9f, .width = 0.36f, .tilt = -11.0f, .brightness = 0.22f},
+    {.x = -0.63f, .z = 1.65f, .width = 0.63f, .tilt = -9.0f, .brightness = 0.32f},
+    {.x = 0.12f, .z = 2.4f, .width = 0.45f, .tilt = -7.0f, .brightness = 0.26f},
+    {.x = 0.825f, .z = 1.35f, .width = 0.54f, .tilt = -11.0f, .brightness = 0.22f},
 };
 
 // A horizontal sheet at height `y` from `nearZ` to `farZ`, cut into `rows` strips so that `colourAt(z)`
@@ -171,12 +173,12 @@ glm::vec3 WaterLight(glm::vec3 colour, glm::vec3 neutral, float share) {
 // less toward the glass, and fading into the water's blue toward the back, with a soft shadow where the
 // sand runs under the background.
 glm::vec4 SandLight(float z) {
-    const float lit = 1.0f - 0.28f * glm::smoothstep(0.2f, -2.8f, z);
-    const float far = glm::smoothstep(0.2f, BACK_Z, z);
+    const float lit = 1.0f - 0.28f * glm::smoothstep(0.3f, -4.2f, z);
+    const float far = glm::smoothstep(0.3f, BACK_Z, z);
     const glm::vec3 haze = glm::mix(glm::vec3(1.0f), glm::vec3(0.62f, 0.7f, 0.76f), far);
-    const float shadow = 1.0f - 0.3f * glm::smoothstep(BACK_Z - 0.7f, BACK_Z - 0.25f, z);
+    const float shadow = 1.0f - 0.3f * glm::smoothstep(BACK_Z - 1.05f, BACK_Z - 0.375f, z);
     // The last stretch fades into the picture's own far bank, so the two meet without a line.
-    const float fade = 1.0f - glm::smoothstep(SAND_FADE_Z, BACK_Z - 0.02f, z);
+    const float fade = 1.0f - glm::smoothstep(SAND_FADE_Z, BACK_Z - 0.03f, z);
     return {haze * lit * shadow, fade};
 }
 
@@ -216,7 +218,7 @@ void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scen
 // The water's surface seen from below: a bright, rippling sheet over the top of the view, clear at the
 // back where it meets the background and brightest toward the glass.
 glm::vec4 SurfaceLight(float z) {
-    return {1.0f, 1.0f, 1.0f, glm::smoothstep(BACK_Z, -0.5f, z)};
+    return {1.0f, 1.0f, 1.0f, glm::smoothstep(BACK_Z, -0.75f, z)};
 }
 
 engine::GameObject& AddSurface(engine::Scene& scene, TankScenery& scenery,
@@ -233,7 +235,7 @@ engine::GameObject& AddSurface(engine::Scene& scene, TankScenery& scenery,
     material->SetTextureScale("_BumpMap", {0.5f, 0.5f});
     engine::GameObject& surface =
         Drawn(scene, "WaterSurface", nullptr,
-              Sheet(FLOOR_HALF_WIDTH, SURFACE_Y, NEAR_Z, BACK_Z, 16, 1.2f, true, SurfaceLight), material);
+              Sheet(FLOOR_HALF_WIDTH, SURFACE_Y, NEAR_Z, BACK_Z, 16, 1.8f, true, SurfaceLight), material);
     // Seen from below, the surface is never in front of anything under it, so it can be drawn with the
     // background, under everything else.
     surface.set_layer(TankLayers::BACKDROP);
@@ -252,7 +254,7 @@ void AddShafts(engine::Scene& scene, TankScenery& scenery) {
                                                   .renderQueue = 3100});
         material->set_mainTexture(picture);
         scenery.shaftMaterials.push_back(material);
-        const float height = 2.2f;
+        const float height = 3.3f;
         // Texels this faint add less than half a step of the screen's 8 bits even at full brightness,
         // so the shaft is drawn only over the part of its picture brighter than that.
         const int faint = static_cast<int>(0.5f / def.brightness);
@@ -261,7 +263,7 @@ void AddShafts(engine::Scene& scene, TankScenery& scenery) {
                   Outline(image, faint, {0.0f, -height * 0.5f, 0.0f}, {def.width * 0.5f, 0.0f, 0.0f},
                           {0.0f, height * 0.5f, 0.0f}),
                   material);
-        shaft.transform().set_position({def.x, SURFACE_Y + 0.05f, def.z});
+        shaft.transform().set_position({def.x, SURFACE_Y + 0.075f, def.z});
         shaft.transform().set_eulerAngles({0.0f, 0.0f, def.tilt});
         shaft.AddComponent<game::SunShaft>();
         // Soft and far from every edge, a shaft looks the same drawn into the backdrop's smaller picture
@@ -277,8 +279,9 @@ engine::GameObject& AddBubbles(engine::Scene& scene, engine::GameObject& floor) 
                                               .depthWrite = false,
                                               .renderQueue = 3050});
     material->set_mainTexture(engine::Texture::FromImage(content::PaintBubble()));
-    engine::ParticleSettings settings{.startLifetimeMin = 5.0f,
-                                      .startLifetimeMax = 5.6f,
+    // They rise about four fifths of the way to the surface before they fade.
+    engine::ParticleSettings settings{.startLifetimeMin = 7.5f,
+                                      .startLifetimeMax = 8.4f,
                                       .startSpeedMin = 0.28f,
                                       .startSpeedMax = 0.33f,
                                       .startSizeMin = 0.012f,
@@ -291,7 +294,7 @@ engine::GameObject& AddBubbles(engine::Scene& scene, engine::GameObject& floor) 
                                       .sizeOverLifetimeEnd = 1.3f,
                                       .maxParticles = 60};
     engine::GameObject& bubbles = scene.CreateObject("Bubble", &floor.transform());
-    bubbles.transform().set_localPosition({0.45f, 0.0f, 0.7f});
+    bubbles.transform().set_localPosition({0.675f, 0.0f, 1.05f});
     // The emitter's cone opens along its forward axis; turned up, the bubbles rise.
     bubbles.transform().set_localEulerAngles({-90.0f, 0.0f, 0.0f});
     bubbles.AddComponent<engine::ParticleSystem>(settings, material);
@@ -371,6 +374,8 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     scenery.renderer->settings().fogStart =
         geometry.boundaryCentre.z - game::Boundary::PORTRAIT_SIZE.z * 0.5f - geometry.cameraPosition.z;
     scenery.renderer->settings().waterDensity = WATER_DENSITY;
+    scenery.renderer->settings().surfaceHeight = SURFACE_Y;
+    scenery.renderer->settings().depthRange = DEPTH_RANGE;
     scenery.renderer->settings().caustics = CAUSTICS;
     auto ripple = Repeating(TakeRippleMapPicture());
     AddBackground(scene, scenery, ripple, geometry.floorLowestY);

@@ -30,16 +30,16 @@ public:
     // tank, large enough to fill the widest landscape view; above it the plane goes on in plain water for
     // the tallest phones. The sand and the water's surface are sheets from the back of the tank to beyond
     // the lower and upper edges of every view, so neither shows an edge.
-    static constexpr float BACK_Z = 2.3f;
-    static constexpr float BACKGROUND_SIDE = 3.9f;
-    static constexpr float BACKGROUND_TOP_EXTRA = 1.0f; ///< plain water above the picture
+    static constexpr float BACK_Z = 3.45f;
+    static constexpr float BACKGROUND_SIDE = 5.85f;
+    static constexpr float BACKGROUND_TOP_EXTRA = 1.5f; ///< plain water above the picture
     // The floor height that a picture centred at height 0 has its far bank painted to meet; the layout
     // moves the picture with the floor so that the sand always runs into the bank.
-    static constexpr float PICTURE_FLOOR_Y = -0.8f;
+    static constexpr float PICTURE_FLOOR_Y = -1.2f;
     [[nodiscard]] static float BackgroundHeight(float floorY) { return floorY - PICTURE_FLOOR_Y; }
-    static constexpr float FLOOR_HALF_WIDTH = 2.2f;
-    static constexpr float NEAR_Z = -3.4f;
-    static constexpr float SURFACE_Y = 0.89f;
+    static constexpr float FLOOR_HALF_WIDTH = 3.3f;
+    static constexpr float NEAR_Z = -5.1f;
+    static constexpr float SURFACE_Y = 1.335f;
 
     // Puts the chosen background (`bg_type`) on the background plane; paints it on first use.
     void UpdateBG();

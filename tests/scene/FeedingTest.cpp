@@ -135,9 +135,11 @@ TEST_F(FeedingTest, FlakesDroppedIntoTheSchoolAreFoundAndEaten) {
         Manager().CreateFish(0);
     }
     SetSatiety(20);
+    const glm::vec3 school = _scene->Find("Boundary")->transform().position();
     int eaten = 0;
     for (int drop = 0; drop < 5; ++drop) {
-        engine::Handle<engine::GameObject> flake = DropFood(*_scene, {0.0f, 0.3f, 0.75f}, FoodKind::FLAKE);
+        engine::Handle<engine::GameObject> flake =
+            DropFood(*_scene, school + glm::vec3(0.0f, 0.3f, 0.0f), FoodKind::FLAKE);
         const int before = DataManager::satiety_rate();
         while (flake) {
             _loop->RunFrame();

@@ -71,9 +71,9 @@ TEST_F(TankTest, TurningToLandscapeReshapesBothBoxesAndTheFishFollow) {
     EXPECT_EQ(BoxSize(*floorBoxes[0]), game::ShrimpBoundary::PORTRAIT_SIZE);
 
     TestView().Rotate(false);
-    EXPECT_EQ(BoxSize(boundary), glm::vec3(1.75f, 0.8f, 1.5f));
+    EXPECT_EQ(BoxSize(boundary), game::Boundary::LANDSCAPE_SIZE);
     for (engine::GameObject* box : floorBoxes) {
-        EXPECT_EQ(BoxSize(*box), glm::vec3(2.3f, 0.2f, 0.3f));
+        EXPECT_EQ(BoxSize(*box), game::ShrimpBoundary::LANDSCAPE_SIZE);
     }
     _loop->RunSeconds(20.0);
     float highest = 0.0f;
@@ -84,7 +84,7 @@ TEST_F(TankTest, TurningToLandscapeReshapesBothBoxesAndTheFishFollow) {
         }
     });
     _loop->RunSeconds(40.0);
-    EXPECT_LT(highest, 0.4f + 0.3f);
+    EXPECT_LT(highest, game::Boundary::LANDSCAPE_SIZE.y * 0.5f + 0.3f);
     TestView().Rotate(true);
     EXPECT_EQ(BoxSize(boundary), game::Boundary::PORTRAIT_SIZE);
 }
@@ -92,7 +92,7 @@ TEST_F(TankTest, TurningToLandscapeReshapesBothBoxesAndTheFishFollow) {
 TEST_F(TankTest, OutsideTheBoxAFishHeadsBackAtSpeedAndIgnoresItsFlock) {
     Begin();
     game::Boid& fish = BoidAt(0);
-    FishAt(0).transform().set_position({0.0f, 1.5f, 0.75f});
+    FishAt(0).transform().set_position({0.0f, game::Boundary::PORTRAIT_SIZE.y, 0.75f});
     _loop->RunFrame();
     EXPECT_TRUE(fish.IsOutsideBoundary());
     EXPECT_GE(fish.speed, 22.0f);

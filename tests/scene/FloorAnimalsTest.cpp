@@ -107,7 +107,7 @@ TEST_F(FloorAnimalsTest, FloorAnimalsStayOnTheFloor) {
     // A swim ends 0.3 over the return goal and the walk that follows settles onto the floor.
     EXPECT_LT(highestWalking, 0.35f);
     EXPECT_LT(highestSwimming, 0.6f);
-    EXPECT_LT(widest, 0.65f + 0.4f);
+    EXPECT_LT(widest, game::ShrimpBoundary::PORTRAIT_SIZE.x * 0.5f + 0.4f);
 }
 
 TEST_F(FloorAnimalsTest, AShrimpFarOutSidewaysSwimsBackBeyondTheOrientationsThreshold) {

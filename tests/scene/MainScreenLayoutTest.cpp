@@ -23,19 +23,19 @@ TEST_F(MainScreenTest, TheLayoutFitsCameraCanvasAndLimitsToTheScreensShape) {
         glm::ivec2 render;
     };
     const Case cases[] = {
-        {1080, 2340, 24.375f, 2340.0f, 0.75f, true, engine::ui::Canvas::MATCH_WIDTH, 1.0f, {750, 1625}},
-        {1536, 2048, 20.0f, 1920.0f, 1.0f, false, engine::ui::Canvas::MATCH_HEIGHT, 1.3333334f, {750, 1000}},
-        {2340, 1080, 11.25f, 1080.0f, 1.4689265f, true, engine::ui::Canvas::MATCH_HEIGHT, 1.0f, {1625, 750}},
+        {1080, 2340, 24.375f, 2340.0f, 1.125f, true, engine::ui::Canvas::MATCH_WIDTH, 1.0f, {750, 1625}},
+        {1536, 2048, 20.0f, 1920.0f, 1.5f, false, engine::ui::Canvas::MATCH_HEIGHT, 1.3333334f, {750, 1000}},
+        {2340, 1080, 11.25f, 1080.0f, 2.2033898f, true, engine::ui::Canvas::MATCH_HEIGHT, 1.0f, {1625, 750}},
         {2048,
          1536,
          14.99625f,
          1440.0f,
-         1.2f,
+         1.8f,
          false,
          engine::ui::Canvas::MATCH_WIDTH,
          1.3333334f,
          {1000, 750}},
-        {720, 1280, 20.0f, 1920.0f, 0.75f, true, engine::ui::Canvas::MATCH_WIDTH, 1.0f, {720, 1280}},
+        {720, 1280, 20.0f, 1920.0f, 1.125f, true, engine::ui::Canvas::MATCH_WIDTH, 1.0f, {720, 1280}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

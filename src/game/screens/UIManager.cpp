@@ -78,7 +78,7 @@ UIManager::UIManager(UIManagerRefs refs) : _refs(std::move(refs)) {
     resolutionChanged = 0;
     isPortrait = true;
     isLongScreen = true;
-    foodMaxX = 0.7f;
+    foodMaxX = 1.05f;
     canvasHeight = 1920.0f;
     leftMargin = rightMargin = topMargin = bottomMargin = 0.0f;
     TankView::Install(this);

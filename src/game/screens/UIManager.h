@@ -85,7 +85,7 @@ public:
     // The screen is more elongated than the reference shape of its orientation.
     static inline bool isLongScreen = true;
     // Sideways limit of sinking food, world units.
-    static inline float foodMaxX = 0.7f;
+    static inline float foodMaxX = 1.05f;
     // Canvas height in canvas units.
     static inline float canvasHeight = 1920.0f;
     // Safe-area margins in canvas units.

@@ -41,9 +41,13 @@ constexpr float FEED_POPUP_DELAY = 1.0f;
 constexpr float TAP_SECONDS = 1.0f;
 // Taps on the bottom strip (canvas units) drop nothing: the floor animals' row and the home bar.
 constexpr float BOTTOM_STRIP = 100.0f;
-constexpr float FOOD_DEPTH = 7.25f;
-constexpr float AUTO_FEED_Y = 0.89f;
-constexpr float AUTO_FEED_Z = 0.5f;
+// A tapped flake starts at the depth of the middle of the fishes' box; an automatic one at the
+// surface, a little in front of the middle.
+constexpr float FOOD_DEPTH = 11.1f;
+constexpr float AUTO_FEED_Y = 1.335f;
+constexpr float AUTO_FEED_Z = 0.75f;
+constexpr float AUTO_FEED_HALF_X = 0.6f;
+constexpr float AUTO_FEED_HALF_Z = 0.3f;
 constexpr int MAX_SINKING_FOOD = 10;
 constexpr glm::vec4 PROMPT_COLOUR{96.0f / 255.0f, 1.0f, 1.0f, 0.0f};
 constexpr float PROMPT_FADE = 0.3f;
@@ -133,8 +137,8 @@ void UIManager::AutoFeed() {
     }
     prevTime = RealTime();
     const bool sinking = CoryTabAvailable(true);
-    const float x = engine::R(-0.4f, 0.4f);
-    const float z = sinking ? 0.0f : engine::R(-0.2f, 0.2f);
+    const float x = engine::R(-AUTO_FEED_HALF_X, AUTO_FEED_HALF_X);
+    const float z = sinking ? 0.0f : engine::R(-AUTO_FEED_HALF_Z, AUTO_FEED_HALF_Z);
     engine::Transform* parent = transform().parent();
     scene().Instantiate(sinking ? _refs.shrimpFood : _refs.food, {x, AUTO_FEED_Y, AUTO_FEED_Z + z},
                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f), parent);

@@ -70,7 +70,7 @@ void UIManager::UpdateFov() {
     const auto h = static_cast<float>(engine::Screen::height());
     aspectRatio = w / h;
     const float base = isPortrait ? PORTRAIT_BASE : LANDSCAPE_BASE;
-    foodMaxX = (isPortrait ? 0.75f : 1.2f) * std::max(aspectRatio / base, 1.0f);
+    foodMaxX = (isPortrait ? 1.125f : 1.8f) * std::max(aspectRatio / base, 1.0f);
     engine::Camera* camera = _mainCamera.get();
     engine::Log::Info(TAG, engine::Concat("UpdateFov isPortrait=", TrueFalse(isPortrait), " camAspect ",
                                           camera != nullptr ? camera->aspect() : aspectRatio, " aspectRatio ",

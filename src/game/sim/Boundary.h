@@ -11,8 +11,8 @@ namespace game {
 // The tank's box for the flocking fish: a trigger they must stay inside, shaped by the orientation.
 class Boundary : public TurningBox {
 public:
-    static constexpr glm::vec3 PORTRAIT_SIZE{1.2f, 1.75f, 1.5f};
-    static constexpr glm::vec3 LANDSCAPE_SIZE{1.75f, 0.8f, 1.5f};
+    static constexpr glm::vec3 PORTRAIT_SIZE{1.8f, 2.625f, 2.7f};
+    static constexpr glm::vec3 LANDSCAPE_SIZE{2.625f, 1.2f, 2.7f};
 
     Boundary() : TurningBox(PORTRAIT_SIZE, LANDSCAPE_SIZE) {}
 

@@ -11,8 +11,8 @@ namespace game {
 // A box lying on the tank floor that the floor animals keep to; widened in landscape.
 class ShrimpBoundary : public TurningBox {
 public:
-    static constexpr glm::vec3 PORTRAIT_SIZE{1.3f, 0.2f, 0.3f};
-    static constexpr glm::vec3 LANDSCAPE_SIZE{2.3f, 0.2f, 0.3f};
+    static constexpr glm::vec3 PORTRAIT_SIZE{1.95f, 0.2f, 0.45f};
+    static constexpr glm::vec3 LANDSCAPE_SIZE{3.45f, 0.2f, 0.45f};
 
     ShrimpBoundary() : TurningBox(PORTRAIT_SIZE, LANDSCAPE_SIZE) {}
 
