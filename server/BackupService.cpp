@@ -153,11 +153,11 @@ void BackupService::IssueCode(httplib::Response& response) {
 }
 
 std::optional<std::string> BackupService::Hashed(const std::string& password) {
-    if (!_hashSlots.try_acquire_for(_settings.hashWait)) {
+    if (!_hashSlots.Acquire(_settings.hashWait)) {
         return std::nullopt;
     }
     std::optional<std::string> hash = HashPassword(password, _settings.hashCost);
-    _hashSlots.release();
+    _hashSlots.Release();
     return hash;
 }
 
@@ -182,11 +182,11 @@ BackupService::Match BackupService::PasswordMatches(const std::string& userName,
             return Match::Yes;
         }
     }
-    if (!_hashSlots.try_acquire_for(_settings.hashWait)) {
+    if (!_hashSlots.Acquire(_settings.hashWait)) {
         return Match::Busy;
     }
     const bool matches = VerifyPassword(hash, password);
-    _hashSlots.release();
+    _hashSlots.Release();
     if (matches) {
         std::lock_guard lock(_verifiedMutex);
         if (_verified.size() >= MAX_VERIFIED) {

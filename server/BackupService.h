@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupStore.h"
+#include "HashSlots.h"
 #include "RateLimiter.h"
 #include "TransferCode.h"
 #include "platform/storage/ServerFileProtocol.h"
@@ -11,7 +12,6 @@
 #include <httplib.h>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -32,10 +32,10 @@ struct ServiceSettings {
     HashCost hashCost;
     /// Password hashes computed at the same time at most (each holds hashCost.memoryBytes).
     unsigned hashThreads = std::max(1u, std::thread::hardware_concurrency());
-    /// A request that waits longer than this for a free hash slot is answered "busy" before it touches
-    /// the store, well inside the client's own time-out, so that no request the client gave up on is
-    /// committed after a later one.
-    std::chrono::milliseconds hashWait{8000};
+    /// A request that waits longer than this for a free hash slot is answered "busy", so that with a
+    /// load balancer's queue before it and the store's own waits after it, a request is answered well
+    /// inside the client's own time-out and none the client gave up on is committed after a later one.
+    std::chrono::milliseconds hashWait{5000};
     /// How long a user name and password that matched stay known, so that the next requests of the same
     /// device skip the slow hash. Only a keyed digest of them is kept, in memory.
     std::chrono::seconds verifiedFor{600};
@@ -84,7 +84,7 @@ private:
     BackupStore& _store;
     std::vector<std::pair<std::string, Handler>> _mounts;
     RateLimiter _addressLimiter;
-    std::counting_semaphore<> _hashSlots;
+    HashSlots _hashSlots;
     /// Checked against when a user name is unknown, so that an unknown name costs as much time as a
     /// wrong password and the answer's timing does not tell them apart.
     std::string _unknownUserHash;

@@ -1,5 +1,7 @@
 #include "ConnectionGate.h"
 
+#include "ErrorAnswer.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -65,10 +67,11 @@ std::string Refusal(int status) {
         : status == 429 ? R"({"error":5,"message":"Too many requests; please try again later"})"
         : status == 503 ? R"({"error":7,"message":"The backup server is busy; please try again later"})"
                         : R"({"error":8,"message":"The backup server cannot read this request"})";
+    const std::string retryAfter =
+        status == 503 ? std::string("\r\nRetry-After: ") + RETRY_AFTER_SECONDS : std::string();
     return "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
-           "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nConnection: "
-           "close\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+           "\r\nContent-Type: application/json\r\nCache-Control: no-store" + retryAfter +
+           "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 std::string PeerAddress(const sockaddr_storage& address) {

@@ -9,6 +9,9 @@ namespace protocol = platform::server_file;
 void Answer(httplib::Response& response, int status, int errorCode, const std::string& message) {
     response.status = status;
     response.set_header("Cache-Control", "no-store");
+    if (status == 503) {
+        response.set_header("Retry-After", RETRY_AFTER_SECONDS);
+    }
     response.set_content(nlohmann::json{{"error", errorCode}, {"message", message}}.dump(),
                          "application/json");
 }

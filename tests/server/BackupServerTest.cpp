@@ -264,6 +264,7 @@ TEST_P(BackupServerOnStore, AStoreOutageIsAClear503AndLosesNothing) {
         ASSERT_TRUE(result) << c.what;
         EXPECT_EQ(result->status, 503) << c.what;
         EXPECT_EQ(ErrorCode(result), protocol::SERVER_FAILED) << c.what;
+        EXPECT_EQ(result->get_header_value("Retry-After"), "1") << c.what;
     }
     ASSERT_TRUE(cluster()->Start());
     EXPECT_EQ(client.http().Get("/health")->status, 200);

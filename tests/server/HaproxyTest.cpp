@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,7 @@ protected:
     struct Limits {
         std::string requestsPer10s = "1000";
         std::string requestTimeout = "10s";
+        std::string requestsPerInstance = "16";
     };
 
     void SetUp() override {
@@ -54,12 +57,12 @@ protected:
     }
 
     // Three instances on the test's store, each trusting HAProxy's X-Forwarded-For, and HAProxy.
-    void Start(const Limits& limits) {
+    void Start(const Limits& limits, const backup::ServiceSettings& service = FastSettings()) {
         backup::ListenSettings listen = LoopbackServer::Listening();
         listen.trustedProxies = {"127.0.0.1"};
         for (int i = 0; i < 3; ++i) {
-            instances.push_back(std::make_unique<LoopbackServer>(FastSettings(), location(),
-                                                                 LoopbackServer::Mount{}, listen));
+            instances.push_back(
+                std::make_unique<LoopbackServer>(service, location(), LoopbackServer::Mount{}, listen));
         }
         port = backup::testing::FreeLoopbackPort();
         const std::vector<std::string> environment = {
@@ -68,6 +71,7 @@ protected:
             "NERILO_INSTANCE_1=127.0.0.1:" + std::to_string(instances[0]->port()),
             "NERILO_INSTANCE_2=127.0.0.1:" + std::to_string(instances[1]->port()),
             "NERILO_INSTANCE_3=127.0.0.1:" + std::to_string(instances[2]->port()),
+            "NERILO_INSTANCE_MAXCONN=" + limits.requestsPerInstance,
             "NERILO_MAX_CONNECTIONS=2000",
             "NERILO_MAX_CONN=20",
             "NERILO_CONN_RATE=1000",
@@ -149,6 +153,73 @@ TEST_P(HaproxyTest, TakesADeadInstanceOutAndServesOnWithTheOthers) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(servedInARow, 20);
+}
+
+// Eighteen clients ask for a new code at once. Each instance has one password hash slot, a hash takes
+// a while and a request waits little for the slot before it is answered busy: given six of them at
+// once, an instance would refuse the last ones. The edge gives each instance one request at a time and
+// keeps the others in its queue until an instance is free, so every one is served. (HAProxy's threads
+// may let a second request through now and then; the wait for a slot covers that one.)
+TEST_P(HaproxyTest, NewCodesBeyondWhatTheInstancesCanHashWaitAtTheEdge) {
+    backup::ServiceSettings oneSlot = FastSettings();
+    oneSlot.hashThreads = 1;
+    oneSlot.hashWait = std::chrono::milliseconds(600);
+    oneSlot.hashCost = {.operations = 7, .memoryBytes = 64 * 1024 * 1024};
+    Start({.requestsPerInstance = "1"}, oneSlot);
+    // Status (0: no answer), Retry-After and body of each of `count` requests sent at once.
+    struct Reply {
+        int status = 0;
+        std::string retryAfter;
+        std::string body;
+    };
+    const auto burst = [](std::size_t count, const std::function<httplib::Result()>& ask) {
+        std::vector<Reply> replies(count);
+        std::vector<std::thread> clients;
+        for (Reply& reply : replies) {
+            clients.emplace_back([&reply, &ask] {
+                if (const httplib::Result result = ask()) {
+                    reply = {result->status, result->get_header_value("Retry-After"), result->body};
+                }
+            });
+        }
+        for (std::thread& client : clients) {
+            client.join();
+        }
+        return replies;
+    };
+    for (const Reply& reply : burst(18, [&] {
+             auto client = Client();
+             client->set_read_timeout(20, 0);
+             return client->Get("/uniqueId.php", KEY);
+         })) {
+        EXPECT_EQ(reply.status, 200) << reply.body;
+    }
+    // Twelve at once straight at one instance: it refuses what it cannot hash in time, and says when
+    // to come back.
+    int busy = 0;
+    for (const Reply& reply : burst(12, [&] {
+             httplib::Client direct("127.0.0.1", instances[0]->port());
+             direct.set_read_timeout(20, 0);
+             return direct.Get("/uniqueId.php", KEY);
+         })) {
+        if (reply.status == 503) {
+            ++busy;
+            EXPECT_EQ(reply.retryAfter, "1");
+        } else {
+            EXPECT_EQ(reply.status, 200) << reply.body;
+        }
+    }
+    EXPECT_GT(busy, 0);
+}
+
+// With no instance up the edge itself answers busy, and says when to come back too.
+TEST_P(HaproxyTest, WithEveryInstanceDownTheEdgeAnswersBusy) {
+    Start({});
+    instances.clear();
+    auto got = Client()->Get("/uniqueId.php", KEY);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 503);
+    EXPECT_EQ(got->get_header_value("Retry-After"), "1");
 }
 
 TEST_P(HaproxyTest, LimitsTheRequestsOfOneAddressAtTheEdge) {

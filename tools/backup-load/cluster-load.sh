@@ -67,8 +67,8 @@ cat "$work/cert.pem" "$work/key.pem" >"$work/both.pem"
 edge=$(free_port)
 NERILO_BIND="127.0.0.1:$edge" NERILO_CERT="$work/both.pem" NERILO_MAX_CONNECTIONS=8000 \
     NERILO_INSTANCE_1="127.0.0.1:${ports[0]}" NERILO_INSTANCE_2="127.0.0.1:${ports[1]}" \
-    NERILO_INSTANCE_3="127.0.0.1:${ports[2]}" NERILO_MAX_CONN=100000 NERILO_CONN_RATE=10000000 \
-    NERILO_REQ_RATE=10000000 NERILO_REQUEST_TIMEOUT=10s \
+    NERILO_INSTANCE_3="127.0.0.1:${ports[2]}" NERILO_INSTANCE_MAXCONN=16 NERILO_MAX_CONN=100000 \
+    NERILO_CONN_RATE=10000000 NERILO_REQ_RATE=10000000 NERILO_REQUEST_TIMEOUT=10s \
     haproxy -db -f "$root/deploy/haproxy/nerilo.cfg" >"$work/haproxy.log" 2>&1 &
 pids+=($!)
 sleep 2
