@@ -296,7 +296,8 @@ std::shared_ptr<engine::Material> TankArt::AnimalMaterial(int id, bool fins) {
                                              .glossiness = look.shininess,
                                              .rimColor = look.rim,
                                              .rimStrength = look.rimStrength,
-                                             .finColor = look.finColour};
+                                             .finColor = look.finColour,
+                                             .sheen = look.sheen};
         engine::MaterialSettings seeThrough = solid;
         seeThrough.blend = engine::BlendMode::Alpha;
         seeThrough.depthWrite = false;

@@ -505,45 +505,46 @@ struct Species {
     vec3 iris;
     vec3 rim;
     float shininess;
+    vec4 sheen; // colour and strength of the skin's shifting sheen; none on matte kinds
 };
 
 // Rims follow the colour of the body so that the outline glows rather than looks cut out.
 constexpr std::array<Species, FISH_TYPE_NUM> SPECIES = {{
-    {NeonTetra, {0.75f, 0.72f, 0.55f}, {0.5f, 0.8f, 1.0f}, 32.0f},
-    {CardinalTetra, {0.75f, 0.72f, 0.55f}, {0.5f, 0.8f, 1.0f}, 32.0f},
-    {GlowLight, {0.9f, 0.45f, 0.3f}, {1.0f, 0.8f, 0.6f}, 28.0f},
-    {GreenNeon, {0.7f, 0.72f, 0.6f}, {0.5f, 1.0f, 0.9f}, 32.0f},
-    {AlbinoNeon, {0.85f, 0.15f, 0.2f}, {1.0f, 0.85f, 0.85f}, 28.0f},
-    {Espei, {0.85f, 0.7f, 0.45f}, {1.0f, 0.75f, 0.5f}, 24.0f},
-    {EyespotRasbora, {0.8f, 0.8f, 0.7f}, {0.85f, 0.95f, 0.9f}, 28.0f},
-    {Kubotai, {0.7f, 0.8f, 0.5f}, {0.8f, 1.0f, 0.6f}, 28.0f},
-    {GalaxyRasbora, {0.8f, 0.55f, 0.3f}, {0.6f, 0.7f, 0.9f}, 24.0f},
-    {GermanBlueRam, {0.85f, 0.12f, 0.1f}, {0.6f, 0.8f, 1.0f}, 30.0f},
-    {ElectricBlueRam, {0.85f, 0.12f, 0.1f}, {0.5f, 0.75f, 1.0f}, 36.0f},
-    {WildCherry, {0.1f, 0.1f, 0.1f}, {0.8f, 0.7f, 0.5f}, 20.0f},
-    {RedCherry, {0.1f, 0.1f, 0.1f}, {1.0f, 0.5f, 0.5f}, 22.0f},
-    {YellowCherry, {0.1f, 0.1f, 0.1f}, {1.0f, 0.9f, 0.5f}, 22.0f},
-    {BlueVelvet, {0.1f, 0.1f, 0.1f}, {0.5f, 0.6f, 1.0f}, 26.0f},
-    {CrystalRed, {0.1f, 0.1f, 0.1f}, {1.0f, 0.9f, 0.9f}, 20.0f},
-    {Sterbai, {0.7f, 0.6f, 0.4f}, {0.8f, 0.8f, 0.7f}, 16.0f},
-    {Panda, {0.7f, 0.6f, 0.4f}, {0.9f, 0.9f, 0.85f}, 16.0f},
-    {Adolfoi, {0.7f, 0.6f, 0.4f}, {0.95f, 0.9f, 0.8f}, 16.0f},
-    {RedPlaty, {0.75f, 0.6f, 0.35f}, {1.0f, 0.6f, 0.45f}, 24.0f},
-    {SunsetPlaty, {0.75f, 0.6f, 0.35f}, {1.0f, 0.8f, 0.5f}, 24.0f},
-    {WhiteMickey, {0.75f, 0.6f, 0.35f}, {0.9f, 0.92f, 1.0f}, 24.0f},
-    {RedTopMickey, {0.75f, 0.6f, 0.35f}, {1.0f, 0.85f, 0.8f}, 24.0f},
-    {Brigittae, {0.85f, 0.35f, 0.2f}, {1.0f, 0.6f, 0.45f}, 24.0f},
-    {BlackPhantom, {0.8f, 0.75f, 0.55f}, {0.85f, 0.9f, 1.0f}, 30.0f},
-    {GoldenHoney, {0.8f, 0.55f, 0.2f}, {1.0f, 0.85f, 0.5f}, 26.0f},
-    {CobaltGourami, {0.85f, 0.3f, 0.2f}, {0.5f, 0.7f, 1.0f}, 32.0f},
-    {SunsetGourami, {0.85f, 0.3f, 0.2f}, {1.0f, 0.7f, 0.45f}, 28.0f},
-    {RedPhantom, {0.85f, 0.4f, 0.3f}, {1.0f, 0.75f, 0.7f}, 28.0f},
-    {DoubleRed, {0.85f, 0.6f, 0.25f}, {0.7f, 0.85f, 1.0f}, 28.0f},
-    {FireRed, {0.85f, 0.5f, 0.2f}, {1.0f, 0.7f, 0.5f}, 28.0f},
-    {AlbinoCory, {0.85f, 0.15f, 0.2f}, {1.0f, 0.9f, 0.88f}, 16.0f},
-    {RummyNose, {0.9f, 0.25f, 0.2f}, {0.9f, 0.95f, 1.0f}, 32.0f},
-    {Snowball, {0.1f, 0.1f, 0.1f}, {1.0f, 1.0f, 1.0f}, 20.0f},
-    {DwarfPuffer, {0.55f, 0.75f, 0.3f}, {1.0f, 0.95f, 0.7f}, 30.0f},
+    {NeonTetra, {0.75f, 0.72f, 0.55f}, {0.5f, 0.8f, 1.0f}, 32.0f, {0.3f, 0.75f, 1.0f, 0.6f}},
+    {CardinalTetra, {0.75f, 0.72f, 0.55f}, {0.5f, 0.8f, 1.0f}, 32.0f, {0.3f, 0.75f, 1.0f, 0.6f}},
+    {GlowLight, {0.9f, 0.45f, 0.3f}, {1.0f, 0.8f, 0.6f}, 28.0f, {1.0f, 0.55f, 0.3f, 0.4f}},
+    {GreenNeon, {0.7f, 0.72f, 0.6f}, {0.5f, 1.0f, 0.9f}, 32.0f, {0.3f, 0.9f, 0.85f, 0.55f}},
+    {AlbinoNeon, {0.85f, 0.15f, 0.2f}, {1.0f, 0.85f, 0.85f}, 28.0f, {0.9f, 0.85f, 1.0f, 0.3f}},
+    {Espei, {0.85f, 0.7f, 0.45f}, {1.0f, 0.75f, 0.5f}, 24.0f, {1.0f, 0.6f, 0.35f, 0.35f}},
+    {EyespotRasbora, {0.8f, 0.8f, 0.7f}, {0.85f, 0.95f, 0.9f}, 28.0f, {0.9f, 0.9f, 0.7f, 0.3f}},
+    {Kubotai, {0.7f, 0.8f, 0.5f}, {0.8f, 1.0f, 0.6f}, 28.0f, {0.7f, 1.0f, 0.45f, 0.5f}},
+    {GalaxyRasbora, {0.8f, 0.55f, 0.3f}, {0.6f, 0.7f, 0.9f}, 24.0f, {0.6f, 0.7f, 0.9f, 0.25f}},
+    {GermanBlueRam, {0.85f, 0.12f, 0.1f}, {0.6f, 0.8f, 1.0f}, 30.0f, {0.35f, 0.7f, 1.0f, 0.45f}},
+    {ElectricBlueRam, {0.85f, 0.12f, 0.1f}, {0.5f, 0.75f, 1.0f}, 36.0f, {0.3f, 0.6f, 1.0f, 0.6f}},
+    {WildCherry, {0.1f, 0.1f, 0.1f}, {0.8f, 0.7f, 0.5f}, 20.0f, {}},
+    {RedCherry, {0.1f, 0.1f, 0.1f}, {1.0f, 0.5f, 0.5f}, 22.0f, {}},
+    {YellowCherry, {0.1f, 0.1f, 0.1f}, {1.0f, 0.9f, 0.5f}, 22.0f, {}},
+    {BlueVelvet, {0.1f, 0.1f, 0.1f}, {0.5f, 0.6f, 1.0f}, 26.0f, {}},
+    {CrystalRed, {0.1f, 0.1f, 0.1f}, {1.0f, 0.9f, 0.9f}, 20.0f, {}},
+    {Sterbai, {0.7f, 0.6f, 0.4f}, {0.8f, 0.8f, 0.7f}, 16.0f, {}},
+    {Panda, {0.7f, 0.6f, 0.4f}, {0.9f, 0.9f, 0.85f}, 16.0f, {}},
+    {Adolfoi, {0.7f, 0.6f, 0.4f}, {0.95f, 0.9f, 0.8f}, 16.0f, {}},
+    {RedPlaty, {0.75f, 0.6f, 0.35f}, {1.0f, 0.6f, 0.45f}, 24.0f, {}},
+    {SunsetPlaty, {0.75f, 0.6f, 0.35f}, {1.0f, 0.8f, 0.5f}, 24.0f, {}},
+    {WhiteMickey, {0.75f, 0.6f, 0.35f}, {0.9f, 0.92f, 1.0f}, 24.0f, {}},
+    {RedTopMickey, {0.75f, 0.6f, 0.35f}, {1.0f, 0.85f, 0.8f}, 24.0f, {}},
+    {Brigittae, {0.85f, 0.35f, 0.2f}, {1.0f, 0.6f, 0.45f}, 24.0f, {1.0f, 0.45f, 0.35f, 0.15f}},
+    {BlackPhantom, {0.8f, 0.75f, 0.55f}, {0.85f, 0.9f, 1.0f}, 30.0f, {0.8f, 0.85f, 0.95f, 0.3f}},
+    {GoldenHoney, {0.8f, 0.55f, 0.2f}, {1.0f, 0.85f, 0.5f}, 26.0f, {1.0f, 0.8f, 0.4f, 0.3f}},
+    {CobaltGourami, {0.85f, 0.3f, 0.2f}, {0.5f, 0.7f, 1.0f}, 32.0f, {0.3f, 0.55f, 1.0f, 0.6f}},
+    {SunsetGourami, {0.85f, 0.3f, 0.2f}, {1.0f, 0.7f, 0.45f}, 28.0f, {1.0f, 0.5f, 0.3f, 0.35f}},
+    {RedPhantom, {0.85f, 0.4f, 0.3f}, {1.0f, 0.75f, 0.7f}, 28.0f, {1.0f, 0.7f, 0.6f, 0.25f}},
+    {DoubleRed, {0.85f, 0.6f, 0.25f}, {0.7f, 0.85f, 1.0f}, 28.0f, {0.5f, 0.8f, 1.0f, 0.25f}},
+    {FireRed, {0.85f, 0.5f, 0.2f}, {1.0f, 0.7f, 0.5f}, 28.0f, {0.5f, 0.8f, 1.0f, 0.25f}},
+    {AlbinoCory, {0.85f, 0.15f, 0.2f}, {1.0f, 0.9f, 0.88f}, 16.0f, {}},
+    {RummyNose, {0.9f, 0.25f, 0.2f}, {0.9f, 0.95f, 1.0f}, 32.0f, {0.85f, 0.9f, 1.0f, 0.3f}},
+    {Snowball, {0.1f, 0.1f, 0.1f}, {1.0f, 1.0f, 1.0f}, 20.0f, {}},
+    {DwarfPuffer, {0.55f, 0.75f, 0.3f}, {1.0f, 0.95f, 0.7f}, 30.0f, {}},
 }};
 
 struct FinRange {
@@ -859,6 +860,7 @@ FishMaterial MakeFishMaterial(int id) {
     material.albedo = canvas.ToImage();
     material.rim = species.rim;
     material.shininess = species.shininess;
+    material.sheen = species.sheen;
     // Typical fin and body values, read back from the painting where the fins and the flank are.
     Texel finTexel{.region = Region::Caudal, .t = -0.1f, .s = 0.5f, .out = 0.5f, .across = 0.3f};
     Texel flank{.region = Region::Body, .t = 0.5f, .s = 0.5f};

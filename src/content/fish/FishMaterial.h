@@ -3,6 +3,7 @@
 #include "engine/render/Image.h"
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 namespace content {
 
@@ -22,6 +23,9 @@ struct FishMaterial {
     glm::vec3 finColour{1.0f};       ///< colour of light seen through the fins
     float finOpacity = 0.3f;         ///< typical opacity of the fins, 0..1
     float bodyOpacity = 1.0f;        ///< typical opacity of the body, 0..1
+    /// The shimmer of the skin's reflecting layers (a neon's stripe, a rasbora's flank): colour and
+    /// strength (0 on matte kinds).
+    glm::vec4 sheen{0.0f};
 };
 
 /// The material of a fish type id (0..34; others give id 0). Paints the albedo, about a millisecond:

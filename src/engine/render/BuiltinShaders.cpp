@@ -151,6 +151,7 @@ in vec3 vTint;
 in vec4 vFog;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
+uniform vec4 uSheen;
 out vec4 fragColor;
 void main() {
     vec4 albedo = texture(uMainTex, vUv) * uColor * vColor;
@@ -161,6 +162,20 @@ void main() {
     // The way to the viewer is a unit vector at the vertices and turns by a hair across a triangle, so
     // its interpolated length stays one.
     Light light = LightAt(n, vToCamera, vFinEye.x, vFinEye.y);
+    // A uniform test: matte kinds skip the sheen's work altogether.
+    if (uSheen.a > 0.0) {
+        // Thin reflecting layers in the skin give a broad highlight whose hue turns with the angle the
+        // flank is seen at, so it runs through its colours as a fish turns. It shows where the picture
+        // has the sheen's own colour (a neon's stripe, not its red belly), and not on the fins.
+        vec3 h = normalize(vToCamera - uLightDirection);
+        float band = max(dot(n, h), 0.0);
+        band = 0.3 + 0.7 * band * band;
+        vec3 hue = 0.65 + 0.35 * cos(6.2832 * (1.8 * dot(n, vToCamera) + vec3(0.0, 0.33, 0.67)));
+        float alike = dot(albedo.rgb, uSheen.rgb) *
+                      inversesqrt(max(dot(albedo.rgb, albedo.rgb) * dot(uSheen.rgb, uSheen.rgb), 1e-6));
+        float where = smoothstep(0.8, 0.97, alike) * (1.0 - vFinEye.x);
+        light.add += uLightColor * uSheen.rgb * hue * (2.0 * uSheen.a * where * band);
+    }
     fragColor = vec4(albedo.rgb * vTint * light.scale + vFog.a * light.add + vFog.rgb, albedo.a);
 }
 )";

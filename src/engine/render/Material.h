@@ -40,7 +40,11 @@ struct MaterialSettings {
     glm::vec3 rimColor{0.6f, 0.85f, 1.0f};
     float rimStrength = 0.35f;
     glm::vec3 finColor{1.0f}; ///< light seen through fins, where a vertex's extras.y is 1 (Lit)
-    float distortion = 0.0f;  ///< how far _BumpMap shifts _MainTex, in texture units (Unlit)
+    /// Sheen of a body's reflecting skin (Lit, drawn per pixel only): colour and strength. A broad
+    /// highlight whose hue turns with the angle the surface is seen at, on the texels whose colour is
+    /// close to the sheen's own; fins and the per-vertex levels have none.
+    glm::vec4 sheen{0.0f};
+    float distortion = 0.0f; ///< how far _BumpMap shifts _MainTex, in texture units (Unlit)
 };
 
 /// A shader with its colours, textures and draw state, shared by every renderer that uses it. Named

@@ -402,6 +402,7 @@ void Renderer::DrawBatch(const Batch& batch) {
     glUniform3fv(u.finColor, 1, glm::value_ptr(s.finColor));
     glUniform3fv(u.rimColor, 1, glm::value_ptr(s.rimColor));
     glUniform1f(u.rim, s.rimStrength);
+    glUniform4fv(u.sheen, 1, glm::value_ptr(s.sheen));
     glUniform1f(u.distortion, s.distortion);
     ApplyDrawState(s);
     if (batch.particles || batch.mesh->twoSided()) {

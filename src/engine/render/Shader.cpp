@@ -84,6 +84,7 @@ std::unique_ptr<Shader> Shader::Compile(const std::string& name, const char* ver
     u.finColor = glGetUniformLocation(program, "uFinColor");
     u.rimColor = glGetUniformLocation(program, "uRimColor");
     u.rim = glGetUniformLocation(program, "uRim");
+    u.sheen = glGetUniformLocation(program, "uSheen");
     u.waterColor = glGetUniformLocation(program, "uWaterColor");
     u.waterFog = glGetUniformLocation(program, "uWaterFog");
     u.caustics = glGetUniformLocation(program, "uCaustics");

@@ -22,7 +22,8 @@ struct ShaderUniforms {
     int specular = -1; ///< (colour.rgb, glossiness)
     int finColor = -1;
     int rimColor = -1;
-    int rim = -1; ///< rim strength
+    int rim = -1;   ///< rim strength
+    int sheen = -1; ///< (colour.rgb, strength) of the body's sheen
     int waterColor = -1;
     int waterFog = -1; ///< (haze per unit of distance, distance where the haze begins)
     int deepTint = -1;

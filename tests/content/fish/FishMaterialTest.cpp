@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -89,6 +90,37 @@ TEST(FishMaterial, EveryFinIsSeenYetSeeThrough) {
             EXPECT_GE(middle, 0.3f);
             EXPECT_LE(middle, 0.97f);
         }
+    }
+}
+
+TEST(FishMaterial, ASheenShowsOnItsOwnColourAndMatteKindsHaveNone) {
+    // The sheen lights the texels whose colour points the way of the sheen's own: one that matches
+    // nothing in the painting would never be seen. Shells, armour and the puffer's skin are matte.
+    for (int id = 0; id < content::FISH_TYPE_NUM; ++id) {
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        const content::FishMaterial m = content::MakeFishMaterial(id);
+        const content::FishTemplate shape = content::KindOf(id).shape;
+        if (shape == content::FishTemplate::Shrimp || shape == content::FishTemplate::Corydoras ||
+            shape == content::FishTemplate::Puffer) {
+            EXPECT_EQ(m.sheen.a, 0.0f);
+            continue;
+        }
+        if (m.sheen.a == 0.0f) {
+            continue;
+        }
+        EXPECT_LE(m.sheen.a, 1.0f);
+        const glm::vec3 sheen = glm::normalize(glm::vec3(m.sheen));
+        int solid = 0;
+        int alike = 0;
+        for (size_t i = 0; i + 3 < m.albedo.rgba.size(); i += 4) {
+            if (m.albedo.rgba[i + 3] < 230) {
+                continue;
+            }
+            const glm::vec3 c(m.albedo.rgba[i], m.albedo.rgba[i + 1], m.albedo.rgba[i + 2]);
+            ++solid;
+            alike += glm::length(c) > 0.0f && glm::dot(glm::normalize(c), sheen) >= 0.97f ? 1 : 0;
+        }
+        EXPECT_GE(alike, solid / 50);
     }
 }
 
