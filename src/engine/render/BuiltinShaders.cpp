@@ -176,7 +176,12 @@ void main() {
         float where = smoothstep(0.8, 0.97, alike) * (1.0 - vFinEye.x);
         light.add += uLightColor * uSheen.rgb * hue * (2.0 * uSheen.a * where * band);
     }
-    fragColor = vec4(albedo.rgb * vTint * light.scale + vFog.a * light.add + vFog.rgb, albedo.a);
+    // A thin fin with the light on its far side glows with it, most when the light comes toward the
+    // viewer through the membrane; the clear parts between the rays show it too.
+    float glow = vFinEye.x * max(dot(n, uLightDirection), 0.0) * (0.5 + 0.5 * dot(uLightDirection, vToCamera));
+    light.add += uLightColor * mix(vec3(1.0), uFinColor, 0.5) * (0.9 * glow);
+    float alpha = albedo.a + (1.0 - albedo.a) * (0.6 * glow);
+    fragColor = vec4(albedo.rgb * vTint * light.scale + vFog.a * light.add + vFog.rgb, alpha);
 }
 )";
 
