@@ -199,9 +199,12 @@ void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scen
     // Drawn after every solid body, so that the sand they hide costs little. Up to where it starts to
     // fade it is solid and needs no blending, which would read every pixel under it; the strip behind is
     // blended so that its far edge can fade into the background.
-    auto solid = engine::Material::Create({.shader = engine::ShaderKind::Unlit, .renderQueue = 2500});
-    auto fading = engine::Material::Create(
-        {.shader = engine::ShaderKind::Unlit, .blend = engine::BlendMode::Alpha, .renderQueue = 2500});
+    auto solid = engine::Material::Create(
+        {.shader = engine::ShaderKind::Unlit, .renderQueue = 2500, .caustics = true});
+    auto fading = engine::Material::Create({.shader = engine::ShaderKind::Unlit,
+                                            .blend = engine::BlendMode::Alpha,
+                                            .renderQueue = 2500,
+                                            .caustics = true});
     // The strips end on the same rows as one sheet would, so the two parts meet without a seam.
     const float rowDepth = (BACK_Z - NEAR_Z) / static_cast<float>(SAND_ROWS);
     const int solidRows = static_cast<int>(std::floor((SAND_FADE_Z - NEAR_Z) / rowDepth));

@@ -69,7 +69,7 @@ uniform vec4 uBumpMapST;
 out vec2 vUv;
 out vec2 vBumpUv;
 out vec4 vColor;
-#if defined(LIGHT_PER_PIXEL) || defined(LIGHT_PER_VERTEX)
+#if defined(LIGHT_PER_PIXEL) || defined(LIGHT_PER_VERTEX) || defined(CAUSTIC_FLOOR)
 uniform vec3 uCameraPosition;
 uniform vec3 uWaterColor;
 uniform vec2 uWaterFog;
@@ -87,6 +87,9 @@ out vec4 vFog;
 #ifdef LIGHT_PER_VERTEX
 out vec3 vLight;
 out vec3 vAdd;
+#endif
+#ifdef CAUSTIC_FLOOR
+out vec3 vFloor; // world x and z, and the strength of the caustic light there
 #endif
 void main() {
     float weight = iParams.x * 0.01;
@@ -134,6 +137,12 @@ void main() {
     Light light = LightAt(n, v, aExtra.y, aExtra.w);
     vLight = tint * light.scale;
     vAdd = (1.0 - haze) * light.add + uWaterColor * haze;
+#endif
+#ifdef CAUSTIC_FLOOR
+    // Deeper and farther floor catches less of the light the surface focuses.
+    float floorDepth = clamp((uDepthTint.x - world.y) * uDepthTint.y, 0.0, 1.0);
+    float floorHaze = 1.0 - exp(-uWaterFog.x * max(length(uCameraPosition - world.xyz) - uWaterFog.y, 0.0));
+    vFloor = vec3(world.xz, uCaustics.y * (1.0 - 0.6 * floorDepth) * (1.0 - floorHaze));
 #endif
 }
 )";
@@ -222,6 +231,32 @@ out vec4 fragColor;
 void main() {
     vec2 wobble = (texture(uBumpMap, vBumpUv).rg - 0.5) * 2.0 * uDistortion;
     fragColor = texture(uMainTex, vUv + wobble) * uColor * vColor;
+}
+)";
+
+// Unlit, with the light the surface's ripples focus playing over it: the floor.
+constexpr const char* UNLIT_CAUSTIC_FRAGMENT = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vFloor;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform vec2 uCaustics;
+out vec4 fragColor;
+void main() {
+    vec4 picture = texture(uMainTex, vUv) * uColor * vColor;
+    // Two wave trains, each bent by the other and drifting its own way: where their sum passes zero the
+    // light gathers into a net of bright lines that wanders over the sand.
+    vec2 p = vFloor.xy * 8.0;
+    float t = uCaustics.x;
+    float w = sin(p.x + 0.9 * sin(0.9 * p.y + 0.5 * t) + 0.6 * t) +
+              sin(1.1 * p.y - 0.8 * sin(0.8 * p.x - 0.4 * t) - 0.5 * t);
+    float lines = 1.0 - 0.5 * abs(w);
+    lines *= lines;
+    lines *= lines;
+    lines *= lines;
+    fragColor = vec4(picture.rgb * (1.0 + 1.6 * vFloor.z * lines), picture.a);
 }
 )";
 
@@ -353,6 +388,11 @@ ShaderSource LitCutOutShaderSource() {
 ShaderSource UnlitShaderSource() {
     static const std::string vertex = MeshVertex("", "");
     return {"Unlit", vertex.c_str(), UNLIT_FRAGMENT};
+}
+
+ShaderSource UnlitCausticShaderSource() {
+    static const std::string vertex = MeshVertex("#define CAUSTIC_FLOOR\n", "");
+    return {"UnlitCaustic", vertex.c_str(), UNLIT_CAUSTIC_FRAGMENT};
 }
 
 ShaderSource UnlitStillShaderSource() {

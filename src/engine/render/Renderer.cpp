@@ -135,10 +135,11 @@ Renderer::Renderer() {
     _litCutOut = Build(LitCutOutShaderSource());
     _unlit = Build(UnlitShaderSource());
     _unlitStill = Build(UnlitStillShaderSource());
+    _unlitCaustic = Build(UnlitCausticShaderSource());
     _particle = Build(ParticleShaderSource());
     _backdrop = Build(BackdropShaderSource());
     _ok = _lit != nullptr && _litPerVertex != nullptr && _litCutOut != nullptr && _unlit != nullptr &&
-          _unlitStill != nullptr && _particle != nullptr && _backdrop != nullptr;
+          _unlitStill != nullptr && _unlitCaustic != nullptr && _particle != nullptr && _backdrop != nullptr;
     if (!_ok) {
         Log::Error(TAG, "a built-in shader failed; nothing will be drawn");
     }
@@ -359,7 +360,7 @@ void Renderer::SetCameraUniforms(const Camera& camera, const glm::mat4& viewProj
     glm::vec3 up = camera.transform().up();
     glm::vec3 light = glm::normalize(_settings.lightDirection);
     for (const Shader* shader : {_lit.get(), _litPerVertex.get(), _litCutOut.get(), _unlit.get(),
-                                 _unlitStill.get(), _particle.get()}) {
+                                 _unlitStill.get(), _unlitCaustic.get(), _particle.get()}) {
         const ShaderUniforms& u = shader->uniforms();
         shader->Use();
         glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -386,6 +387,7 @@ void Renderer::DrawBatch(const Batch& batch) {
                            : lit && perVertex && batch.mesh->cutOut()          ? _litCutOut.get()
                            : lit && perVertex                                  ? _litPerVertex.get()
                            : lit                                               ? _lit.get()
+                           : s.caustics                                        ? _unlitCaustic.get()
                            : s.distortion != 0.0f                              ? _unlit.get()
                                                                                : _unlitStill.get();
     shader->Use();

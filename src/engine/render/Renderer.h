@@ -100,6 +100,7 @@ private:
     std::unique_ptr<Shader> _litCutOut;
     std::unique_ptr<Shader> _unlit;
     std::unique_ptr<Shader> _unlitStill;
+    std::unique_ptr<Shader> _unlitCaustic;
     std::unique_ptr<Shader> _particle;
     std::unique_ptr<Shader> _backdrop;
     unsigned int _emptyVertexArray = 0;

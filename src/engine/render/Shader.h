@@ -71,6 +71,8 @@ ShaderSource LitCutOutShaderSource();
 ShaderSource UnlitShaderSource();
 /// Unlit for materials without distortion: the same picture without reading the ripple map.
 ShaderSource UnlitStillShaderSource();
+/// Unlit with the surface's caustic light drifting over it (MaterialSettings::caustics).
+ShaderSource UnlitCausticShaderSource();
 ShaderSource ParticleShaderSource();
 /// Flat triangles over the scene (ScreenBatch): texture times vertex colour.
 ShaderSource ScreenShaderSource();

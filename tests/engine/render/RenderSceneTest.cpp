@@ -1,5 +1,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/InstancedRenderer.h"
 #include "engine/render/Material.h"
@@ -12,9 +13,20 @@
 #include "engine/render/Texture.h"
 #include "platform/device/Window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_precision.hpp>
 #include <gtest/gtest.h>
+#include <vector>
+
+namespace engine {
+// Sets the scene's clock, which only the frame loop advances.
+class TimeTestAccess {
+public:
+    static void SetTime(double seconds) { Time::_time = seconds; }
+};
+} // namespace engine
 
 namespace {
 
@@ -451,6 +463,55 @@ TEST_F(RenderSceneTest, DeepBodiesLoseTheirRedFirst) {
     glm::vec4 low = AtWorld(image, {0.0f, -3.0f, 0.0f});
     EXPECT_GT(high.r, low.r + 0.2f);
     EXPECT_NEAR(high.b, low.b, 0.02f);
+}
+
+// A floor's red along a row, and its extremes.
+struct FloorRow {
+    float brightest = 0.0f;
+    float darkest = 1.0f;
+    std::vector<float> reds;
+};
+
+TEST_F(RenderSceneTest, CausticLightPlaysOverAFloorInLinesThatDriftAndFadeWithDepth) {
+    renderer->settings().surfaceHeight = 4.0f;
+    renderer->settings().depthRange = 8.0f;
+    auto grey = engine::Material::Create(
+        {.shader = engine::ShaderKind::Unlit, .color = {0.5f, 0.5f, 0.5f, 1.0f}, .caustics = true});
+    AddSquare("shallow", {0.0f, 2.5f, 0.0f}, 4.0f, grey);
+    AddSquare("deep", {0.0f, -2.5f, 0.0f}, 4.0f, grey);
+    auto row = [&](const engine::Image& image, float y) {
+        FloorRow r;
+        for (float x = -1.8f; x <= 1.8f; x += 0.02f) {
+            const float red = AtWorld(image, {x, y, 0.0f}).r;
+            r.brightest = std::max(r.brightest, red);
+            r.darkest = std::min(r.darkest, red);
+            r.reds.push_back(red);
+        }
+        return r;
+    };
+    renderer->settings().caustics = 0.0f;
+    const FloorRow still = row(Draw(), 2.5f);
+    EXPECT_NEAR(still.brightest, 0.5f, 0.01f) << "without caustic light the floor is its own colour";
+    EXPECT_NEAR(still.darkest, 0.5f, 0.01f);
+
+    renderer->settings().caustics = 0.5f;
+    engine::TimeTestAccess::SetTime(0.0);
+    const engine::Image first = Draw();
+    const FloorRow shallow = row(first, 2.5f);
+    const FloorRow deep = row(first, -2.5f);
+    EXPECT_GE(shallow.darkest, 0.49f) << "the light only adds";
+    EXPECT_GT(shallow.brightest, 0.62f) << "bright lines";
+    EXPECT_LT(shallow.darkest, 0.52f) << "between them, the floor's own colour";
+    EXPECT_GT(shallow.brightest, deep.brightest + 0.04f) << "deeper floor catches less";
+
+    engine::TimeTestAccess::SetTime(2.0);
+    const FloorRow later = row(Draw(), 2.5f);
+    engine::TimeTestAccess::SetTime(0.0);
+    float moved = 0.0f;
+    for (size_t i = 0; i < later.reds.size(); ++i) {
+        moved = std::max(moved, std::abs(later.reds[i] - shallow.reds[i]));
+    }
+    EXPECT_GT(moved, 0.08f) << "the lines drift";
 }
 
 TEST_F(RenderSceneTest, WaterHazeTintsFarBodies) {
