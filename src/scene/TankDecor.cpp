@@ -88,8 +88,11 @@ void AddTankDecor(engine::Scene& scene, engine::GameObject& floor) {
     // per-pixel light would not improve. Drawn before the sand so that the sand they hide costs little.
     auto leaves = engine::Material::Create(
         {.doubleSided = true, .renderQueue = 2400, .specular = glm::vec3(0.12f), .rimStrength = 0.2f});
-    auto stone = engine::Material::Create(
-        {.renderQueue = 2400, .specular = glm::vec3(0.1f), .glossiness = 12.0f, .rimStrength = 0.15f});
+    auto stone = engine::Material::Create({.renderQueue = 2400,
+                                           .specular = glm::vec3(0.1f),
+                                           .glossiness = 12.0f,
+                                           .rimStrength = 0.15f,
+                                           .caustics = true});
     const float floorZ = floor.transform().position().z;
     auto place = [&](const char* name, float x, float z) -> engine::GameObject& {
         engine::GameObject& piece = scene.CreateObject(name, &floor.transform());

@@ -76,6 +76,7 @@ uniform vec2 uWaterFog;
 uniform vec3 uDeepTint;
 uniform vec2 uDepthTint;
 uniform vec2 uCaustics;
+uniform float uCausticFloor;
 #endif
 #ifdef LIGHT_PER_PIXEL
 out vec3 vNormal;
@@ -113,8 +114,9 @@ void main() {
     // triangle, so vertices carry them.
     float depth = clamp((uDepthTint.x - world.y) * uDepthTint.y, 0.0, 1.0);
     float haze = 1.0 - exp(-uWaterFog.x * max(distance - uWaterFog.y, 0.0));
-    // Just under the surface, the light it focuses plays over a body in bright, drifting bands.
-    float nearSurface = 1.0 - clamp((uDepthTint.x - world.y) * 0.8, 0.0, 1.0);
+    // Just under the surface, the light it focuses plays over a body in bright, drifting bands; on the
+    // floor's stones it still reaches the bottom, weaker with depth.
+    float nearSurface = max(1.0 - clamp((uDepthTint.x - world.y) * 0.8, 0.0, 1.0), uCausticFloor * (1.0 - 0.6 * depth));
     float bands = sin(23.0 * world.x + 1.3 * uCaustics.x) * sin(19.0 * world.z - 1.7 * uCaustics.x + 11.0 * world.x);
     float caustic = uCaustics.y * nearSurface * max(bands, 0.0);
     vec3 tint = mix(vec3(1.0), uDeepTint, depth) * (1.0 - haze) * (1.0 + caustic);

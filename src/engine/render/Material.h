@@ -45,8 +45,9 @@ struct MaterialSettings {
     /// close to the sheen's own; fins and the per-vertex levels have none.
     glm::vec4 sheen{0.0f};
     float distortion = 0.0f; ///< how far _BumpMap shifts _MainTex, in texture units (Unlit)
-    /// The light the surface's ripples focus drifts over it in bright lines, less where it lies deeper
-    /// or farther (Unlit, without distortion: the floor).
+    /// The light the surface's ripples focus drifts over it at any depth, less where it lies deeper: in
+    /// bright lines and also less where farther (Unlit, without distortion: the sand), in broad bands
+    /// (Lit: the stones on it).
     bool caustics = false;
 };
 

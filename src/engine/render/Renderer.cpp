@@ -406,6 +406,7 @@ void Renderer::DrawBatch(const Batch& batch) {
     glUniform1f(u.rim, s.rimStrength);
     glUniform4fv(u.sheen, 1, glm::value_ptr(s.sheen));
     glUniform1f(u.distortion, s.distortion);
+    glUniform1f(u.causticFloor, s.caustics ? 1.0f : 0.0f);
     ApplyDrawState(s);
     if (batch.particles || batch.mesh->twoSided()) {
         // Sprites face the camera whichever way they were wound; a two-sided sheet shows both its sides.

@@ -88,6 +88,7 @@ std::unique_ptr<Shader> Shader::Compile(const std::string& name, const char* ver
     u.waterColor = glGetUniformLocation(program, "uWaterColor");
     u.waterFog = glGetUniformLocation(program, "uWaterFog");
     u.caustics = glGetUniformLocation(program, "uCaustics");
+    u.causticFloor = glGetUniformLocation(program, "uCausticFloor");
     u.deepTint = glGetUniformLocation(program, "uDeepTint");
     u.depthTint = glGetUniformLocation(program, "uDepthTint");
     u.distortion = glGetUniformLocation(program, "uDistortion");

@@ -27,8 +27,9 @@ struct ShaderUniforms {
     int waterColor = -1;
     int waterFog = -1; ///< (haze per unit of distance, distance where the haze begins)
     int deepTint = -1;
-    int depthTint = -1; ///< (surface height, 1 / depth range)
-    int caustics = -1;  ///< (seconds of scene time, strength of the caustic light under the surface)
+    int depthTint = -1;    ///< (surface height, 1 / depth range)
+    int caustics = -1;     ///< (seconds of scene time, strength of the caustic light under the surface)
+    int causticFloor = -1; ///< 1 where the caustic light reaches a lit body at any depth, else 0
     int distortion = -1;
 };
 

@@ -514,6 +514,37 @@ TEST_F(RenderSceneTest, CausticLightPlaysOverAFloorInLinesThatDriftAndFadeWithDe
     EXPECT_GT(moved, 0.08f) << "the lines drift";
 }
 
+TEST_F(RenderSceneTest, CausticLightReachesALitStoneOnTheFloorButNotADeepFish) {
+    renderer->settings().surfaceHeight = 4.0f;
+    renderer->settings().depthRange = 8.0f;
+    renderer->settings().caustics = 0.5f;
+    const engine::MaterialSettings lit{.shader = engine::ShaderKind::Lit,
+                                       .color = {0.3f, 0.3f, 0.3f, 1.0f},
+                                       .specular = glm::vec3(0.0f),
+                                       .rimStrength = 0.0f};
+    engine::MaterialSettings onTheFloor = lit;
+    onTheFloor.caustics = true;
+    AddSquare("fish", {-1.5f, -3.0f, 0.0f}, 2.0f, engine::Material::Create(lit));
+    AddSquare("stone", {1.5f, -3.0f, 0.0f}, 2.0f, engine::Material::Create(onTheFloor));
+    // The bands drift over the few vertices of a square: over a few moments each corner is lit by them.
+    float fishSpread = 0.0f;
+    float stoneBrightening = 0.0f;
+    for (double seconds : {0.0, 0.7, 1.4, 2.1, 2.8}) {
+        engine::TimeTestAccess::SetTime(seconds);
+        const engine::Image image = Draw();
+        for (float x = -0.8f; x <= 0.8f; x += 0.2f) {
+            const float fish = AtWorld(image, {x - 1.5f, -3.0f, 0.0f}).r;
+            const float stone = AtWorld(image, {x + 1.5f, -3.0f, 0.0f}).r;
+            const float plain = AtWorld(image, {-x - 1.5f, -3.0f, 0.0f}).r;
+            fishSpread = std::max(fishSpread, std::abs(fish - plain));
+            stoneBrightening = std::max(stoneBrightening, stone - fish);
+        }
+    }
+    engine::TimeTestAccess::SetTime(0.0);
+    EXPECT_LT(fishSpread, 0.02f) << "a body deep under the surface gets no caustic light";
+    EXPECT_GT(stoneBrightening, 0.05f);
+}
+
 TEST_F(RenderSceneTest, WaterHazeTintsFarBodies) {
     renderer->settings().waterDensity = 0.2f;
     renderer->settings().waterColor = {0.0f, 0.0f, 1.0f};
