@@ -1,7 +1,8 @@
 // The tank with N flocking fish in the real scene, without drawing. BM_Frame is one whole frame of the
-// frame loop (on average 5/3 physics steps, then updates, delayed calls, routines and late updates), the
-// main thread's own work for the simulation; BM_FixedStep is one physics step: every fish's steering,
-// then the physics world (integration, trigger pairs, enter and exit calls).
+// frame loop (on average 5/3 physics steps, then updates, delayed calls, routines and late updates): its
+// CPU time and per_fish count every thread of the process, the workers that share the steps included, so
+// per_fish is what the simulation costs a fish each frame. BM_FixedStep is one physics step: every fish's
+// steering, then the physics world (integration, trigger pairs, enter and exit calls).
 #include "common/ScratchSave.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -86,6 +87,7 @@ void BM_Frame(benchmark::State& state) {
 
 BENCHMARK(BM_FixedStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SteeringOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->Unit(
+    benchmark::kMicrosecond);
 
 } // namespace

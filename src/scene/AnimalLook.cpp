@@ -57,10 +57,30 @@ void AddBodyAnimation(engine::GameObject& body, content::FishTemplate shape,
     }
 }
 
+// How far one fish's colours stray from its kind's: a few percent in brightness, less in hue.
+constexpr float BRIGHTNESS_SPREAD = 0.07f;
+constexpr float HUE_SPREAD = 0.035f;
+
+// Animals are numbered as they are made, so that a tank's fish differ from each other without taking
+// numbers from the seeded stream that the simulation replays.
+std::uint32_t g_individuals = 0;
+
+// Evenly spread in -1..1 from an individual's number.
+float Spread(std::uint32_t individual, std::uint32_t salt) {
+    std::uint32_t h = (individual + salt) * 2654435761u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xffffu) / 32767.5f - 1.0f;
+}
+
 void AddFloorShadow(engine::GameObject& body, TankArt& art, float length) {
     engine::GameObject& shadow = body.scene().CreateObject("Shadow", &body.transform());
     shadow.set_layer(body.layer());
     shadow.AddComponent<engine::MeshRenderer>(art.ShadowMesh(), art.ShadowMaterial());
+    // Hidden until it has found the sand below the animal: an animal drawn before its first frame, or
+    // alone for a thumbnail, would otherwise show it as a dark bar through its own middle.
+    shadow.transform().set_localScale(glm::vec3(0.0f));
     // Longer than the body and nearly as wide as long: the sand is seen at a low angle, which flattens
     // the shadow to a soft line below the animal.
     auto& floorShadow = shadow.AddComponent<FloorShadow>(length * 2.0f, length * 1.5f);
@@ -74,6 +94,7 @@ AnimalLook& AddAnimalLook(engine::GameObject& parent, content::FishTemplate shap
     engine::GameObject& body = scene.CreateObject(AnimalLook::NODE_NAME, &parent.transform());
     body.set_layer(parent.layer());
     auto& look = body.AddComponent<AnimalLook>(shape);
+    look.set_individual(++g_individuals);
     const content::FishModel& model = AnimalModel(shape);
     TankArt* art = TankArt::current();
     std::vector<engine::GameObject*> nodes;
@@ -97,6 +118,7 @@ AnimalLook& AddAnimalLook(engine::GameObject& parent, content::FishTemplate shap
         if (art != nullptr) {
             renderer.set_mesh(art->PartMesh(shape, static_cast<int>(i)));
         }
+        renderer.set_color(look._tint);
         look._renderers.emplace_back(renderer);
         look._fins.push_back(parts[i].fins);
         if (parts[i].node == model.bodyNode && !parts[i].fins && bodyRenderer == nullptr) {
@@ -135,6 +157,21 @@ game::FishLook& AddBodyLook(engine::GameObject& root) {
 
 void AnimalLook::Awake() {
     _tail = gameObject().GetComponentInParent<game::TailAnimation>();
+}
+
+void AnimalLook::set_individual(std::uint32_t individual) {
+    if (individual == 0) {
+        _tint = glm::vec4(1.0f);
+    } else {
+        const float brightness = 1.0f + BRIGHTNESS_SPREAD * Spread(individual, 1u);
+        const float warmth = HUE_SPREAD * Spread(individual, 2u);
+        _tint = {brightness * (1.0f + warmth), brightness, brightness * (1.0f - warmth), 1.0f};
+    }
+    for (const auto& handle : _renderers) {
+        if (engine::MeshRenderer* renderer = handle.get()) {
+            renderer->set_color(_tint);
+        }
+    }
 }
 
 void AnimalLook::SetMaterial(int materialId) {

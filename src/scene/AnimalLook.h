@@ -4,6 +4,8 @@
 #include "engine/core/Object.h"
 #include "game/sim/FishLook.h"
 
+#include <cstdint>
+#include <glm/vec4.hpp>
 #include <vector>
 
 namespace engine {
@@ -37,6 +39,10 @@ public:
     }
 
     void SetMaterial(int materialId) override;
+    // Which individual this is: fish of one kind differ a little in brightness and hue, each keeping
+    // its own look. 0 is the kind's own colours exactly (the shop's pictures).
+    void set_individual(std::uint32_t individual);
+    [[nodiscard]] glm::vec4 tint() const { return _tint; }
     void Awake() override;
     void LateUpdate() override;
 
@@ -48,6 +54,7 @@ private:
     std::vector<bool> _fins; // per renderer: it draws fins
     engine::Handle<game::TailAnimation> _tail;
     float _tailAmplitude = 0.0f;
+    glm::vec4 _tint{1.0f};
 };
 
 // Builds the body node of an animal of `shape` under `parent`: the model's nodes with their renderers

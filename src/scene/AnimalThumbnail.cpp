@@ -57,6 +57,7 @@ std::shared_ptr<engine::RenderTarget> DrawAnimalThumbnail(engine::Scene& scene, 
     stage.transform().set_position(STAGE);
     stage.transform().set_eulerAngles({0.0f, YAW, 0.0f});
     AnimalLook& look = AddAnimalLook(stage, kind.shape);
+    look.set_individual(0);
     look.SetMaterial(id);
     look.transform().set_localScale(glm::vec3(kind.scale));
 

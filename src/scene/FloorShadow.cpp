@@ -16,6 +16,8 @@ void FloorShadow::LateUpdate() {
     engine::GameObject* ground = floor.get();
     engine::Transform* body = transform().parent();
     if (ground == nullptr || body == nullptr) {
+        // No sand under it (a picture of the animal alone): no shadow.
+        transform().set_localScale(glm::vec3(0.0f));
         return;
     }
     const glm::vec3 above = body->position();

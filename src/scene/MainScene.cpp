@@ -21,11 +21,14 @@
 #include "scene/MainCanvas.h"
 #include "scene/MossGlass.h"
 #include "scene/PhysicsHost.h"
+#include "scene/SchoolSensing.h"
 #include "scene/ServicesCanvas.h"
 #include "scene/TankLayers.h"
 #include "scene/TankScenery.h"
 #include "scene/TankSounds.h"
 #include "scene/TankTemplates.h"
+
+#include <algorithm>
 
 namespace scene {
 namespace {
@@ -92,6 +95,9 @@ void BuildMainScene(engine::Scene& scene, const TankGeometry& geometry) {
     manager.fishContainer = &fishContainer;
     manager.shrimpContainer = &shrimpContainer;
     manager.levelBound = &levelBound;
+    const auto volume = [](glm::vec3 size) { return size.x * size.y * size.z; };
+    tank.AddComponent<SchoolSensing>().boxVolume =
+        std::max(volume(game::Boundary::PORTRAIT_SIZE), volume(game::Boundary::LANDSCAPE_SIZE));
     BuildTankScenery(scene, geometry);
     BuildMossGlass(scene, geometry);
     BuildDataTransferDialog(BuildMainCanvas(scene));

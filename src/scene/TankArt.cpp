@@ -33,8 +33,10 @@ const content::FishModel& AnimalModel(content::FishTemplate shape, content::Fish
 
 namespace {
 
-constexpr float FLAKE_RADIUS = 0.014f;
-constexpr float PELLET_RADIUS = 0.009f;
+// Food is seen from across the tank: a flake a few pixels wide and a pellet a couple, so that a
+// feeding can be followed down through the water.
+constexpr float FLAKE_RADIUS = 0.028f;
+constexpr float PELLET_RADIUS = 0.017f;
 
 // A ragged flat polygon in the xz plane, seen from both sides.
 engine::MeshData Flake() {
@@ -47,7 +49,13 @@ engine::MeshData Flake() {
         data.positions.emplace_back(std::cos(a) * FLAKE_RADIUS * RAGGED[i], 0.0f,
                                     std::sin(a) * FLAKE_RADIUS * RAGGED[i]);
     }
-    data.normals.assign(data.positions.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    // Normals bowed out toward the rim, as on a curled flake: whichever way it has turned, part of it
+    // faces the light and shows as a bright edge rather than the whole flake going dark at once.
+    data.normals.emplace_back(0.0f, 1.0f, 0.0f);
+    for (size_t i = 1; i < data.positions.size(); ++i) {
+        data.normals.push_back(
+            glm::normalize(glm::vec3(0.0f, 0.6f, 0.0f) + data.positions[i] / FLAKE_RADIUS));
+    }
     for (std::uint32_t i = 0; i < CORNERS; ++i) {
         data.indices.insert(data.indices.end(), {0, 1 + (i + 1) % CORNERS, 1 + i});
     }
@@ -313,11 +321,15 @@ std::shared_ptr<engine::Mesh> TankArt::FoodMesh(bool pellet) {
 std::shared_ptr<engine::Material> TankArt::FoodMaterial(bool pellet) {
     auto& material = _foodMaterials[pellet ? 1 : 0];
     if (!material) {
+        // A flake is flat and glossy: as it tumbles its face turns through the light from above and
+        // flashes; a pellet is round and duller, with a small glint.
         material = engine::Material::Create(
-            {.color = pellet ? glm::vec4(0.42f, 0.27f, 0.14f, 1.0f) : glm::vec4(0.9f, 0.56f, 0.24f, 1.0f),
+            {.color = pellet ? glm::vec4(0.55f, 0.33f, 0.16f, 1.0f) : glm::vec4(1.0f, 0.62f, 0.26f, 1.0f),
              .doubleSided = !pellet,
-             .specular = glm::vec3(0.08f),
-             .rimStrength = 0.15f});
+             .specular = glm::vec3(pellet ? 0.3f : 0.7f),
+             .glossiness = pellet ? 30.0f : 10.0f,
+             .rimColor = {1.0f, 0.85f, 0.6f},
+             .rimStrength = 0.45f});
     }
     return material;
 }

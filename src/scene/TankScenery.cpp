@@ -20,10 +20,12 @@
 #include "scene/Quad.h"
 #include "scene/TankArt.h"
 #include "scene/TankBackdrop.h"
+#include "scene/TankDecor.h"
 #include "scene/TankLayers.h"
 #include "scene/TankPictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 
 namespace scene {
@@ -48,6 +50,10 @@ constexpr glm::vec4 BACKDROP_CLEAR{0.03f, 0.16f, 0.24f, 1.0f};
 // The sand is solid up to this depth and fades into the background picture behind it.
 constexpr float SAND_FADE_Z = BACK_Z - 0.675f;
 constexpr int SAND_ROWS = 24;
+constexpr int SAND_COLUMNS = 24;
+// Behind the floor animals' strip the sand rises into a bank this high at the back.
+constexpr float SAND_BANK_Z = BACK_Z - 1.35f;
+constexpr float SAND_BANK_RISE = 0.33f;
 // One repeat of the sand picture, in world units.
 constexpr float SAND_TILE = 1.125f;
 
@@ -64,32 +70,38 @@ constexpr ShaftDef SHAFTS[] = {
     {.x = 0.825f, .z = 1.35f, .width = 0.54f, .tilt = -11.0f, .brightness = 0.22f},
 };
 
-// A horizontal sheet at height `y` from `nearZ` to `farZ`, cut into `rows` strips so that `colourAt(z)`
-// can shade it along its depth. Faces up, or down when `facesDown`; the texture repeats every `tile`.
-template <typename ColourAt>
-engine::MeshData Sheet(float halfWidth, float y, float nearZ, float farZ, int rows, float tile,
-                       bool facesDown, ColourAt colourAt) {
+// A sheet over the tank's width from `nearZ` to `farZ`, cut into `rows` strips along its depth and
+// `columns` across, so that `colourAt(z)` can shade it along its depth and `heightAt(x, z)` shape it.
+// Faces up, or down when `facesDown`; the texture repeats every `tile`.
+template <typename ColourAt, typename HeightAt>
+engine::MeshData Sheet(float halfWidth, float nearZ, float farZ, int rows, int columns, float tile,
+                       bool facesDown, ColourAt colourAt, HeightAt heightAt) {
     engine::MeshData data;
     const glm::vec3 normal{0.0f, facesDown ? -1.0f : 1.0f, 0.0f};
+    const auto across = static_cast<std::uint32_t>(columns + 1);
     for (int i = 0; i <= rows; ++i) {
         const float z = glm::mix(nearZ, farZ, static_cast<float>(i) / static_cast<float>(rows));
         const glm::vec4 colour = colourAt(z);
-        for (float x : {-halfWidth, halfWidth}) {
-            data.positions.emplace_back(x, y, z);
+        for (int j = 0; j <= columns; ++j) {
+            const float x =
+                glm::mix(-halfWidth, halfWidth, static_cast<float>(j) / static_cast<float>(columns));
+            data.positions.emplace_back(x, heightAt(x, z), z);
             data.normals.push_back(normal);
             data.uvs.emplace_back(x / tile, -z / tile);
             data.colours.push_back(colour);
         }
     }
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(rows); ++i) {
-        const std::uint32_t a = 2 * i;
-        const std::uint32_t b = a + 1;
-        const std::uint32_t c = a + 3;
-        const std::uint32_t d = a + 2;
-        if (facesDown) {
-            data.indices.insert(data.indices.end(), {a, b, c, a, c, d});
-        } else {
-            data.indices.insert(data.indices.end(), {a, c, b, a, d, c});
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(columns); ++j) {
+            const std::uint32_t a = i * across + j;
+            const std::uint32_t b = a + 1;
+            const std::uint32_t c = a + across + 1;
+            const std::uint32_t d = a + across;
+            if (facesDown) {
+                data.indices.insert(data.indices.end(), {a, b, c, a, c, d});
+            } else {
+                data.indices.insert(data.indices.end(), {a, c, b, a, d, c});
+            }
         }
     }
     return data;
@@ -207,10 +219,11 @@ void AddFloor(engine::Scene& scene, engine::GameObject& floor, TankScenery& scen
     for (const auto& part : parts) {
         part.material->set_mainTexture(sand);
         scenery.sandMaterials.push_back(part.material);
-        engine::GameObject& sheet = Drawn(
-            scene, part.name, &floor.transform(),
-            Sheet(FLOOR_HALF_WIDTH, -0.02f, part.nearZ, part.farZ, part.rows, SAND_TILE, false, SandLight),
-            part.material);
+        engine::GameObject& sheet =
+            Drawn(scene, part.name, &floor.transform(),
+                  Sheet(FLOOR_HALF_WIDTH, part.nearZ, part.farZ, part.rows, SAND_COLUMNS, SAND_TILE, false,
+                        SandLight, TankScenery::SandHeight),
+                  part.material);
         sheet.transform().set_localPosition({0.0f, 0.0f, -floorZ});
     }
 }
@@ -233,9 +246,10 @@ engine::GameObject& AddSurface(engine::Scene& scene, TankScenery& scenery,
     scenery.surfaceMaterial = material;
     material->SetTexture("_BumpMap", ripple);
     material->SetTextureScale("_BumpMap", {0.5f, 0.5f});
-    engine::GameObject& surface =
-        Drawn(scene, "WaterSurface", nullptr,
-              Sheet(FLOOR_HALF_WIDTH, SURFACE_Y, NEAR_Z, BACK_Z, 16, 1.8f, true, SurfaceLight), material);
+    engine::GameObject& surface = Drawn(scene, "WaterSurface", nullptr,
+                                        Sheet(FLOOR_HALF_WIDTH, NEAR_Z, BACK_Z, 16, 1, 1.8f, true,
+                                              SurfaceLight, [](float, float) { return SURFACE_Y; }),
+                                        material);
     // Seen from below, the surface is never in front of anything under it, so it can be drawn with the
     // background, under everything else.
     surface.set_layer(TankLayers::BACKDROP);
@@ -303,6 +317,12 @@ engine::GameObject& AddBubbles(engine::Scene& scene, engine::GameObject& floor) 
 }
 
 } // namespace
+
+float TankScenery::SandHeight(float x, float z) {
+    const float bank = glm::smoothstep(SAND_BANK_Z, BACK_Z, z);
+    const float dunes = 0.7f + 0.2f * std::sin(1.5f * x + 0.8f) + 0.1f * std::sin(3.9f * x + 2.1f);
+    return -0.02f + SAND_BANK_RISE * bank * dunes;
+}
 
 void TankScenery::UpdateBG() {
     if (!bgMaterial || bgTextures.empty()) {
@@ -386,6 +406,7 @@ void BuildTankScenery(engine::Scene& scene, const TankGeometry& geometry) {
     AddShafts(scene, scenery);
     if (floor != nullptr) {
         AddFloor(scene, *floor, scenery);
+        AddTankDecor(scene, *floor);
         scenery.bubbleObject = AddBubbles(scene, *floor);
     }
 }

@@ -41,6 +41,11 @@ public:
     static constexpr float NEAR_Z = -5.1f;
     static constexpr float SURFACE_Y = 1.335f;
 
+    // The sand's height over the floor plane at world (x, z): flat where the animals walk, then rising
+    // behind them into a bank of low, uneven dunes, so that the tank has a back and the sand meets the
+    // background picture in a soft, wavy line rather than a straight one.
+    [[nodiscard]] static float SandHeight(float x, float z);
+
     // Puts the chosen background (`bg_type`) on the background plane; paints it on first use.
     void UpdateBG();
 

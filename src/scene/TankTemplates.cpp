@@ -32,7 +32,7 @@ struct FishBodyDef {
     float radius = 0.015f;
     // One material per fish type id up to the highest id made from this template.
     int materialCount = 1;
-    float awarenessRadius = 0.15f;
+    float awarenessRadius = AWARENESS_RADIUS;
     float separationRadius = 0.03f;
     // Heavy enough that the steady sideways push of the steering stays a faint drift.
     float mass = 10.0f;
@@ -101,7 +101,7 @@ void BuildFish(engine::GameObject& root, const FishBodyDef& def) {
     type.fishMaterials = MaterialsUpTo(def.materialCount);
     type.sm = &AddBody(root);
 
-    engine::GameObject& awareness = Child(root, "Awareness", TankLayers::AWARENESS);
+    engine::GameObject& awareness = Child(root, AWARENESS_NODE, TankLayers::AWARENESS);
     auto& awarenessVolume = awareness.AddComponent<engine::SphereCollider>(
         engine::SphereColliderDef{.radius = def.awarenessRadius, .isTrigger = true});
     auto& awarenessBound = awareness.AddComponent<game::AwarenessBound>();

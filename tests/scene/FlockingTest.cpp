@@ -1,5 +1,6 @@
 #include "TankFixture.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/physics/Collider.h"
 #include "game/sim/Boundary.h"
 #include "game/sim/Shrimp.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sched.h>
 #include <vector>
 
 namespace scene {
@@ -237,6 +239,52 @@ TEST_F(TankTest, TwoSeededRunsEndInTheSameState) {
     EndRun();
     StartRun(8);
     EXPECT_FALSE(first == run());
+}
+
+// Restricts the process to the first `count` of the cores it may run on; false when it has fewer.
+bool RunOnCores(const cpu_set_t& allowed, int count) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &set);
+            ++taken;
+        }
+    }
+    return taken == count && sched_setaffinity(0, sizeof(set), &set) == 0;
+}
+
+TEST_F(TankTest, ACrowdedSchoolSteersTheSameOnOneCoreAndOnFour) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    if (CPU_COUNT(&allowed) < 4) {
+        GTEST_SKIP() << "fewer than four cores";
+    }
+    // The scene's threads are made for the cores the process may run on when it is built.
+    const auto run = [this, &allowed](int cores) {
+        EndRun();
+        EXPECT_TRUE(RunOnCores(allowed, cores));
+        StartRun(7);
+        EXPECT_TRUE(RunOnCores(allowed, CPU_COUNT(&allowed)));
+        EXPECT_EQ(BoidsManager::workers()->threadCount(), cores);
+        Begin();
+        // Enough fish that their senses are shared out in several parts.
+        for (int i = 0; i < 700; ++i) {
+            Manager().CreateFish(i % 2 == 0 ? 0 : 19);
+        }
+        _loop->RunSeconds(5.0);
+        Snapshot snapshot{{}, {}, BoidsManager::globalSpeed()};
+        for (const auto& fish : BoidsManager::fishList) {
+            snapshot.positions.push_back(fish->transform().position());
+            snapshot.headings.push_back(fish->transform().forward());
+        }
+        return snapshot;
+    };
+    const Snapshot one = run(1);
+    const Snapshot four = run(4);
+    ASSERT_EQ(one.positions.size(), 704u);
+    EXPECT_TRUE(one == four);
 }
 
 } // namespace

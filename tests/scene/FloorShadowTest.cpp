@@ -48,5 +48,15 @@ TEST(FloorShadowTest, LiesFlatOnTheSandBelowTheAnimalAndFadesAsItRises) {
     }
 }
 
+TEST(FloorShadowTest, CastsNothingWithoutSandBelow) {
+    engine::Scene scene;
+    engine::GameObject& animal = scene.CreateObject("animal");
+    engine::GameObject& shadowObject = scene.CreateObject("Shadow", &animal.transform());
+    shadowObject.AddComponent<FloorShadow>(0.3f, 0.2f);
+    engine::FrameLoop loop(scene, true);
+    loop.RunFrame();
+    EXPECT_EQ(shadowObject.transform().lossyScale(), glm::vec3(0.0f));
+}
+
 } // namespace
 } // namespace scene

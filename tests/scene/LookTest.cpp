@@ -14,6 +14,7 @@
 #include "game/anim/PlatyBone.h"
 #include "game/anim/RamireziBone.h"
 #include "game/screens/UIManager.h"
+#include "game/sim/Boundary.h"
 #include "game/sim/Shrimp.h"
 #include "game/sim/TailAnimation.h"
 #include "platform/device/Window.h"
@@ -21,6 +22,7 @@
 #include "scene/AnimalThumbnail.h"
 #include "scene/TankArt.h"
 #include "scene/TankBackdrop.h"
+#include "scene/TankDecor.h"
 #include "scene/TankPictures.h"
 #include "scene/TankScenery.h"
 #include "scene/TankTemplates.h"
@@ -74,6 +76,28 @@ TEST_F(TankTest, TheBodyAnimationsFindTheirNodes) {
     EXPECT_TRUE(fins->boneR);
 
     EXPECT_EQ(LookOf(NewFish(0)).GetComponent<game::Eye>(), nullptr);
+}
+
+TEST_F(TankTest, FishOfOneKindDifferALittleAndEachKeepsOneTintOverItsParts) {
+    Begin();
+    std::vector<glm::vec4> tints;
+    for (int i = 0; i < 8; ++i) {
+        const AnimalLook& look = LookOf(NewFish(9));
+        for (const auto& renderer : look.renderers()) {
+            EXPECT_EQ(renderer->color(), look.tint()) << "body and fins alike";
+        }
+        const glm::vec4 tint = look.tint();
+        EXPECT_EQ(tint.a, 1.0f) << "never more see-through";
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(tint[c], 1.0f, 0.12f) << "still recognisably its kind";
+        }
+        tints.push_back(tint);
+    }
+    int distinct = 0;
+    for (size_t i = 1; i < tints.size(); ++i) {
+        distinct += glm::length(tints[i] - tints[0]) > 0.01f ? 1 : 0;
+    }
+    EXPECT_GE(distinct, 6) << "the fish are not all alike";
 }
 
 TEST_F(TankTest, TheShrimpsFeelersAreThoseOfItsModel) {
@@ -318,6 +342,14 @@ TEST_F(LookDrawTest, AThumbnailShowsTheAnimalAloneOnClearGround) {
         EXPECT_GT(covered, 64 * 64 / 20) << id << ": the animal fills a good part of the picture";
         EXPECT_LT(covered, 64 * 64 / 2) << id;
         EXPECT_EQ(picture.rgba[3], 0) << id << ": the corner is clear";
+        // The animal is longest across, so its side edges stay clear: nothing of the floor's scenery (a
+        // shadow, the sand) reaches out to them.
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x : {0, picture.width - 1}) {
+                ASSERT_LT(picture.rgba[static_cast<size_t>((y * picture.width + x) * 4 + 3)], 16)
+                    << id << ": something drawn at the edge, row " << y;
+            }
+        }
         loop.RunFrame();
         EXPECT_EQ(scene->Find("Thumbnail"), nullptr) << "the animal is gone after the frame";
     }
@@ -374,6 +406,40 @@ TEST_F(DrawnTankTest, PicturesPaintedBeforeTheSceneAreTheOnesTheTankShows) {
     scenery->UpdateBG();
     ASSERT_NE(scenery->bgTextures[5], nullptr);
     EXPECT_EQ(scenery->bgTextures[5]->ReadPixels().rgba, content::PaintBackground(5).rgba);
+}
+
+TEST_F(DrawnTankTest, PlantsStandInLayersThroughTheDepthOutsideTheFishesBoxAndSway) {
+    BuildMainScene(*scene);
+    engine::FrameLoop loop(*scene, true);
+    loop.RunFrames(8);
+    const TankGeometry geometry;
+    const glm::vec3 half = glm::max(game::Boundary::PORTRAIT_SIZE, game::Boundary::LANDSCAPE_SIZE) * 0.5f;
+    const float front = geometry.boundaryCentre.z - half.z;
+    const float back = geometry.boundaryCentre.z + half.z;
+    const float floorY = scene->Find(game::FoodShrimp::FLOOR_NAME)->transform().position().y;
+    int nearGlass = 0;
+    int behindBox = 0;
+    int onBank = 0;
+    const std::vector<PlantSway*> plants = scene->FindObjectsOfType<PlantSway>();
+    for (const PlantSway* plant : plants) {
+        const glm::vec3 root = plant->transform().position();
+        const bool besideBox = std::abs(root.x - geometry.boundaryCentre.x) > half.x;
+        EXPECT_TRUE(root.z < front || root.z > back || besideBox) << "a plant stands among the fish";
+        EXPECT_GE(root.y, floorY - 0.03f) << "not sunk below the sand";
+        EXPECT_LT(root.z, TankScenery::BACK_Z) << "in front of the background";
+        nearGlass += root.z < front ? 1 : 0;
+        behindBox += root.z > back && root.z < back + 0.45f ? 1 : 0;
+        onBank += root.z > back + 0.45f ? 1 : 0;
+    }
+    EXPECT_GT(nearGlass, 0);
+    EXPECT_GT(behindBox, 0);
+    EXPECT_GT(onBank, 0);
+    ASSERT_FALSE(plants.empty());
+    const auto* leaves = plants.front()->GetComponent<engine::MeshRenderer>();
+    const float phase = leaves->instance().params.y;
+    loop.RunFrames(10);
+    EXPECT_GT(leaves->instance().params.z, 0.0f) << "its leaves bend";
+    EXPECT_NE(leaves->instance().params.y, phase) << "and move";
 }
 
 TEST_F(DrawnTankTest, TheTankShowsTheChosenBackgroundBubblesAndACameraFittedToTheScreen) {

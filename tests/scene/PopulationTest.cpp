@@ -1,12 +1,16 @@
 #include "TankFixture.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "game/sim/Boundary.h"
 #include "game/sim/Corydoras.h"
 #include "game/sim/FishLook.h"
 #include "game/sim/FishType.h"
 #include "game/sim/Shrimp.h"
+#include "scene/SchoolSensing.h"
+#include "scene/TankTemplates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace scene {
@@ -251,6 +255,43 @@ TEST_F(TankTest, TheGlobalSpeedAlternatesSlowAndFullPhases) {
         ++changes;
     }
     EXPECT_GE(changes, 6);
+}
+
+TEST_F(TankTest, InACrowdedTankTheAwarenessVolumesShrinkAndEveryFishStillFindsAFlock) {
+    Begin();
+    const auto setPopulation = [this](int fishCount) {
+        while (BoidsManager::fishCount() < fishCount) {
+            Manager().CreateFish(BoidsManager::fishCount() % 2 == 0 ? 0 : 19);
+        }
+        while (BoidsManager::fishCount() > fishCount) {
+            Manager().DeleteFish(FishAt(0).GetComponent<game::FishType>()->id());
+        }
+        _loop->RunFrames(1);
+    };
+    const auto expectRadius = [](float radius) {
+        // Fish made before and after a change in the population alike.
+        for (const auto& fish : BoidsManager::fishList) {
+            engine::GameObject& awareness = fish->transform().Find(AWARENESS_NODE)->gameObject();
+            ASSERT_FLOAT_EQ(awareness.GetComponent<engine::SphereCollider>()->radius(), radius)
+                << BoidsManager::fishCount() << " fish";
+        }
+    };
+    const glm::vec3 box = game::Boundary::PORTRAIT_SIZE;
+    const float fullSize = SchoolSensing::FULL_SIZE_CROWDING * box.x * box.y * box.z;
+    setPopulation(static_cast<int>(fullSize * 0.75f));
+    expectRadius(AWARENESS_RADIUS);
+    setPopulation(static_cast<int>(fullSize * 2.0f));
+    expectRadius(AWARENESS_RADIUS / std::cbrt(static_cast<float>(BoidsManager::fishCount()) / fullSize));
+    // The flock sets fill from the smaller volumes as they did from the larger ones, and the school
+    // holds together.
+    _loop->RunSeconds(8.0);
+    int alone = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(BoidsManager::fishCount()); ++i) {
+        alone += BoidAt(i).flock().empty() ? 1 : 0;
+    }
+    EXPECT_LT(alone, BoidsManager::fishCount() / 50);
+    setPopulation(static_cast<int>(fullSize));
+    expectRadius(AWARENESS_RADIUS);
 }
 
 } // namespace

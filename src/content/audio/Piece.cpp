@@ -18,6 +18,8 @@ constexpr int PHRASE_BARS = 2;
 constexpr int MOTIFS = 3;
 // The longest a piece goes without a note the ear can follow.
 constexpr double TOUCH_SECONDS = 6.0;
+// How far above the held chord's highest note a note must sound to be heard over it, in semitones.
+constexpr double CLEAR_OF_PAD = 3.0;
 
 // A melodic cell of the piece: onsets and lengths in beats from the phrase's start, and the steps in scale
 // degrees from one note to the next.
@@ -66,6 +68,7 @@ public:
                 }
             }
         }
+        _areaTurn = _rng.Below(0, std::max(1, static_cast<int>(_def.areas.size())));
         _section = DrawSection(0, Section{});
         _next = DrawSection(1, _section);
         _sectionBarsLeft = _section.bars;
@@ -153,9 +156,15 @@ private:
             const double next = i + 1 < motif.onsets.size() ? motif.onsets[i + 1] : beats;
             motif.lengths.push_back(std::max(0.5, (next - motif.onsets[i]) * 0.95));
             if (i > 0) {
-                // Mostly steps, some small leaps, as a voice would sing.
+                // Mostly steps, some small leaps, as a voice would sing; a step that would turn back a
+                // second time in a row goes on instead, so that a motif never becomes a trill.
                 constexpr std::array<int, 8> STEPS = {-1, 1, -1, 1, -2, 2, 0, 3};
-                motif.steps.push_back(STEPS[static_cast<std::size_t>(_rng.Below(0, 8))]);
+                int step = STEPS[static_cast<std::size_t>(_rng.Below(0, 8))];
+                const std::size_t made = motif.steps.size();
+                if (made >= 2 && step == -motif.steps[made - 1] && step == motif.steps[made - 2]) {
+                    step = motif.steps[made - 1];
+                }
+                motif.steps.push_back(step);
             }
         }
         return motif;
@@ -183,18 +192,22 @@ private:
             section.shift =
                 _def.turns[static_cast<std::size_t>(_rng.Below(0, static_cast<int>(_def.turns.size())))];
         }
-        // Away from home a section is shorter: the key of the piece stays the one it is heard in.
-        const double minutes = section.shift == 0 ? _rng.Uniform(3.5, 6.5) : _rng.Uniform(3.0, 4.0);
-        section.bars = std::max(8, static_cast<int>(minutes * 60.0 / barSeconds));
-        // At home a section mostly dwells on one harmonic area of the key, never the one before it: the
-        // contrast between sections stays inside the key, whose tonic still opens and closes them.
+        // At home a section mostly dwells on one harmonic area of the key, the areas taking turns (from
+        // one drawn at the start) so that each comes back within the hour: the contrast between sections
+        // stays inside the key, whose tonic still opens and closes them.
         const auto areas = static_cast<int>(_def.areas.size());
         if (index > 0 && section.shift == 0 && areas > 0 && _rng.Uniform(0.0, 1.0) < 0.85) {
-            section.area = _def.areas[static_cast<std::size_t>(_rng.Below(0, areas))];
+            section.area = _def.areas[static_cast<std::size_t>(_areaTurn++ % areas)];
             if (section.area == previous.area) {
                 section.area = -1;
             }
         }
+        // Away from home a section is shorter, so that the key of the piece stays the one it is heard in;
+        // a section dwelling on an area is the longest, long enough for its colour to settle in.
+        const double minutes = section.shift != 0  ? _rng.Uniform(3.0, 4.0)
+                               : section.area >= 0 ? _rng.Uniform(5.0, 6.5)
+                                                   : _rng.Uniform(3.5, 5.0);
+        section.bars = std::max(8, static_cast<int>(minutes * 60.0 / barSeconds));
         if (index > 0) {
             constexpr std::array<double, 4> REGISTERS = {-4.0, 0.0, 3.0, 5.0};
             constexpr std::array<double, 3> DENSITIES = {0.6, 1.0, 1.5};
@@ -351,13 +364,20 @@ private:
     }
 
     // `followed`: a note of the tune, a sparkle or a touch, which sounds above the rest. The chords, the
-    // figures and the bass sit in the pad's register and may not be heard over it.
+    // figures and the bass sit in the pad's register and may not be heard over it; nor may a note of the
+    // tune that the turn to a lower key, or the pad's higher register, has brought among or just above the
+    // held chord's tones.
     void Schedule(double seconds, Instrument instrument, const Note& note, float brightness,
                   bool followed = false) {
         if (_events.size() < MAX_EVENTS) {
             _events.push_back({FrameAt(seconds), instrument, note, brightness});
-            if (followed) {
+            // A repeat, or a step of a semitone, joins the note before rather than starting a new one.
+            if (followed && note.pitch >= _padTop + CLEAR_OF_PAD &&
+                std::abs(note.pitch - _lastFollowed) > 1.0) {
                 _lastAttack = std::max(_lastAttack, seconds);
+            }
+            if (followed) {
+                _lastFollowed = note.pitch;
             }
         }
     }
@@ -392,14 +412,24 @@ private:
         if (_chordBarsLeft <= 0) {
             NextChord();
         }
-        for (std::size_t i = 0; i < _def.layers.size(); ++i) {
-            const float brightness = std::clamp(_def.layers[i].brightness + _section.brightness +
-                                                    static_cast<float>(_brightness[i].Next(barSeconds)),
-                                                0.0f, 1.0f);
-            // At an arrival the bass sounds the tonic even where the passage has none.
-            const bool arrivalBass = _arrival && _chordStartBar == _bar && _def.layers[i].role == Role::Bass;
-            if (Plays(i) || arrivalBass) {
-                PlayLayer(_def.layers[i], i, start, brightness);
+        // The held chords are laid down first: a note is only followed when it sounds above them.
+        if (_chordStartBar == _bar) {
+            _padTop = 0;
+        }
+        for (const bool held : {true, false}) {
+            for (std::size_t i = 0; i < _def.layers.size(); ++i) {
+                if ((_def.layers[i].role == Role::Chords) != held) {
+                    continue;
+                }
+                const float brightness = std::clamp(_def.layers[i].brightness + _section.brightness +
+                                                        static_cast<float>(_brightness[i].Next(barSeconds)),
+                                                    0.0f, 1.0f);
+                // At an arrival the bass sounds the tonic even where the passage has none.
+                const bool arrivalBass =
+                    _arrival && _chordStartBar == _bar && _def.layers[i].role == Role::Bass;
+                if (Plays(i) || arrivalBass) {
+                    PlayLayer(_def.layers[i], i, start, brightness);
+                }
             }
         }
         Touch(start);
@@ -460,11 +490,15 @@ private:
             const auto steps = static_cast<int>(std::lround(beats / layer.step));
             const auto count = static_cast<int>(_chordCount);
             const int offset = (_bar - _chordStartBar) * steps;
+            bool leftOut = false;
             for (int s = 0; s < steps; ++s) {
-                // Quieter stretches leave out some of the figure's inner notes.
-                if (s > 0 && _rng.Uniform(0.0, 1.0) < 0.35 * (1.0 - energy)) {
+                // Quieter stretches leave out some of the figure's inner notes, never two in a row: where
+                // no pad plays, the figure is what carries the sound.
+                if (s > 0 && !leftOut && _rng.Uniform(0.0, 1.0) < 0.35 * (1.0 - energy)) {
+                    leftOut = true;
                     continue;
                 }
+                leftOut = false;
                 const int tone =
                     figure[static_cast<std::size_t>((offset + s) % static_cast<int>(figure.size()))];
                 const int pitch = notes[static_cast<std::size_t>(tone % count)] + 12 * (tone / count);
@@ -529,11 +563,25 @@ private:
     void PlayChord(const LayerDef& layer, double barStart, double centre, float brightness) {
         std::array<int, 4> notes = Voiced(centre);
         std::size_t count = _chordCount;
-        if (_rng.Uniform(0.0, 1.0) < 0.3) {
+        // A section dwelling on an area holds the open fifth of the area's root under all its chords (over
+        // a tonic pedal, the tonic's): the held sound itself takes the section's colour.
+        const bool held = _section.area == 0 && _shift == _section.shift;
+        if (held) {
+            int root = Degree(_section.area);
+            while (root < centre - 6.0) {
+                root += 12;
+            }
+            while (root >= centre + 6.0) {
+                root -= 12;
+            }
+            notes = {root, root + Degree(_section.area + 4) - Degree(_section.area), root + 12, 0};
+            count = 3;
+        } else if (_rng.Uniform(0.0, 1.0) < 0.3) {
             notes[0] += 12;
         }
         const double length = BeatSeconds() * _def.beatsPerBar * _chordBarsLeft;
         const auto play = [&](int pitch, std::size_t n) {
+            _padTop = std::max(_padTop, static_cast<double>(pitch));
             const double delay = n == 0 ? 0.0 : _rng.Uniform(0.0, 0.6) * BeatSeconds();
             const float spread = 0.3f * (static_cast<float>(n) - 1.5f);
             Schedule(barStart + delay, layer.instrument,
@@ -546,7 +594,7 @@ private:
         for (std::size_t n = 0; n < count; ++n) {
             play(notes[n], n);
         }
-        if (count == 3 && _rng.Uniform(0.0, 1.0) < 0.3) {
+        if (!held && count == 3 && _rng.Uniform(0.0, 1.0) < 0.3) {
             play(Degree(_degree + 8) + 12 * layer.octave, 3);
         }
     }
@@ -671,6 +719,8 @@ private:
     std::uint32_t _melodyMask = 0;
     std::size_t _touchLayer = ~std::size_t{0};
     double _lastAttack = 0.0;
+    double _padTop = 0.0;       ///< the highest note of the held chord sounding now
+    double _lastFollowed = 0.0; ///< the pitch of the last followed note
     bool _arrival = false;
     bool _raisedSeventh = false;
     bool _pedal = false;
@@ -678,6 +728,7 @@ private:
     Section _section;
     Section _next;
     int _sectionIndex = 0;
+    int _areaTurn = 0;
     int _sectionBarsLeft = 0;
     int _shift = 0;
     std::vector<std::size_t> _figure;

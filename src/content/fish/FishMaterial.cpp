@@ -730,8 +730,8 @@ vec4 FinDetail(const Texel& x, vec4 colour) {
 // The light and build every fish body shares: a darker back and a paler belly, rows of scales behind
 // the head, the gill cover's edge and the mouth.
 vec3 BodyDetail(const FishShape& s, const Texel& x, vec3 c) {
-    c *= glm::mix(1.06f, 0.78f, Smooth(0.55f, 1.0f, x.s));
-    c = glm::mix(c, vec3(1.0f), 0.14f * (1.0f - Smooth(0.0f, 0.3f, x.s)));
+    c *= glm::mix(1.08f, 0.68f, Smooth(0.5f, 1.0f, x.s));
+    c = glm::mix(c, vec3(1.0f), 0.2f * (1.0f - Smooth(0.0f, 0.3f, x.s)));
     float gill = GillT(s);
     if (x.t < gill + 0.01f) {
         // Overlapping scales in offset rows, each with a darker rear rim and a lit front.
@@ -745,7 +745,7 @@ vec3 BodyDetail(const FishShape& s, const Texel& x, vec3 c) {
         float lit = (1.0f - Smooth(0.0f, 0.3f, d)) * 0.5f;
         float fade = Smooth(0.0f, 0.05f, x.t) * (1.0f - Smooth(gill - 0.04f, gill + 0.01f, x.t)) *
                      Smooth(0.05f, 0.35f, x.s);
-        c *= 1.0f + fade * (0.05f * lit - 0.1f * rim);
+        c *= 1.0f + fade * (0.09f * lit - 0.16f * rim);
     }
     // The gill cover's rear edge bows back at mid-height; just ahead of it the cover shines a little.
     float height = Band(x.s, 0.12f, 0.88f, 0.06f);
@@ -789,9 +789,10 @@ vec3 PaintEye(vec3 c, glm::vec2 offset, vec3 iris) {
     c = Over(c, iris, Smooth(0.95f, 0.85f, d));
     c = Over(c, glm::mix(iris, vec3(1.0f), 0.4f), 0.5f * Band(d, 0.55f, 0.75f, 0.05f));
     c = Over(c, Hex(0x050505), Smooth(0.5f, 0.42f, d));
-    // A catchlight up and forward on the pupil, the window of light above the tank.
-    float glint = glm::length(offset - glm::vec2(0.2f, 0.24f));
-    return Over(c, vec3(1.0f), 0.9f * (1.0f - Smooth(0.1f, 0.17f, glint)));
+    // A small catchlight up and forward on the pupil, the window of light above the tank; larger, it
+    // reads as a cartoon's eye.
+    float glint = glm::length(offset - glm::vec2(0.18f, 0.22f));
+    return Over(c, vec3(1.0f), 0.85f * (1.0f - Smooth(0.05f, 0.1f, glint)));
 }
 
 } // namespace

@@ -69,11 +69,12 @@ constexpr Cuts LOW_CUTS{.bodyRings = 12,
                         .eyeAround = 6,
                         .finRims = false,
                         .finSheets = true};
-// For a fish a hundred pixels long or less: the profile in a handful of rings, each eye a small
-// octahedron.
-constexpr Cuts FAR_CUTS{.bodyRings = 7,
+// For a fish a hundred pixels long or less: the profile in a handful of rings of four, each eye a small
+// octahedron. A school of a thousand is mostly drawn from this cut, and a software rasteriser pays for every
+// triangle of it, however few pixels the triangle covers.
+constexpr Cuts FAR_CUTS{.bodyRings = 5,
                         .segmentedBodyRings = 9,
-                        .bodyAround = 6,
+                        .bodyAround = 4,
                         .finColumns = 3,
                         .finRows = 1,
                         .tubeAround = 3,

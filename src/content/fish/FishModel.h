@@ -53,7 +53,7 @@ enum class FishDetail {
     /// sheet without thickness or rims (under a pixel there), its back face wound the other way over the
     /// same vertices; fin vertices are lit from the side they are seen from.
     Low,
-    Far ///< for a fish a hundred pixels long or smaller: 140 to 220 triangles, fins as in Low
+    Far ///< for a fish a hundred pixels long or smaller: about 100 to 180 triangles, fins as in Low
 };
 inline constexpr int FISH_DETAIL_NUM = 3;
 

@@ -209,33 +209,37 @@ FishShape Shrimp() {
     return s;
 }
 
+// An armoured catfish: the back rises steeply from a blunt, rounded snout to a tall spined dorsal fin
+// just behind the head and falls straight to a deep tail stalk, over a flat belly; the mouth sits under
+// the snout between short barbels, and the spined pectoral fins stand out flat.
 FishShape Corydoras() {
-    return {.length = 0.17f,
-            .profile = {{0.0f, 0.05f, -0.04f, 0.025f},
-                        {0.2f, 0.1f, -0.075f, 0.05f},
-                        {0.45f, 0.19f, -0.1f, 0.09f},
-                        {0.6f, 0.2f, -0.1f, 0.1f},
-                        {0.8f, 0.15f, -0.1f, 0.09f},
-                        {0.93f, 0.07f, -0.09f, 0.06f},
-                        {1.0f, -0.03f, -0.075f, 0.0f}},
+    return {.length = 0.16f,
+            .profile = {{0.0f, 0.055f, -0.045f, 0.025f},
+                        {0.2f, 0.1f, -0.07f, 0.05f},
+                        {0.42f, 0.18f, -0.1f, 0.08f},
+                        {0.62f, 0.24f, -0.115f, 0.1f},
+                        {0.78f, 0.2f, -0.115f, 0.1f},
+                        {0.9f, 0.12f, -0.105f, 0.085f},
+                        {0.96f, 0.065f, -0.095f, 0.07f},
+                        {1.0f, -0.01f, -0.06f, 0.0f}},
             .squareness = 2.6f,
             .keel = 0.0f,
             .fins = {{.place = P::Dorsal,
-                      .start = 0.63f,
-                      .end = 0.49f,
-                      .edge = {{-0.02f, 0.21f}, {-0.08f, 0.14f}, {-0.06f, 0.04f}}},
+                      .start = 0.66f,
+                      .end = 0.52f,
+                      .edge = {{-0.03f, 0.21f}, {-0.08f, 0.15f}, {-0.06f, 0.04f}}},
                      Adipose(0.17f),
                      {.place = P::Anal,
                       .start = 0.3f,
                       .end = 0.19f,
                       .edge = {{-0.05f, -0.08f}, {-0.04f, -0.05f}}},
-                     ForkedCaudal(0.28f, 0.17f, 0.11f),
-                     Pectoral(0.82f, 0.08f, 70.0f, {{-0.17f, -0.03f}, {-0.12f, -0.04f}}),
+                     ForkedCaudal(0.27f, 0.17f, 0.1f),
+                     Pectoral(0.84f, 0.06f, 70.0f, {{-0.17f, -0.03f}, {-0.12f, -0.04f}}),
                      Pelvic(0.52f, 35.0f, {{-0.1f, -0.04f}, {-0.08f, -0.04f}})},
-            .tubes = {{.points = {{0.02f, -0.07f, 0.48f}, {0.05f, -0.11f, 0.53f}}, .radius = 0.009f},
-                      {.points = {{0.04f, -0.07f, 0.46f}, {0.08f, -0.1f, 0.48f}}, .radius = 0.008f}},
-            .eyeT = 0.84f,
-            .eyeLevel = 0.74f,
+            .tubes = {{.points = {{0.02f, -0.08f, 0.47f}, {0.04f, -0.12f, 0.52f}}, .radius = 0.009f},
+                      {.points = {{0.045f, -0.075f, 0.455f}, {0.09f, -0.105f, 0.47f}}, .radius = 0.008f}},
+            .eyeT = 0.85f,
+            .eyeLevel = 0.72f,
             .eyeRadius = 0.045f,
             .bendFrom = 0.6f};
 }
@@ -402,7 +406,7 @@ std::array<FishShape, FISH_TEMPLATE_NUM> MakeShapes() {
     FishShape brigittae = Rasbora(0.8f, 0.15f);
     brigittae.eyeRadius = 0.065f;
     return {Tetra(),
-            Rasbora(1.0f, 0.16f),
+            Rasbora(1.15f, 0.16f),
             Rasbora(0.78f, 0.16f),
             GalaxyRasbora(),
             Ram(),

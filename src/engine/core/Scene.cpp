@@ -251,6 +251,7 @@ void Scene::RunStarted(const std::vector<Component*>& list, Callback callback) {
 }
 
 void Scene::RunFixedUpdate() {
+    ++_fixedUpdatePass;
     RunStarted(_fixedUpdaters, [](Component& component) { component.FixedUpdate(); });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +77,10 @@ public:
     void RemoveDestroyed();
     void SendApplicationPause(bool paused);
 
+    /// FixedUpdate passes begun so far; during a pass, its number (the first is 1). Components that share
+    /// work for a whole step tell by it whether this step's work is done.
+    [[nodiscard]] std::uint64_t fixedUpdatePass() const { return _fixedUpdatePass; }
+
     [[nodiscard]] DelayedCalls& delayedCalls() { return *_delayedCalls; }
     [[nodiscard]] RoutineRunner& routines() { return *_routines; }
 
@@ -105,6 +110,7 @@ private:
     // in creation order: a phase visits only these.
     std::vector<Component*> _unstarted;
     std::vector<Component*> _fixedUpdaters;
+    std::uint64_t _fixedUpdatePass = 0;
     std::vector<Component*> _updaters;
     std::vector<Component*> _lateUpdaters;
     std::map<std::string, Template, std::less<>> _templates;

@@ -320,13 +320,16 @@ void Renderer::BuildBatches() {
     auto key = [](const DrawItem& item) {
         bool transparent = item.material->transparent();
         const MaterialSettings& s = item.material->settings();
-        // Opaque: group by shader, material and mesh. See-through: far to near by slices of depth, and
-        // grouped within a slice, so that a school's fins are a few draws rather than one per fish; only
-        // see-through parts closer together than a slice may blend in either order.
-        // Ties keep the order of collection, so the frame does not flicker between equal choices.
+        // Opaque: group by shader, material and mesh, and within a group near to far, so that the depth
+        // test turns away the pixels of the bodies behind before they are shaded. See-through: far to
+        // near by slices of depth, and grouped within a slice, so that a school's fins are a few draws
+        // rather than one per fish; only see-through parts closer together than a slice may blend in
+        // either order. Ties keep the order of collection, so the frame does not flicker between equal
+        // choices.
         const float slice = transparent ? -std::floor(item.distance / SEE_THROUGH_SLICE) : 0.0f;
+        const float nearFirst = transparent ? 0.0f : item.distance;
         return std::make_tuple(transparent, s.renderQueue, slice, static_cast<int>(s.shader),
-                               item.material->id(), item.mesh->id(), item.order);
+                               item.material->id(), item.mesh->id(), nearFirst, item.order);
     };
     std::sort(_items.begin(), _items.end(),
               [&key](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });

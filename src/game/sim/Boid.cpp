@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/DataManager.h"
@@ -24,6 +25,10 @@ namespace {
 using steering::Alive;
 using steering::Contains;
 using steering::Normalized;
+
+// Fish whose senses one thread works out at a time: enough to outweigh handing out a part, few enough
+// that a school of a few thousand is shared evenly.
+constexpr std::size_t SENSING_PART = 256;
 
 // Where a fish that has never entered a boundary box heads for.
 constexpr glm::vec3 TANK_MIDDLE{0.0f, -0.5f, 1.0f};
@@ -112,6 +117,8 @@ bool Boid::IsOutsideBoundary() const {
     return _boundaries.empty() || steering::Now() < enterBoundaryTime + 0.6f;
 }
 
+// The sensing sums read where the fish stood as the step began (StandForStep), not where the fish that
+// have already steered this step now head: every fish of a school senses the same school, on any thread.
 glm::vec3 Boid::CalcTowardsCohesion() const {
     if (_flock.empty()) {
         return glm::vec3(0.0f);
@@ -119,10 +126,10 @@ glm::vec3 Boid::CalcTowardsCohesion() const {
     glm::vec3 sum(0.0f);
     for (const engine::Handle<Boid>& member : _flock) {
         if (const Boid* boid = member.get()) {
-            sum += boid->transform().position();
+            sum += boid->_stepPosition;
         }
     }
-    return Normalized(sum / static_cast<float>(_flock.size()) - transform().position());
+    return Normalized(sum / static_cast<float>(_flock.size()) - _stepPosition);
 }
 
 glm::vec3 Boid::CalcTowardsAlignment() const {
@@ -132,7 +139,7 @@ glm::vec3 Boid::CalcTowardsAlignment() const {
     glm::vec3 sum(0.0f);
     for (const engine::Handle<Boid>& member : _flock) {
         if (const Boid* boid = member.get()) {
-            sum += boid->transform().forward();
+            sum += boid->_stepForward;
         }
     }
     return Normalized(sum / static_cast<float>(_flock.size()));
@@ -142,11 +149,10 @@ glm::vec3 Boid::CalcTowardsSeparation() const {
     if (_tooClose.empty()) {
         return glm::vec3(0.0f);
     }
-    const glm::vec3 own = transform().position();
     glm::vec3 sum(0.0f);
     for (const engine::Handle<Boid>& member : _tooClose) {
         if (const Boid* boid = member.get()) {
-            const glm::vec3 away = own - boid->transform().position();
+            const glm::vec3 away = _stepPosition - boid->_stepPosition;
             sum += away / std::max(glm::dot(away, away), 0.001f);
         }
     }
@@ -160,22 +166,83 @@ glm::vec3 Boid::CalcIntoBoundaries() const {
 }
 
 glm::vec3 Boid::CalcContact() const {
-    const engine::Collider* own = _bodyShape.get();
-    if (own == nullptr) {
+    if (!_hasStepBody) {
         return glm::vec3(0.0f);
     }
     // The separation volume reaches past the body on every side, so every body near enough to touch
     // is among the fish too close.
-    const engine::RoundShape ownShape = engine::RoundShapeOf(own->worldShape());
     glm::vec3 push(0.0f);
     for (const engine::Handle<Boid>& member : _tooClose) {
-        if (const Boid* boid = member.get()) {
-            if (const engine::Collider* other = boid->_bodyShape.get()) {
-                push += ContactPush(ownShape, engine::RoundShapeOf(other->worldShape()));
-            }
+        if (const Boid* boid = member.get(); boid != nullptr && boid->_hasStepBody) {
+            push += ContactPush(_stepBody, boid->_stepBody);
         }
     }
     return push;
+}
+
+void Boid::OnEnable() {
+    _enabled.push_back(this);
+}
+
+void Boid::OnDisable() {
+    std::erase(_enabled, this);
+    if (_enabled.empty()) {
+        // The next scene counts its passes from 1 again.
+        _schoolSensedInPass = 0;
+    }
+}
+
+void Boid::StandForStep() {
+    _stepPosition = transform().position();
+    _stepForward = transform().forward();
+    const engine::Collider* body = _bodyShape.get();
+    _hasStepBody = body != nullptr && body->enabled();
+    if (_hasStepBody) {
+        _stepBody = engine::RoundShapeOf(body->worldShape());
+    }
+}
+
+void Boid::Sense() {
+    _senses = Senses{.cohesion = CalcTowardsCohesion(),
+                     .alignment = CalcTowardsAlignment(),
+                     .separation = CalcTowardsSeparation(),
+                     .contact = CalcContact()};
+    _sensedInPass = _schoolSensedInPass;
+}
+
+void Boid::SenseSchool(engine::Scene& scene) {
+    _schoolSensedInPass = scene.fixedUpdatePass();
+    // Where each fish stands is worked out on this thread, where the transforms keep their matrices;
+    // the sums then only read what was noted.
+    for (Boid* boid : _enabled) {
+        boid->StandForStep();
+    }
+    const std::size_t parts = (_enabled.size() + SENSING_PART - 1) / SENSING_PART;
+    const auto sensePart = [](std::size_t part) {
+        const std::size_t end = std::min(_enabled.size(), (part + 1) * SENSING_PART);
+        for (std::size_t i = part * SENSING_PART; i < end; ++i) {
+            _enabled[i]->Sense();
+        }
+    };
+    if (engine::WorkerPool* workers = BoidsManager::workers()) {
+        workers->ForEach(parts, sensePart);
+    } else {
+        for (std::size_t part = 0; part < parts; ++part) {
+            sensePart(part);
+        }
+    }
+}
+
+Boid::Senses Boid::TakeSenses() {
+    if (_schoolSensedInPass != scene().fixedUpdatePass()) {
+        SenseSchool(scene());
+    }
+    if (_sensedInPass != scene().fixedUpdatePass()) {
+        // Enabled since the school sensed: the others stand where they were noted.
+        StandForStep();
+        Sense();
+    }
+    return _senses;
 }
 
 bool Boid::HasTarget() {
@@ -277,6 +344,7 @@ void Boid::FixedUpdate() {
     }
     const float now = steering::Now();
     const float dt = engine::Time::fixedDeltaTime();
+    const Senses senses = TakeSenses();
     nextForward = toCohesion = toAlignment = toSeparation = toTarget = toBoundary = glm::vec3(0.0f);
 
     // Slow fish steer less hard.
@@ -288,11 +356,11 @@ void Boid::FixedUpdate() {
         minSpeed = 22.0f;
         k = 0.5f;
     } else {
-        toCohesion = CalcTowardsCohesion();
-        toAlignment = CalcTowardsAlignment();
+        toCohesion = senses.cohesion;
+        toAlignment = senses.alignment;
         minSpeed = 0.0f;
     }
-    toSeparation = CalcTowardsSeparation();
+    toSeparation = senses.separation;
     toCohesion *= k * BoidsManager::Cohesion();
     toAlignment *= k * BoidsManager::Alignment();
     toSeparation *= k * BoidsManager::Separation();
@@ -335,7 +403,7 @@ void Boid::FixedUpdate() {
             velocity.y += 0.01f;
         }
         // Bodies that nearly touch part at once, whatever the steering says.
-        velocity += CalcContact() / dt;
+        velocity += senses.contact / dt;
         body->set_velocity(velocity);
         body->AddForce({1.0f, 0.0f, 0.0f});
     }

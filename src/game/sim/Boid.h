@@ -2,12 +2,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Shapes.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
 namespace engine {
 class Collider;
+class Scene;
 class Rigidbody;
 } // namespace engine
 
@@ -45,7 +48,25 @@ public:
     void SetPivot();
     void StartPivot();
 
+    // What the fish makes of its sets in one step: the unweighted pulls of its flock and of the fish too
+    // close, and the push of the bodies it nearly touches.
+    struct Senses {
+        glm::vec3 cohesion{0.0f};
+        glm::vec3 alignment{0.0f};
+        glm::vec3 separation{0.0f};
+        glm::vec3 contact{0.0f};
+    };
+    // The enabled fish, which the manager has sense their sets together before any of them steers.
+    [[nodiscard]] static const std::vector<Boid*>& Enabled() { return _enabled; }
+    // Notes where the fish stands as a step begins, for the others to sense. Main thread.
+    void StandForStep();
+    // Works out this step's senses from where every fish stood as it began. Writes only this fish, so
+    // the fish of a school may sense on several threads at once, with the same results.
+    void Sense();
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
 
     [[nodiscard]] const std::vector<engine::Handle<Boid>>& flock() const { return _flock; }
@@ -83,6 +104,11 @@ public:
 
 private:
     void GainSatiety();
+    // This step's senses: those worked out as it began, or, for a fish that came too late for that,
+    // from where the others stand now.
+    [[nodiscard]] Senses TakeSenses();
+    // Notes where every enabled fish stands and works out all their senses, on the manager's workers.
+    static void SenseSchool(engine::Scene& scene);
     void AdvanceRhythm(float now);
     void TurnAndLimit();
 
@@ -92,6 +118,16 @@ private:
     std::vector<engine::Handle<Boid>> _tooClose;
     std::vector<engine::Handle<Boundary>> _boundaries;
     engine::Handle<Boundary> _previousBoundary;
+
+    glm::vec3 _stepPosition{0.0f};
+    glm::vec3 _stepForward{0.0f, 0.0f, 1.0f};
+    engine::RoundShape _stepBody;
+    bool _hasStepBody = false;
+    Senses _senses;
+    std::uint64_t _sensedInPass = 0;
+
+    static inline std::vector<Boid*> _enabled;
+    static inline std::uint64_t _schoolSensedInPass = 0;
 };
 
 } // namespace game

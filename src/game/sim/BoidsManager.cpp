@@ -3,6 +3,7 @@
 #include "content/fish/FishKinds.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/physics/Collider.h"
 #include "game/core/DataManager.h"
 #include "game/sim/Boid.h"
@@ -15,6 +16,7 @@ namespace game {
 namespace {
 
 const BoidsManagerDef DEFAULTS;
+constexpr int MAX_THREADS = 8;
 
 // The template of each body shape, in the order of content::FishTemplate.
 using F = FishTemplates;
@@ -34,7 +36,16 @@ BoidsManager* Manager() {
 
 BoidsManager::BoidsManager(const BoidsManagerDef& def)
     : _maxFlockSize(def.maxFlockSize), _speed(def.speed), _cohesion(def.cohesion), _alignment(def.alignment),
-      _separation(def.separation), _target(def.target), _templates(def.templates) {}
+      _separation(def.separation), _target(def.target), _templates(def.templates),
+      _workers(std::make_unique<engine::WorkerPool>(
+          def.threadCount > 0 ? def.threadCount : engine::WorkerPool::AvailableCores(MAX_THREADS))) {}
+
+BoidsManager::~BoidsManager() = default;
+
+engine::WorkerPool* BoidsManager::workers() {
+    BoidsManager* manager = Manager();
+    return manager != nullptr ? manager->_workers.get() : nullptr;
+}
 
 bool BoidsManager::IsFloorAnimal(int fish_id) {
     return (fish_id >= 11 && fish_id <= 18) || fish_id == 31 || fish_id == 33;

@@ -5,12 +5,14 @@
 #include "game/common/SingletonComponent.h"
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class BoxCollider;
-}
+class WorkerPool;
+} // namespace engine
 
 namespace game {
 
@@ -40,6 +42,9 @@ struct BoidsManagerDef {
     float alignment = 1.0f;
     float separation = 3.0f;
     float target = 2.0f;
+    // Threads that work out the fishes' senses each step, the main thread included; 0 takes one per
+    // core the process may run on, up to 8. The steering is the same for every count.
+    int threadCount = 0;
     FishTemplates templates;
 };
 
@@ -50,6 +55,7 @@ public:
     static constexpr int KILL_SLOTS = 201;
 
     explicit BoidsManager(const BoidsManagerDef& def = {});
+    ~BoidsManager() override;
 
     void CreateFish(int fish_id);
     void DeleteFish(int fish_id);
@@ -77,6 +83,8 @@ public:
     static void set_Alignment(float value);
     static void set_Separation(float value);
     static void set_Target(float value);
+    // The threads of the scene's manager, or nullptr without one.
+    [[nodiscard]] static engine::WorkerPool* workers();
 
     void Start() override;
     void OnDestroy() override;
@@ -104,6 +112,7 @@ private:
     float _separation;
     float _target;
     FishTemplates _templates;
+    std::unique_ptr<engine::WorkerPool> _workers;
 
     static inline float _globalSpeed = 1.0f;
 };

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioStream.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -88,6 +89,49 @@ TEST(PieceFormSectionsTest, EveryPieceReachesItsNextSectionWithinThreeToEightMin
         }
         EXPECT_GE(seconds, 180.0) << "music" << piece + 1;
         EXPECT_LE(seconds, 480.0) << "music" << piece + 1;
+    }
+}
+
+TEST(PieceFormSectionsTest, ASectionOverATonicPedalSoundsItsOpenFifthAndDiffersFromAnotherArea) {
+    constexpr double BLOCK_SECONDS =
+        static_cast<double>(engine::AudioStream::BLOCK_FRAMES) / synth::STREAM_RATE;
+    for (std::size_t piece = 0; piece < MusicPieces().size(); ++piece) {
+        const PieceDef& def = MusicPieces()[piece];
+        PieceGenerator generator(def, 2);
+        std::vector<float> block(engine::AudioStream::BLOCK_FRAMES * 2);
+        // A minute of the first section over a pedal and of the first on another area, each from half a
+        // minute after its arrival: what the section dwells on.
+        std::array<audio::SoundAnalysis, 2> heard = {audio::SoundAnalysis(synth::STREAM_RATE),
+                                                     audio::SoundAnalysis(synth::STREAM_RATE)};
+        std::array<bool, 2> done{};
+        int area = -1;
+        double since = 0.0;
+        for (double seconds = 0.0; !(done[0] && done[1]) && seconds < 3600.0; seconds += BLOCK_SECONDS) {
+            if (generator.Form().area != area) {
+                area = generator.Form().area;
+                since = seconds;
+            }
+            generator.Generate(block);
+            const std::size_t kind = area == 0 ? 0 : 1;
+            if (area >= 0 && !done[kind] && seconds - since >= 30.0) {
+                heard[kind].Add(block);
+                done[kind] = seconds - since >= 90.0;
+            }
+        }
+        ASSERT_TRUE(done[0] && done[1]) << "music" << piece + 1 << " lacks a section over a pedal or an area";
+        const audio::Chroma pedal = heard[0].Finish().chroma;
+        const audio::Chroma other = heard[1].Finish().chroma;
+
+        std::array<std::size_t, 12> order{};
+        for (std::size_t pc = 0; pc < 12; ++pc) {
+            order[pc] = pc;
+        }
+        std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return pedal[a] > pedal[b]; });
+        const auto tonic = static_cast<std::size_t>(def.tonic % 12);
+        const auto fifth = static_cast<std::size_t>((def.tonic + 7) % 12);
+        EXPECT_TRUE((order[0] == tonic && order[1] == fifth) || (order[0] == fifth && order[1] == tonic))
+            << "music" << piece + 1 << ": strongest " << order[0] << " and " << order[1];
+        EXPECT_LT(audio::Cosine(pedal, other), 0.9) << "music" << piece + 1;
     }
 }
 

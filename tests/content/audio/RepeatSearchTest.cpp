@@ -21,7 +21,7 @@ TEST(RepeatSearchTest, FindsAStretchThatComesBackAndOnlyThat) {
     const auto generator = clip->NewGenerator();
     // The harp piece, where something happens all the time, past the swell of its start and the held
     // chord it opens on: what is compared is what happens.
-    Next(*generator, 20.0);
+    Next(*generator, 30.0);
     const std::vector<float> phrase = Next(*generator, 25.0);
     const std::vector<float> between = Next(*generator, 30.0);
 
