@@ -301,7 +301,9 @@ std::shared_ptr<engine::Material> TankArt::AnimalMaterial(int id, bool fins) {
         seeThrough.blend = engine::BlendMode::Alpha;
         seeThrough.depthWrite = false;
         seeThrough.renderQueue = 3000;
-        auto picture = engine::Texture::FromImage(look.albedo);
+        // Most of a school is drawn a few times smaller than the picture: averaged, its spots and fin
+        // rays stay still instead of sparkling, and the far cut's fins keep a clean edge.
+        auto picture = engine::Texture::FromImage(look.albedo, engine::TextureFilter::Mipmapped);
         body = engine::Material::Create(solid);
         body->set_mainTexture(picture);
         fin = engine::Material::Create(seeThrough);

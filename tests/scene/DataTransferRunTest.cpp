@@ -59,8 +59,9 @@ std::map<std::string, std::string> Values(const fs::path& file) {
     return values;
 }
 
-// The app, headless in real time (its network work runs on the wall clock), on two devices' data
-// folders, with the real backup server on loopback; the dialog is driven by taps and typing.
+// The app, headless in virtual time, on two devices' data folders, with the real backup server on
+// loopback; the dialog is driven by taps and typing. Each frame waits for the requests asked in the one
+// before, so a slow machine changes no step of the run.
 class DataTransferRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,6 +102,8 @@ protected:
         std::ofstream(_folder / "script.txt") << script;
         app::Options options;
         options.headless = true;
+        options.virtualTime = true;
+        options.seed = 1;
         options.seconds = seconds;
         options.dataDir = (_folder / device).string();
         options.settingsFile = (_folder / "settings.json").string();

@@ -44,6 +44,9 @@ struct Cuts {
     // vertices: half the vertices of the slab's two skins, and a renderer may draw the sheet once from
     // both sides instead.
     bool finSheets = false;
+    // Limbs on the body (legs, barbels) are drawn this much thicker: where they would be under a pixel
+    // across, thin triangles break up into scattered dots; a pixel wide, they read as lines.
+    float limbThickening = 1.0f;
 };
 
 constexpr Cuts FULL_CUTS{.bodyRings = 28,
@@ -82,7 +85,8 @@ constexpr Cuts FAR_CUTS{.bodyRings = 5,
                         .eyeRings = 2,
                         .eyeAround = 4,
                         .finRims = false,
-                        .finSheets = true};
+                        .finSheets = true,
+                        .limbThickening = 2.0f};
 
 float SignPow(float v, float e) {
     return std::copysign(std::pow(std::abs(v), e), v);
@@ -492,7 +496,10 @@ Pieces BuildPieces(const FishShape& s, float flutter, bool separateEyes, const C
         }
     }
     for (const TubeSpec& tube : s.tubes) {
-        MeshData right = Tube(tube.points, tube.radius, glm::vec4(0.0f, 0.6f, 0.0f, 0.0f), false, cuts);
+        // The long feelers on their own nodes keep their width: thickened, they would reach past the
+        // outline the thumbnails frame.
+        const float radius = tube.nodeR != nullptr ? tube.radius : tube.radius * cuts.limbThickening;
+        MeshData right = Tube(tube.points, radius, glm::vec4(0.0f, 0.6f, 0.0f, 0.0f), false, cuts);
         if (tube.nodeR != nullptr) {
             glm::vec3 root = tube.points.front();
             pieces.parts.emplace_back(tube.nodeR, right);

@@ -61,27 +61,33 @@ Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap)
     : Texture(width, height, filter, wrap, nullptr) {
     const size_t rowBytes = static_cast<size_t>(_width) * 4;
     UploadBands(0, 0, _width, _height, [&](int, std::uint8_t* out) { std::fill_n(out, rowBytes, 0); });
+    UpdateMipmaps();
 }
 
 Texture::Texture(int width, int height, TextureFilter filter, TextureWrap wrap, const std::uint8_t* texels,
                  bool coverage)
-    : _width(std::max(width, 1)), _height(std::max(height, 1)), _coverage(coverage) {
+    : _width(std::max(width, 1)), _height(std::max(height, 1)), _coverage(coverage),
+      _mipmapped(filter == TextureFilter::Mipmapped) {
     glGenTextures(1, &_handle);
     glBindTexture(GL_TEXTURE_2D, _handle);
-    GLint glFilter = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
+    GLint glFilter = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
     GLint glWrap = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _mipmapped ? GL_LINEAR_MIPMAP_LINEAR : glFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (!coverage) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        if (texels != nullptr) {
+            UpdateMipmaps();
+        }
         return;
     }
     // The sampler turns the one channel into white with that coverage as alpha, so the shaders read it
     // as they read an RGBA picture.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _width, _height, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    UpdateMipmaps();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
@@ -111,6 +117,7 @@ void Texture::SetCoverage(std::span<const std::uint8_t> coverage) {
     glBindTexture(GL_TEXTURE_2D, _handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+    UpdateMipmaps();
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureFilter filter, TextureWrap wrap) {
@@ -137,6 +144,7 @@ void Texture::SetImage(const Image& image) {
     glBindTexture(GL_TEXTURE_2D, _handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    UpdateMipmaps();
 }
 
 Texture::~Texture() {
@@ -172,6 +180,14 @@ void Texture::UploadRect(size_t count, TexelRect rect, Row row) {
     glBindTexture(GL_TEXTURE_2D, _handle);
     UploadBands(rect.x, top, rect.width, rect.height,
                 [&](int glRow, std::uint8_t* out) { row(_height - 1 - glRow, rect.x, rect.width, out); });
+    UpdateMipmaps();
+}
+
+void Texture::UpdateMipmaps() const {
+    if (_mipmapped) {
+        glBindTexture(GL_TEXTURE_2D, _handle);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
 }
 
 void Texture::SetPixels(std::span<const glm::vec4> colours, TexelRect rect) {

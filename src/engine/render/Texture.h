@@ -10,8 +10,10 @@
 
 namespace engine {
 
-/// How a texture is sampled between texels and beyond its edges.
-enum class TextureFilter { Nearest, Linear };
+/// How a texture is sampled between texels and beyond its edges. Mipmapped is Linear that, drawn smaller
+/// than its size, reads the average of the texels a pixel covers (trilinear, from smaller copies kept
+/// with it, a third more memory) instead of a few scattered ones, which would sparkle as it moves.
+enum class TextureFilter { Nearest, Linear, Mipmapped };
 enum class TextureWrap { Clamp, Repeat };
 
 /// A rectangle of texels: columns [x, x + width), rows [y, y + height) counted from the bottom row.
@@ -83,10 +85,13 @@ private:
     // writes that many texels of picture row y from column x as RGBA bytes.
     template <typename Row>
     void UploadRect(size_t count, TexelRect rect, Row row);
+    // Remakes the smaller copies of a mipmapped texture from its texels, after they changed.
+    void UpdateMipmaps() const;
 
     int _width;
     int _height;
     bool _coverage = false;
+    bool _mipmapped = false;
     unsigned int _handle = 0;
 };
 

@@ -595,6 +595,48 @@ TEST_F(RenderSceneTest, AMeshIsDrawnByTheLevelOfDetailItsSizeOnScreenAsksFor) {
     }
 }
 
+TEST_F(RenderSceneTest, AMipmappedPictureDrawnSmallShowsTheAverageOfItsTexels) {
+    // A black and white checkerboard of single texels, 64 across, drawn about 17 pixels across: a
+    // mipmapped copy reads grey everywhere, a plain linear one picks out black or white texels. A texel
+    // changed after the upload reaches the small copies too.
+    constexpr int SIDE = 64;
+    std::vector<glm::vec4> checks;
+    for (int y = 0; y < SIDE; ++y) {
+        for (int x = 0; x < SIDE; ++x) {
+            checks.emplace_back(glm::vec3(static_cast<float>((x + y) % 2)), 1.0f);
+        }
+    }
+    const struct {
+        engine::TextureFilter filter;
+        bool grey;
+    } cases[] = {{engine::TextureFilter::Mipmapped, true}, {engine::TextureFilter::Linear, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grey ? "mipmapped" : "linear");
+        auto picture = std::make_shared<engine::Texture>(SIDE, SIDE, c.filter);
+        picture->SetPixels(checks);
+        auto material = engine::Material::Create({.shader = engine::ShaderKind::Unlit});
+        material->set_mainTexture(picture);
+        engine::MeshRenderer& board = AddSquare("checks", {0.0f, 0.0f, 0.0f}, 1.0f, material);
+        const engine::Image image = Draw();
+        float darkest = 1.0f;
+        float brightest = 0.0f;
+        for (float x = -0.4f; x <= 0.4f; x += 0.1f) {
+            for (float y = -0.4f; y <= 0.4f; y += 0.1f) {
+                const float grey = AtWorld(image, {x, y, 0.0f}).r;
+                darkest = std::min(darkest, grey);
+                brightest = std::max(brightest, grey);
+            }
+        }
+        EXPECT_EQ(darkest > 0.35f && brightest < 0.65f, c.grey) << darkest << " to " << brightest;
+        if (c.grey) {
+            const std::vector<glm::vec4> white(static_cast<size_t>(SIDE) * SIDE, glm::vec4(1.0f));
+            picture->SetPixels(white);
+            EXPECT_GT(AtWorld(Draw(), {0.0f, 0.0f, 0.0f}).r, 0.95f);
+        }
+        board.gameObject().SetActive(false);
+    }
+}
+
 TEST_F(RenderSceneTest, ACutOutMeshLeavesOutItsSeeThroughTexelsAndAnEmptyLevelDrawsNothing) {
     // Four texels across, from clear to solid; a cut-out mesh draws the two over a half, solid.
     auto picture = std::make_shared<engine::Texture>(4, 1);
