@@ -33,9 +33,9 @@ struct ServiceSettings {
     /// Password hashes computed at the same time at most (each holds hashCost.memoryBytes).
     unsigned hashThreads = std::max(1u, std::thread::hardware_concurrency());
     /// A request that waits longer than this for a free hash slot is answered "busy", so that with a
-    /// load balancer's queue before it and the store's own waits after it, a request is answered well
-    /// inside the client's own time-out and none the client gave up on is committed after a later one.
-    std::chrono::milliseconds hashWait{5000};
+    /// load balancer's queue before it and the store's own waits after it, a request is answered inside
+    /// the client's own time-out and none the client gave up on is committed after a later one.
+    std::chrono::milliseconds hashWait{8000};
     /// How long a user name and password that matched stay known, so that the next requests of the same
     /// device skip the slow hash. Only a keyed digest of them is kept, in memory.
     std::chrono::seconds verifiedFor{600};
