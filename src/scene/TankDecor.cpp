@@ -1,5 +1,6 @@
 #include "scene/TankDecor.h"
 
+#include "content/scenery/Driftwood.h"
 #include "content/scenery/Plants.h"
 #include "content/scenery/Stones.h"
 #include "engine/core/GameObject.h"
@@ -49,6 +50,13 @@ constexpr StoneSpot STONES[] = {
     {-0.95f, 3.2f, 0.45f, -35.0f},
     {-1.6f, -0.45f, 0.4f, 70.0f},
 };
+
+// A branch of driftwood on the sand left of the middle, behind the fishes' box, its tip lifting toward
+// the right: where it lies, how long it is and its turn about the vertical (degrees).
+constexpr float WOOD_X = -0.35f;
+constexpr float WOOD_Z = 2.9f;
+constexpr float WOOD_LENGTH = 1.5f;
+constexpr float WOOD_TURN = 12.0f;
 
 // How far a plant's top swings, per world unit of its height.
 constexpr float SWAY = 0.05f;
@@ -118,6 +126,12 @@ void AddTankDecor(engine::Scene& scene, engine::GameObject& floor) {
         AddContactShadow(scene, piece, spot.size * STONE_SHADOW_SPREAD);
         ++seed;
     }
+    auto wood = engine::Mesh::Create(content::GrowDriftwood(WOOD_LENGTH, seed));
+    wood->set_lighting(engine::Mesh::Lighting::PerVertex);
+    engine::GameObject& branch = place("Driftwood", WOOD_X, WOOD_Z);
+    branch.transform().set_localEulerAngles({0.0f, WOOD_TURN, 0.0f});
+    branch.AddComponent<engine::MeshRenderer>(std::move(wood), stone);
+    AddContactShadow(scene, branch, 0.8f * WOOD_LENGTH);
 }
 
 } // namespace scene

@@ -1,3 +1,4 @@
+#include "content/scenery/Driftwood.h"
 #include "content/scenery/Plants.h"
 #include "content/scenery/Stones.h"
 
@@ -48,6 +49,31 @@ TEST(StoneTest, RestsHalfSunkInTheSandAsWideAsAskedAndFacesOutward) {
     }
     EXPECT_NE(content::GrowStone(0.5f, 1u).positions, content::GrowStone(0.5f, 2u).positions)
         << "each seed its own stone";
+}
+
+TEST(DriftwoodTest, LiesHalfSunkAsLongAsAskedLiftsItsTipAndFacesOutward) {
+    for (std::uint32_t seed : {1u, 9u}) {
+        for (float length : {0.8f, 1.6f}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", length " << length);
+            const engine::MeshData wood = content::GrowDriftwood(length, seed);
+            ASSERT_EQ(wood.normals.size(), wood.positions.size());
+            ASSERT_EQ(wood.colours.size(), wood.positions.size());
+            const Extent e = ExtentOf(wood);
+            EXPECT_LT(e.min.y, 0.0f) << "its thick end is in the sand";
+            EXPECT_GT(e.max.y, 0.25f * length) << "its tip and branch lift off the sand";
+            EXPECT_NEAR(e.max.x - e.min.x, length, 0.25f * length);
+            // Every triangle turns the way its corners' normals point: from outside none is culled and
+            // the light falls on the side it is seen from.
+            for (size_t i = 0; i < wood.indices.size(); i += 3) {
+                const glm::vec3 a = wood.positions[wood.indices[i]];
+                const glm::vec3 b = wood.positions[wood.indices[i + 1]];
+                const glm::vec3 c = wood.positions[wood.indices[i + 2]];
+                const glm::vec3 normal = wood.normals[wood.indices[i]] + wood.normals[wood.indices[i + 1]] +
+                                         wood.normals[wood.indices[i + 2]];
+                ASSERT_GT(glm::dot(glm::cross(b - a, c - a), normal), 0.0f) << "triangle " << i / 3;
+            }
+        }
+    }
 }
 
 TEST(PlantTest, GrowsFromTheRootToItsHeightSwayingMoreTowardTheTop) {
