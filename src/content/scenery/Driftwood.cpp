@@ -48,7 +48,7 @@ void AddLimb(engine::MeshData& data, const Limb& limb, std::uint32_t seed) {
             data.normals.push_back(out);
             // Grain runs along the wood; the underside, toward the sand, gets little light.
             const float grain = Fbm(angle * 2.5f + 5.0f, t * 1.5f, seed + 4u, 3);
-            glm::vec3 colour = glm::mix(Hex(0x3a2c20), Hex(0x8a7458), glm::smoothstep(0.3f, 0.7f, grain));
+            glm::vec3 colour = glm::mix(Hex(0x44301e), Hex(0x9a7650), glm::smoothstep(0.3f, 0.7f, grain));
             colour *= glm::mix(0.5f, 1.0f, glm::smoothstep(-0.7f, 0.5f, out.y));
             data.colours.emplace_back(colour, 1.0f);
         }
