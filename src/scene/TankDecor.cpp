@@ -102,36 +102,33 @@ void AddTankDecor(engine::Scene& scene, engine::GameObject& floor) {
                                            .rimStrength = 0.15f,
                                            .caustics = true});
     const float floorZ = floor.transform().position().z;
-    auto place = [&](const char* name, float x, float z) -> engine::GameObject& {
+    // Every piece stands on the sand where it lies, turned about the vertical, with its shadow at its foot.
+    auto place = [&](const char* name, const engine::MeshData& shape,
+                     const std::shared_ptr<engine::Material>& material, float x, float z, float turn,
+                     float shadowWidth) -> engine::GameObject& {
+        auto mesh = engine::Mesh::Create(shape);
+        mesh->set_lighting(engine::Mesh::Lighting::PerVertex);
         engine::GameObject& piece = scene.CreateObject(name, &floor.transform());
         piece.transform().set_localPosition({x, TankScenery::SandHeight(x, z), z - floorZ});
+        piece.transform().set_localEulerAngles({0.0f, turn, 0.0f});
+        piece.AddComponent<engine::MeshRenderer>(std::move(mesh), material);
+        AddContactShadow(scene, piece, shadowWidth);
         return piece;
     };
     std::uint32_t seed = 1;
     for (const PlantSpot& spot : SPOTS) {
-        auto mesh = engine::Mesh::Create(content::GrowPlant(spot.kind, spot.height, seed));
-        mesh->set_lighting(engine::Mesh::Lighting::PerVertex);
-        engine::GameObject& plant = place("Plant", spot.x, spot.z);
-        plant.AddComponent<engine::MeshRenderer>(std::move(mesh), leaves);
+        engine::GameObject& plant = place("Plant", content::GrowPlant(spot.kind, spot.height, seed), leaves,
+                                          spot.x, spot.z, 0.0f, spot.height * SHADOW_SPREAD);
         plant.AddComponent<PlantSway>(1.7f * static_cast<float>(seed), SWAY * spot.height);
-        AddContactShadow(scene, plant, spot.height * SHADOW_SPREAD);
         ++seed;
     }
     for (const StoneSpot& spot : STONES) {
-        auto mesh = engine::Mesh::Create(content::GrowStone(spot.size, seed));
-        mesh->set_lighting(engine::Mesh::Lighting::PerVertex);
-        engine::GameObject& piece = place("Stone", spot.x, spot.z);
-        piece.transform().set_localEulerAngles({0.0f, spot.turn, 0.0f});
-        piece.AddComponent<engine::MeshRenderer>(std::move(mesh), stone);
-        AddContactShadow(scene, piece, spot.size * STONE_SHADOW_SPREAD);
+        place("Stone", content::GrowStone(spot.size, seed), stone, spot.x, spot.z, spot.turn,
+              spot.size * STONE_SHADOW_SPREAD);
         ++seed;
     }
-    auto wood = engine::Mesh::Create(content::GrowDriftwood(WOOD_LENGTH, seed));
-    wood->set_lighting(engine::Mesh::Lighting::PerVertex);
-    engine::GameObject& branch = place("Driftwood", WOOD_X, WOOD_Z);
-    branch.transform().set_localEulerAngles({0.0f, WOOD_TURN, 0.0f});
-    branch.AddComponent<engine::MeshRenderer>(std::move(wood), stone);
-    AddContactShadow(scene, branch, 0.8f * WOOD_LENGTH);
+    place("Driftwood", content::GrowDriftwood(WOOD_LENGTH, seed), stone, WOOD_X, WOOD_Z, WOOD_TURN,
+          0.8f * WOOD_LENGTH);
 }
 
 } // namespace scene

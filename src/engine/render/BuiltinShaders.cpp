@@ -105,8 +105,7 @@ void main() {
     vBumpUv = aUv * uBumpMapST.xy + uBumpMapST.zw;
     vColor = aColor * iColor;
     gl_Position = uViewProjection * world;
-#if defined(LIGHT_PER_PIXEL) || defined(LIGHT_PER_VERTEX)
-    vec3 normal = mat3(model) * (aNormal + aBlendNormal * weight);
+#if defined(LIGHT_PER_PIXEL) || defined(LIGHT_PER_VERTEX) || defined(CAUSTIC_FLOOR)
     vec3 toCamera = uCameraPosition - world.xyz;
     float distance = length(toCamera);
     // Deeper water has taken more of the light's red by the time it reaches a body, and farther bodies
@@ -114,6 +113,9 @@ void main() {
     // triangle, so vertices carry them.
     float depth = clamp((uDepthTint.x - world.y) * uDepthTint.y, 0.0, 1.0);
     float haze = 1.0 - exp(-uWaterFog.x * max(distance - uWaterFog.y, 0.0));
+#endif
+#if defined(LIGHT_PER_PIXEL) || defined(LIGHT_PER_VERTEX)
+    vec3 normal = mat3(model) * (aNormal + aBlendNormal * weight);
     // Just under the surface, the light it focuses plays over a body in bright, drifting bands; on the
     // floor's stones it still reaches the bottom, weaker with depth.
     float nearSurface = max(1.0 - clamp((uDepthTint.x - world.y) * 0.8, 0.0, 1.0), uCausticFloor * (1.0 - 0.6 * depth));
@@ -142,9 +144,7 @@ void main() {
 #endif
 #ifdef CAUSTIC_FLOOR
     // Deeper and farther floor catches less of the light the surface focuses.
-    float floorDepth = clamp((uDepthTint.x - world.y) * uDepthTint.y, 0.0, 1.0);
-    float floorHaze = 1.0 - exp(-uWaterFog.x * max(length(uCameraPosition - world.xyz) - uWaterFog.y, 0.0));
-    vFloor = vec3(world.xz, uCaustics.y * (1.0 - 0.6 * floorDepth) * (1.0 - floorHaze));
+    vFloor = vec3(world.xz, uCaustics.y * (1.0 - 0.6 * depth) * (1.0 - haze));
 #endif
 }
 )";

@@ -56,13 +56,6 @@ public:
         glm::vec3 separation{0.0f};
         glm::vec3 contact{0.0f};
     };
-    // The enabled fish, which the manager has sense their sets together before any of them steers.
-    [[nodiscard]] static const std::vector<Boid*>& Enabled() { return _enabled; }
-    // Notes where the fish stands as a step begins, for the others to sense. Main thread.
-    void StandForStep();
-    // Works out this step's senses from where every fish stood as it began. Writes only this fish, so
-    // the fish of a school may sense on several threads at once, with the same results.
-    void Sense();
 
     void Awake() override;
     void OnEnable() override;
@@ -104,6 +97,11 @@ public:
 
 private:
     void GainSatiety();
+    // Notes where the fish stands as a step begins, for the others to sense. Main thread.
+    void StandForStep();
+    // Works out this step's senses from where every fish stood as it began. Writes only this fish, so
+    // the fish of a school may sense on several threads at once, with the same results.
+    void Sense();
     // This step's senses: those worked out as it began, or, for a fish that came too late for that,
     // from where the others stand now.
     [[nodiscard]] Senses TakeSenses();
@@ -126,6 +124,7 @@ private:
     Senses _senses;
     std::uint64_t _sensedInPass = 0;
 
+    // The enabled fish, which sense their sets together before any of them steers.
     static inline std::vector<Boid*> _enabled;
     static inline std::uint64_t _schoolSensedInPass = 0;
 };
